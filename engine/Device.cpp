@@ -1,0 +1,78 @@
+#include "Device.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace engine {
+
+std::string makeUuid() {
+    std::random_device rd;
+    std::array<unsigned char, 16> b{};
+    for (auto& byte : b) byte = static_cast<unsigned char>(rd() & 0xFF);
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    char text[37];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return text;
+}
+
+const char* platformWord(RuntimePlatform platform) {
+    switch (platform) {
+        case RuntimePlatform::Android: return "android";
+        case RuntimePlatform::IPhonePlayer: return "ios";
+        case RuntimePlatform::Desktop: return "desktop";
+    }
+    return "desktop";
+}
+
+std::string languageFromLocale(const std::string& locale) {
+    const std::string code = locale.substr(0, locale.find_first_of("_-.@"));
+    if (code == "ar") return "Arabic";
+    return "English";
+}
+
+namespace {
+bool plausibleId(const std::string& id) {
+    if (id.size() < 10 || id.size() > 128) return false;
+    for (char c : id)
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F) return false;
+    return true;
+}
+}  // namespace
+
+DeviceInfo DeviceInfo::load(const std::filesystem::path& dataFolder, std::string appVersion, RuntimePlatform platform,
+                            std::string systemLanguage) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataFolder, ec);
+    if (ec) throw std::runtime_error("cannot create the data folder " + dataFolder.string() + ": " + ec.message());
+
+    DeviceInfo info;
+    info.appVersion = std::move(appVersion);
+    info.platform = platform;
+    info.systemLanguage = std::move(systemLanguage);
+    info.dataFolder = dataFolder;
+
+    const auto file = dataFolder / "device-id";
+    if (std::ifstream in(file); in) {
+        std::getline(in, info.deviceId);
+        if (plausibleId(info.deviceId)) return info;
+    }
+    info.deviceId = makeUuid();
+    const auto temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << info.deviceId << '\n';
+        out.flush();
+        if (!out) throw std::runtime_error("cannot store the device id in " + file.string());
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) throw std::runtime_error("cannot store the device id in " + file.string() + ": " + ec.message());
+    return info;
+}
+
+}  // namespace engine

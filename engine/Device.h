@@ -1,0 +1,35 @@
+#pragma once
+// Facts about the device and the installed app.
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
+
+struct DeviceInfo {
+    std::string deviceId;            // the same for one installation
+    std::string appVersion;          // e.g. "1.4.2"
+    RuntimePlatform platform = RuntimePlatform::Desktop;
+    std::string systemLanguage;      // English name, e.g. "English", "Arabic"
+    std::filesystem::path dataFolder;  // persistent, writable
+
+    // Facts for this installation: the device id is read from the data folder, or made
+    // (a random UUID) and stored there on the first run. Throws std::runtime_error when the
+    // folder cannot be created or the id cannot be stored.
+    static DeviceInfo load(const std::filesystem::path& dataFolder, std::string appVersion,
+                           RuntimePlatform platform, std::string systemLanguage);
+};
+
+// "android", "ios" or "desktop".
+const char* platformWord(RuntimePlatform platform);
+
+// The English name of a language from a locale name such as "ar_EG.UTF-8" or "en-US";
+// "English" for anything not known.
+std::string languageFromLocale(const std::string& locale);
+
+// A random version-4 UUID in its usual text form.
+std::string makeUuid();
+
+}  // namespace engine

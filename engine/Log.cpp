@@ -1,0 +1,60 @@
+#include "Log.h"
+
+namespace engine {
+
+std::string_view logTypeName(LogType type) {
+    switch (type) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+
+Log::Log() : mainThread_(std::this_thread::get_id()) {}
+
+void Log::redact(std::string secret) {
+    if (secret.empty()) return;
+    std::lock_guard lock(mutex_);
+    secrets_.push_back(std::move(secret));
+}
+
+std::string Log::scrub(std::string text) const {
+    for (const auto& secret : secrets_) {
+        for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3))
+            text.replace(pos, secret.size(), "***");
+    }
+    return text;
+}
+
+void Log::write(LogType type, std::string message, std::string stackTrace) {
+    {
+        std::lock_guard lock(mutex_);
+        message = scrub(std::move(message));
+        stackTrace = scrub(std::move(stackTrace));
+        if (std::this_thread::get_id() != mainThread_) {
+            pending_.push_back({type, std::move(message), std::move(stackTrace)});
+            if (wake_) wake_();
+            return;
+        }
+    }
+    messageReceived.raise(message, stackTrace, type);
+}
+
+void Log::flushPending() {
+    std::vector<Pending> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(pending_);
+    }
+    for (const auto& p : batch) messageReceived.raise(p.message, p.stackTrace, p.type);
+}
+
+void Log::setWake(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+}  // namespace engine
