@@ -1,0 +1,41 @@
+#pragma once
+// A component that lives for the whole run, reachable through T::Instance, and survives scene
+// loads. When a later scene brings a second copy, the policy decides:
+//   KeepFirst  the newcomer destroys its own node; the first copy goes on serving;
+//   TakeOver   the newcomer becomes Instance; the earlier copy stays alive too.
+// Derived classes call claimInstance() at the start of their awake().
+
+#include "Component.h"
+#include "Engine.h"
+#include "Node.h"
+
+namespace engine {
+
+enum class DuplicatePolicy { KeepFirst, TakeOver };
+
+template <typename T, DuplicatePolicy Policy>
+class LongLived : public Component {
+public:
+    inline static T* Instance = nullptr;
+
+    ~LongLived() override {
+        if (Instance == static_cast<T*>(this)) Instance = nullptr;
+    }
+
+protected:
+    // True when this copy is the Instance; false when it is a duplicate being destroyed.
+    bool claimInstance() {
+        T* self = static_cast<T*>(this);
+        if constexpr (Policy == DuplicatePolicy::KeepFirst) {
+            if (Instance && Instance != self) {
+                node().destroy();
+                return false;
+            }
+        }
+        Instance = self;
+        engine().keepAlive(node());
+        return true;
+    }
+};
+
+}  // namespace engine

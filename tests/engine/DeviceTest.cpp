@@ -1,0 +1,45 @@
+#include "engine/Device.h"
+#include "engine/headless/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using engine::DeviceInfo;
+using engine::RuntimePlatform;
+
+TEST(Device, IdStaysTheSameForOneInstallationAndDiffersForAnother) {
+    engine::headless::TempFolder a, b;
+    const auto first = DeviceInfo::load(a.path(), "1.0", RuntimePlatform::Android, "English");
+    const auto again = DeviceInfo::load(a.path(), "1.1", RuntimePlatform::Android, "English");
+    const auto other = DeviceInfo::load(b.path(), "1.0", RuntimePlatform::Android, "English");
+    EXPECT_EQ(first.deviceId.size(), 36u);
+    EXPECT_EQ(first.deviceId, again.deviceId);
+    EXPECT_NE(first.deviceId, other.deviceId);
+    EXPECT_EQ(again.appVersion, "1.1");
+}
+
+TEST(Device, ADamagedIdFileIsReplaced) {
+    engine::headless::TempFolder a;
+    std::ofstream(a.path() / "device-id") << "x\n";
+    const auto info = DeviceInfo::load(a.path(), "1.0", RuntimePlatform::Desktop, "English");
+    EXPECT_EQ(info.deviceId.size(), 36u);
+    EXPECT_EQ(DeviceInfo::load(a.path(), "1.0", RuntimePlatform::Desktop, "English").deviceId, info.deviceId);
+}
+
+TEST(Device, LanguageFromLocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ar_EG.UTF-8", "Arabic"}, {"ar", "Arabic"}, {"ar-SA", "Arabic"}, {"en_US.UTF-8", "English"},
+        {"C", "English"},          {"", "English"},  {"fr_FR", "English"}, {"arz", "English"},
+    };
+    for (const auto& [locale, language] : cases) EXPECT_EQ(engine::languageFromLocale(locale), language) << locale;
+}
+
+TEST(Device, PlatformWords) {
+    EXPECT_STREQ(engine::platformWord(RuntimePlatform::Android), "android");
+    EXPECT_STREQ(engine::platformWord(RuntimePlatform::IPhonePlayer), "ios");
+}
+
+}  // namespace

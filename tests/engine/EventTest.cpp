@@ -1,0 +1,90 @@
+#include "engine/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Listener {
+    std::vector<std::string>* calls;
+    std::string name;
+    void onValue(int v) { calls->push_back(name + ":" + std::to_string(v)); }
+    void other(int v) { calls->push_back(name + "-other:" + std::to_string(v)); }
+};
+
+TEST(Event, RaiseCallsSubscribersInSubscriptionOrder) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    engine::Event<int> event;
+    event.subscribe(&b, &Listener::onValue);
+    event.subscribe(&a, &Listener::onValue);
+    event.subscribe(&a, &Listener::other);
+    event.raise(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:7", "a:7", "a-other:7"}));
+}
+
+TEST(Event, RaiseOnEmptyListDoesNothing) {
+    engine::Event<int> event;
+    event.raise(1);
+    EXPECT_TRUE(event.empty());
+}
+
+TEST(Event, UnsubscribeRemovesOnlyTheSameObjectAndMember) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    engine::Event<int> event;
+    event.subscribe(&a, &Listener::onValue);
+    event.subscribe(&a, &Listener::other);
+    event.subscribe(&b, &Listener::onValue);
+    event.unsubscribe(&a, &Listener::onValue);
+    event.unsubscribe(&b, &Listener::other);  // never subscribed: no effect
+    event.raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a-other:1", "b:1"}));
+}
+
+TEST(Event, DoubleSubscriptionIsCalledTwiceAndRemovedOneAtATime) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"};
+    engine::Event<int> event;
+    event.subscribe(&a, &Listener::onValue);
+    event.subscribe(&a, &Listener::onValue);
+    event.raise(1);
+    event.unsubscribe(&a, &Listener::onValue);
+    event.raise(2);
+    event.unsubscribe(&a, &Listener::onValue);
+    event.raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "a:1", "a:2"}));
+}
+
+TEST(Event, KeyedCallbacksAreRemovedByKey) {
+    int hits = 0;
+    engine::Event<> event;
+    int keyA = 0, keyB = 0;
+    event.subscribe(&keyA, [&] { hits += 1; });
+    event.subscribe(&keyB, [&] { hits += 10; });
+    event.unsubscribe(&keyA);
+    event.raise();
+    EXPECT_EQ(hits, 10);
+}
+
+TEST(Event, ChangesDuringRaiseApplyToTheNextRaise) {
+    engine::Event<> event;
+    std::vector<int> calls;
+    int k1 = 0, k2 = 0, k3 = 0;
+    event.subscribe(&k1, [&] {
+        calls.push_back(1);
+        event.unsubscribe(&k2);
+        event.subscribe(&k3, [&] { calls.push_back(3); });
+    });
+    event.subscribe(&k2, [&] { calls.push_back(2); });
+    event.raise();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    calls.clear();
+    event.unsubscribe(&k1);
+    event.raise();
+    EXPECT_EQ(calls, (std::vector<int>{3}));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "engine/headless/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct Record {
+    std::string message, trace;
+    engine::LogType type;
+};
+
+TEST(Log, MessagesReachCallbacksWithTheirTypeAndTrace) {
+    engine::Log log;
+    std::vector<Record> got;
+    log.messageReceived.subscribe(&got, [&](const std::string& m, const std::string& t, engine::LogType ty) {
+        got.push_back({m, t, ty});
+    });
+    log.info("i");
+    log.warning("w");
+    log.error("e");
+    log.exception("x", "at somewhere");
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].type, engine::LogType::Log);
+    EXPECT_EQ(got[1].type, engine::LogType::Warning);
+    EXPECT_EQ(got[2].type, engine::LogType::Error);
+    EXPECT_EQ(got[3].type, engine::LogType::Exception);
+    EXPECT_EQ(got[3].trace, "at somewhere");
+    EXPECT_EQ(engine::logTypeName(got[3].type), "Exception");
+}
+
+TEST(Log, MessagesFromAnotherThreadArriveOnTheMainThreadAtTheNextFrameInOrder) {
+    engine::headless::TestEngine t;
+    auto& e = t.engine();
+    std::vector<std::string> got;
+    std::vector<std::thread::id> threads;
+    e.log().messageReceived.subscribe(&got, [&](const std::string& m, const std::string&, engine::LogType) {
+        got.push_back(m);
+        threads.push_back(std::this_thread::get_id());
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) e.log().info("m" + std::to_string(i));
+    });
+    worker.join();
+    EXPECT_TRUE(got.empty());
+    e.runFrame(0.1f);
+    EXPECT_EQ(got, (std::vector<std::string>{"m0", "m1", "m2"}));
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(Log, RedactedSecretsNeverReachAMessage) {
+    engine::Log log;
+    log.redact("s3cr3t-key");
+    std::vector<std::string> got;
+    log.messageReceived.subscribe(&got, [&](const std::string& m, const std::string& t, engine::LogType) {
+        got.push_back(m + "|" + t);
+    });
+    log.write(engine::LogType::Error, "auth failed for s3cr3t-key and s3cr3t-key", "trace s3cr3t-key");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "auth failed for *** and ***|trace ***");
+}
+
+}  // namespace
