@@ -40,6 +40,15 @@ public:
     void stopAllRoutines();
     [[nodiscard]] std::size_t runningRoutines() const;
 
+    // Wraps a callback so that it does nothing once this component is gone: for answers that
+    // may arrive after a scene change.
+    template <typename F>
+    auto guard(F callback) const {
+        return [alive = std::weak_ptr<const char>(alive_), callback](auto&&... args) {
+            if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     // Templates carry UI components; a behaviour that may be cloned returns its copy here.
     [[nodiscard]] virtual std::unique_ptr<Component> clone() const { return nullptr; }
 
@@ -72,6 +81,7 @@ private:
     std::list<Running> routines_;
     RoutineId nextRoutineId_ = 1;
     int stepping_ = 0;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
 };
 
 }  // namespace engine
