@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libtomlplusplus-dev libstb-dev
+  fonts-noto-core fonts-dejavu-core
 )
 
 missing=()

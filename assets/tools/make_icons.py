@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes the table's icons, the seat marks and the default avatar.
+
+    assets/icons/<IconID name>.svg   the eight icons of the icon table (CoinIcon ... StatusChallenge)
+    assets/marks/Coin.svg            the coin that flies between the table and the seats
+    assets/marks/Dealer.svg          the dealer mark of a seat
+    assets/marks/Master.svg          the master mark of a seat
+    assets/avatars/Default.svg       the picture of a player who has none yet
+
+Run from anywhere: python3 assets/tools/make_icons.py
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep __pycache__ out of the assets folder
+
+from svgkit import (  # noqa: E402
+    FONT, GOLD, GOLD_DARK, GOLD_LIGHT, assets_dir, crown, document, fmt,
+    star_points, write)
+
+ICON = 128
+MARK = 96
+AVATAR = 256
+
+SILVER, SILVER_DARK, SILVER_LIGHT = "#c9d1d9", "#6b7783", "#f4f7fa"
+GREEN, RED, BLUE, ORANGE = "#2e7d32", "#c62828", "#1565c0", "#ef6c00"
+
+GRADIENTS = {
+    "gold": (GOLD_LIGHT, GOLD),
+    "silver": (SILVER_LIGHT, SILVER),
+}
+
+
+def gradient_defs(*names):
+    out = ""
+    for name in names:
+        light, base = GRADIENTS[name]
+        out += (f'    <radialGradient id="{name}" cx="0.4" cy="0.35" r="0.7">\n'
+                f'      <stop offset="0" stop-color="{light}"/>\n'
+                f'      <stop offset="1" stop-color="{base}"/>\n'
+                "    </radialGradient>\n")
+    return out
+
+
+def coin(cx, cy, r, metal="gold", emblem="star"):
+    """A coin seen from the front: rim, inner ring and an emblem (a star or a question mark)."""
+    dark = GOLD_DARK if metal == "gold" else SILVER_DARK
+    parts = [f'<circle cx="{fmt(cx)}" cy="{fmt(cy + r * 0.06)}" r="{fmt(r)}" fill="{dark}"/>',
+             f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="url(#{metal})" '
+             f'stroke="{dark}" stroke-width="{fmt(r * 0.06)}"/>',
+             f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.74)}" fill="none" '
+             f'stroke="{dark}" stroke-width="{fmt(r * 0.05)}" stroke-opacity="0.7"/>']
+    if emblem == "star":
+        parts.append(f'<path d="{star_points(cx, cy, r * 0.48, r * 0.2)}" fill="{dark}" fill-opacity="0.85"/>')
+    else:
+        parts.append(f'<text x="{fmt(cx)}" y="{fmt(cy + r * 0.33)}" font-family="{FONT}" font-weight="bold" '
+                     f'font-size="{fmt(r * 0.95)}" text-anchor="middle" fill="{dark}">?</text>')
+    return parts
+
+
+def coin_edge(cx, cy, rx, ry):
+    """One coin of a stack, seen from the side."""
+    return [f'<rect x="{fmt(cx - rx)}" y="{fmt(cy)}" width="{fmt(2 * rx)}" height="{fmt(ry * 0.9)}" fill="{GOLD_DARK}"/>',
+            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + ry * 0.9)}" rx="{fmt(rx)}" ry="{fmt(ry)}" fill="{GOLD_DARK}"/>',
+            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx)}" ry="{fmt(ry)}" fill="{GOLD}" '
+            f'stroke="{GOLD_DARK}" stroke-width="2"/>',
+            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx * 0.62)}" ry="{fmt(ry * 0.55)}" fill="none" '
+            f'stroke="{GOLD_DARK}" stroke-width="1.5" stroke-opacity="0.6"/>']
+
+
+def arrow(points, colour, outline="#ffffff"):
+    d = "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in points) + " Z"
+    return f'<path d="{d}" fill="{colour}" stroke="{outline}" stroke-width="3" stroke-linejoin="round"/>'
+
+
+def up_arrow(cx, top, w, h, colour, outline="#ffffff"):
+    head = h * 0.45
+    return arrow([(cx, top), (cx + w / 2, top + head), (cx + w * 0.2, top + head), (cx + w * 0.2, top + h),
+                  (cx - w * 0.2, top + h), (cx - w * 0.2, top + head), (cx - w / 2, top + head)], colour, outline)
+
+
+def disc(colour):
+    c = ICON / 2
+    return [f'<circle cx="{c}" cy="{c}" r="58" fill="{colour}" stroke="#ffffff" stroke-width="5"/>']
+
+
+def sword(angle):
+    blade = "M0,-46 L6,-38 L6,20 L-6,20 L-6,-38 Z"
+    return (f'<g transform="translate(64,64) rotate({angle}) scale(0.82)" fill="#ffffff" '
+            f'stroke="{ORANGE}" stroke-width="3" stroke-linejoin="round">'
+            f'<path d="{blade}"/>'
+            '<rect x="-18" y="20" width="36" height="7" rx="3" ry="3"/>'
+            '<rect x="-4" y="27" width="8" height="16"/>'
+            '<circle cx="0" cy="47" r="6"/></g>')
+
+
+def icons():
+    c = ICON / 2
+    yield "CoinIcon", coin(c, c - 2, 54), gradient_defs("gold")
+    yield "AskIcon", coin(c, c - 2, 54, "silver", "?"), gradient_defs("silver")
+    yield ("Offer",
+           coin_edge(50, 96, 36, 12) + coin_edge(50, 78, 36, 12) + coin_edge(50, 60, 36, 12)
+           + [up_arrow(98, 18, 44, 70, "#43a047", "#1b5e20")], "")
+    yield ("CounterOffer",
+           [arrow([(14, 36), (86, 36), (86, 18), (116, 46), (86, 74), (86, 56), (14, 56)], BLUE),
+            arrow([(114, 72), (42, 72), (42, 54), (12, 82), (42, 110), (42, 92), (114, 92)], ORANGE)], "")
+    yield ("StatusOffer",
+           disc(GREEN) + coin(c, c + 8, 30) + [up_arrow(c, 10, 34, 34, "#ffffff", GREEN)],
+           gradient_defs("gold"))
+    yield ("StatusWithdraw",
+           disc(RED) + ['<rect x="38" y="26" width="7" height="78" rx="3" ry="3" fill="#ffffff"/>',
+                        '<path d="M45,30 C58,22 70,38 92,30 L92,64 C70,72 58,56 45,64 Z" fill="#ffffff"/>'], "")
+    yield ("StatusAsk",
+           disc(BLUE) + [f'<text x="{c}" y="92" font-family="{FONT}" font-weight="bold" font-size="80" '
+                         'text-anchor="middle" fill="#ffffff">?</text>'], "")
+    yield "StatusChallenge", disc(ORANGE) + [sword(-40), sword(40)], ""
+
+
+def dealer():
+    c = MARK / 2
+    parts = [f'<circle cx="{c}" cy="{c + 2}" r="44" fill="#000000" fill-opacity="0.25"/>',
+             f'<circle cx="{c}" cy="{c}" r="44" fill="#fafafa" stroke="#263238" stroke-width="4"/>']
+    # The notches of a casino dealer button.
+    for i in range(8):
+        parts.append(f'<rect x="{c - 4}" y="6" width="8" height="10" rx="2" ry="2" fill="{RED}" '
+                     f'transform="rotate({i * 45},{c},{c})"/>')
+    parts += [f'<circle cx="{c}" cy="{c}" r="30" fill="none" stroke="#263238" stroke-width="2"/>',
+              f'<text x="{c}" y="{c + 15}" font-family="{FONT}" font-weight="bold" font-size="42" '
+              'text-anchor="middle" fill="#263238">D</text>']
+    return parts
+
+
+def master():
+    c = MARK / 2
+    return ([f'<circle cx="{c}" cy="{c}" r="44" fill="#6a1b9a" stroke="{GOLD}" stroke-width="4"/>',
+             f'<circle cx="{c}" cy="{c}" r="37" fill="none" stroke="{GOLD_LIGHT}" stroke-width="1.5" '
+             'stroke-opacity="0.6"/>']
+            + crown(c, 26, 56, 42))
+
+
+def avatar():
+    c = AVATAR / 2
+    return [f'<rect x="0" y="0" width="{AVATAR}" height="{AVATAR}" fill="#dfe5e8"/>',
+            f'<circle cx="{c}" cy="100" r="50" fill="#8fa1ab"/>',
+            f'<path d="M36,256 C36,192 78,164 {c},164 C178,164 220,192 220,256 Z" fill="#8fa1ab"/>']
+
+
+def main():
+    root = assets_dir()
+    for name, body, defs in icons():
+        write(os.path.join(root, "icons"), f"{name}.svg", document(ICON, ICON, name, body, defs))
+    marks = os.path.join(root, "marks")
+    write(marks, "Coin.svg", document(MARK, MARK, "Coin", coin(MARK / 2, MARK / 2 - 2, 42), gradient_defs("gold")))
+    write(marks, "Dealer.svg", document(MARK, MARK, "Dealer", dealer()))
+    write(marks, "Master.svg", document(MARK, MARK, "Master", master()))
+    write(os.path.join(root, "avatars"), "Default.svg", document(AVATAR, AVATAR, "Default avatar", avatar()))
+
+
+if __name__ == "__main__":
+    main()
