@@ -18,25 +18,41 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+enum class TextAlign { Left, Center, Right };
+
 class Text : public Component {
 public:
     std::string text;
     Color color;
-    int fontSize = 0;   // 0: the layout's own
-    bool rightToLeft = false;
+    int fontSize = 0;   // 0: the front end's default
+    bool rightToLeft = false;  // paragraph direction; the front end shapes and orders the script
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    std::string font;   // a font file's asset path or a family name; empty: the default font
+    bool raycastTarget = true;  // takes presses (for the nearest button above it), so nothing under it gets them
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Text>(*this); }
     Text() = default;
-    Text(const Text& o) : Component(), text(o.text), color(o.color), fontSize(o.fontSize), rightToLeft(o.rightToLeft) {}
+    Text(const Text& o)
+        : Component(), text(o.text), color(o.color), fontSize(o.fontSize), rightToLeft(o.rightToLeft), align(o.align),
+          bold(o.bold), font(o.font), raycastTarget(o.raycastTarget) {}
 };
+
+// How a partial fill is cut: from the left, from the bottom, or clockwise from the top.
+enum class FillMethod { Horizontal, Vertical, Radial };
 
 class Image : public Component {
 public:
-    std::string sprite;      // asset path or name; empty: none
+    std::string sprite;      // asset path or name; empty: a plain rectangle of `color`
     float fillAmount = 1;    // 0 to 1
-    Color color;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    Color color;             // multiplies the sprite
+    bool preserveAspect = false;
+    bool raycastTarget = true;  // as Text::raycastTarget
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
     Image() = default;
-    Image(const Image& o) : Component(), sprite(o.sprite), fillAmount(o.fillAmount), color(o.color) {}
+    Image(const Image& o)
+        : Component(), sprite(o.sprite), fillAmount(o.fillAmount), fillMethod(o.fillMethod), color(o.color),
+          preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget) {}
 };
 
 // Raw RGBA pixels, for video frames and downloaded pictures.
@@ -49,9 +65,10 @@ struct Texture {
 class RawImage : public Component {
 public:
     std::shared_ptr<const Texture> texture;
+    bool raycastTarget = true;  // as Text::raycastTarget
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<RawImage>(*this); }
     RawImage() = default;
-    RawImage(const RawImage& o) : Component(), texture(o.texture) {}
+    RawImage(const RawImage& o) : Component(), texture(o.texture), raycastTarget(o.raycastTarget) {}
 };
 
 class Button : public Component {
@@ -93,6 +110,7 @@ class Slider : public Component {
 public:
     bool interactable = true;
     bool wholeNumbers = false;
+    bool vertical = false;   // minimum at the bottom
     Event<float> onValueChanged;
     [[nodiscard]] float minValue() const { return min_; }
     [[nodiscard]] float maxValue() const { return max_; }
@@ -104,7 +122,8 @@ public:
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Slider>(*this); }
     Slider() = default;
     Slider(const Slider& o)
-        : Component(), interactable(o.interactable), wholeNumbers(o.wholeNumbers), min_(o.min_), max_(o.max_), value_(o.value_) {}
+        : Component(), interactable(o.interactable), wholeNumbers(o.wholeNumbers), vertical(o.vertical), min_(o.min_),
+          max_(o.max_), value_(o.value_) {}
 
 private:
     [[nodiscard]] float clamp(float v) const;
