@@ -30,7 +30,8 @@ class AsyncResult {
 
 public:
     // `wake` is called, on the producer's thread, when the result arrives.
-    explicit AsyncResult(std::function<void()> wake = {}) : state_(std::make_shared<State>()) {
+    AsyncResult() : state_(std::make_shared<State>()) {}
+    explicit AsyncResult(std::function<void()> wake) : state_(std::make_shared<State>()) {
         state_->wake = std::move(wake);
     }
 

@@ -1,5 +1,8 @@
 #include "Engine.h"
 
+#include "headless/HeadlessAudio.h"
+#include "headless/HeadlessSystem.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,7 +25,9 @@ public:
 Engine::Engine(DeviceInfo device, std::shared_ptr<WebClient> web)
     : device_(std::move(device)),
       preferences_(device_.dataFolder / "preferences.json", log_),
-      web_(web ? std::move(web) : std::make_shared<NoWeb>()) {
+      web_(web ? std::move(web) : std::make_shared<NoWeb>()),
+      audio_(std::make_shared<headless::HeadlessAudio>([this] { return time_; })),
+      systemServices_(std::make_shared<headless::HeadlessSystem>(device_.systemLanguage)) {
     scenes_.push_back(std::make_unique<Scene>(*this, "DontDestroyOnLoad"));
     log_.setWake([this] { wake(); });
 }
@@ -37,6 +42,14 @@ Engine::~Engine() {
 }
 
 WebClient& Engine::web() { return *web_; }
+
+void Engine::setAudio(std::shared_ptr<AudioSystem> audio) {
+    if (audio) audio_ = std::move(audio);
+}
+
+void Engine::setSystemServices(std::shared_ptr<SystemServices> services) {
+    if (services) systemServices_ = std::move(services);
+}
 
 void Engine::runFrame(float deltaTime) {
     ++frame_;

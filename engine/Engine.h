@@ -5,11 +5,13 @@
 // what was marked for destruction. Time is handed in by whoever runs the frames: the window
 // in the app, the test in tests.
 
+#include "Audio.h"
 #include "Device.h"
 #include "Log.h"
 #include "Node.h"
 #include "Preferences.h"
 #include "Scene.h"
+#include "SystemServices.h"
 #include "WebClient.h"
 
 #include <chrono>
@@ -49,6 +51,12 @@ public:
     Preferences& preferences() { return preferences_; }
     [[nodiscard]] const DeviceInfo& device() const { return device_; }
     WebClient& web();
+    // Sound and the system's services: headless ones (see engine/headless/) until the front end
+    // sets its own. Voices made before a change keep the system that made them.
+    AudioSystem& audio() { return *audio_; }
+    void setAudio(std::shared_ptr<AudioSystem> audio);
+    SystemServices& systemServices() { return *systemServices_; }
+    void setSystemServices(std::shared_ptr<SystemServices> services);
 
     // Scenes.
     void registerScene(const std::string& name, SceneBuilder builder);
@@ -100,6 +108,8 @@ private:
     Log log_;
     Preferences preferences_;
     std::shared_ptr<WebClient> web_;
+    std::shared_ptr<AudioSystem> audio_;
+    std::shared_ptr<SystemServices> systemServices_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // [0] is the long-lived scene
     std::map<std::string, SceneBuilder> builders_;
     std::vector<SceneRequest> sceneRequests_;

@@ -9,6 +9,8 @@ packages=(
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libtomlplusplus-dev libstb-dev
   fonts-noto-core fonts-dejavu-core
+  qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtqml-workerscript
 )
 
 missing=()

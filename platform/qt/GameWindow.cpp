@@ -1,0 +1,150 @@
+#include "GameWindow.h"
+
+#include "internal/AssetFiles.h"
+#include "internal/SceneMirror.h"
+#include "internal/SpriteItem.h"
+
+#include "engine/Engine.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform::qt {
+
+struct GameWindow::Impl {
+    Impl(engine::Engine& e, WindowOptions o) : engine(e), options(std::move(o)), assets(e.log(), options.assetRoot) {}
+
+    void setUp();
+    void onFrame();
+    void runFrame(float deltaTime);
+
+    engine::Engine& engine;
+    WindowOptions options;
+    AssetFiles assets;
+    QQuickView view;
+    std::unique_ptr<SceneMirror> mirror;
+    QElapsedTimer sinceFrame;
+    QTimer idle;
+    bool pending = false;  // a later frame has been asked for
+    bool paused = false;
+};
+
+void GameWindow::Impl::setUp() {
+    registerQmlTypes();
+    QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+        for (const auto& w : warnings) engine.log().warning("QML: " + w.toString().toStdString());
+    });
+    view.setTitle(QString::fromStdString(options.title));
+    view.setColor(Qt::black);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(options.width, options.height);
+    view.setInitialProperties({{"canvasWidth", static_cast<qreal>(options.canvas.x)},
+                               {"canvasHeight", static_cast<qreal>(options.canvas.y)}});
+    view.setSource(QUrl(QStringLiteral("qrc:/zembrik/qml/Root.qml")));
+    if (view.status() != QQuickView::Ready || !view.rootObject()) {
+        std::string errors;
+        for (const auto& e : view.errors()) errors += "\n" + e.toString().toStdString();
+        throw std::runtime_error("the window's QML does not load:" + errors);
+    }
+    auto* canvas = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("canvas"));
+    if (!canvas) throw std::runtime_error("the window's QML has no item named 'canvas'");
+    mirror = std::make_unique<SceneMirror>(engine, *view.engine(), *canvas, assets);
+
+    if (!options.driveFrames) return;
+    // Frames follow the window's rendering; while it is not shown at all (minimised, covered),
+    // a timer keeps the game running at a slow pace.
+    QObject::connect(&view, &QQuickWindow::afterAnimating, [this] { onFrame(); });
+    idle.setInterval(50);
+    QObject::connect(&idle, &QTimer::timeout, [this] {
+        if (!view.isExposed() && sinceFrame.isValid() && sinceFrame.elapsed() >= 100) onFrame();
+    });
+    idle.start();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &view, [this](Qt::ApplicationState state) {
+        const bool nowPaused = state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden;
+        if (nowPaused == paused) return;
+        paused = nowPaused;
+        engine.setApplicationPaused(nowPaused);
+    });
+}
+
+void GameWindow::Impl::onFrame() {
+    const double minSeconds = static_cast<double>(options.minFrameSeconds);
+    const double elapsed = sinceFrame.isValid() ? static_cast<double>(sinceFrame.nsecsElapsed()) / 1e9 : minSeconds;
+    if (elapsed < minSeconds * 0.75) {
+        // The display runs faster than a frame should: ask again when one is due.
+        if (!pending) {
+            pending = true;
+            const int wait = std::max(1, static_cast<int>((minSeconds - elapsed) * 1000));
+            QTimer::singleShot(wait, &view, [this] {
+                pending = false;
+                view.update();
+            });
+        }
+        return;
+    }
+    sinceFrame.restart();
+    runFrame(static_cast<float>(std::min(elapsed, static_cast<double>(options.maxFrameSeconds))));
+    view.update();
+}
+
+void GameWindow::Impl::runFrame(float deltaTime) {
+    // Nothing may leave through Qt's event loop: a failing frame is logged and the next one runs.
+    try {
+        mirror->applyInput();
+        engine.runFrame(deltaTime);
+        mirror->sync();
+    } catch (const std::exception& e) {
+        engine.log().exception(std::string("A frame failed: ") + e.what());
+    }
+}
+
+GameWindow::GameWindow(engine::Engine& engine, WindowOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+    impl_->setUp();
+    impl_->mirror->sync();
+}
+
+GameWindow::~GameWindow() {
+    impl_->idle.stop();
+    impl_->mirror.reset();  // its items go before the window
+    impl_->view.setSource({});
+}
+
+void GameWindow::show() {
+    impl_->view.show();
+    if (impl_->options.driveFrames) impl_->view.update();
+}
+
+void GameWindow::hide() { impl_->view.hide(); }
+
+void GameWindow::runFrame(float deltaTime) { impl_->runFrame(deltaTime); }
+
+bool GameWindow::saveScreenshot(const std::filesystem::path& file) {
+    const QImage image = impl_->view.grabWindow();
+    if (image.isNull()) {
+        impl_->engine.log().error("The window could not be rendered for a screenshot");
+        return false;
+    }
+    if (!image.save(QString::fromStdString(file.string()), "PNG")) {
+        impl_->engine.log().error("The screenshot could not be written to " + file.string());
+        return false;
+    }
+    return true;
+}
+
+QQuickItem* GameWindow::itemFor(const engine::Node& node) const { return impl_->mirror->itemFor(node); }
+
+QQuickItem* GameWindow::elementFor(const engine::Component& component) const {
+    return impl_->mirror->elementFor(component);
+}
+
+QQuickWindow* GameWindow::quickWindow() const { return &impl_->view; }
+
+}  // namespace platform::qt

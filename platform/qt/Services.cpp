@@ -1,0 +1,16 @@
+#include "Services.h"
+
+#include "internal/QtAudio.h"
+#include "internal/QtSystemServices.h"
+
+#include "engine/Engine.h"
+
+namespace platform::qt {
+
+void installServices(engine::Engine& engine, const ServiceOptions& options) {
+    engine.setAudio(std::make_shared<QtAudio>(engine.log(), options.assetRoot, [&engine] { return engine.time(); },
+                                              options.useSoundDevice));
+    engine.setSystemServices(std::make_shared<QtSystemServices>(engine.log()));
+}
+
+}  // namespace platform::qt

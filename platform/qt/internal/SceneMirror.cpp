@@ -1,0 +1,415 @@
+#include "SceneMirror.h"
+
+#include "SpriteItem.h"
+
+#include <QColor>
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::qt {
+
+namespace {
+
+constexpr int defaultFontSize = 28;
+constexpr qreal pressedScale = 0.95;
+
+const char* delegateFile(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Text: return "qrc:/zembrik/qml/TextElement.qml";
+    case ElementKind::Image: return "qrc:/zembrik/qml/ImageElement.qml";
+    case ElementKind::RawImage: return "qrc:/zembrik/qml/RawImageElement.qml";
+    case ElementKind::Button: return "qrc:/zembrik/qml/ButtonElement.qml";
+    case ElementKind::Toggle: return "qrc:/zembrik/qml/ToggleElement.qml";
+    case ElementKind::Slider: return "qrc:/zembrik/qml/SliderElement.qml";
+    case ElementKind::Input: return "qrc:/zembrik/qml/InputElement.qml";
+    }
+    return "";
+}
+
+constexpr ElementKind allKinds[] = {ElementKind::Text,   ElementKind::Image,  ElementKind::RawImage, ElementKind::Button,
+                                    ElementKind::Toggle, ElementKind::Slider, ElementKind::Input};
+
+std::optional<ElementKind> kindOf(engine::Component& c) {
+    if (dynamic_cast<engine::Text*>(&c)) return ElementKind::Text;
+    if (dynamic_cast<engine::Image*>(&c)) return ElementKind::Image;
+    if (dynamic_cast<engine::RawImage*>(&c)) return ElementKind::RawImage;
+    if (dynamic_cast<engine::Button*>(&c)) return ElementKind::Button;
+    if (dynamic_cast<engine::Toggle*>(&c)) return ElementKind::Toggle;
+    if (dynamic_cast<engine::Slider*>(&c)) return ElementKind::Slider;
+    if (dynamic_cast<engine::InputField*>(&c)) return ElementKind::Input;
+    return std::nullopt;
+}
+
+QColor toQColor(const engine::Color& c) {
+    const auto unit = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+    return QColor::fromRgbF(unit(c.r), unit(c.g), unit(c.b), unit(c.a));
+}
+
+int qtAlign(engine::TextAlign align) {
+    switch (align) {
+    case engine::TextAlign::Left: return Qt::AlignLeft;
+    case engine::TextAlign::Right: return Qt::AlignRight;
+    case engine::TextAlign::Center: break;
+    }
+    return Qt::AlignHCenter;
+}
+
+// The engine's rotation turns counter-clockwise on screen; Qt's turns clockwise.
+qreal qtRotation(float degrees) { return -static_cast<qreal>(degrees); }
+
+std::function<bool()> aliveProbe(const engine::Component& c) {
+    auto probe = c.guard([](bool* alive) { *alive = true; });
+    return [probe]() mutable {
+        bool alive = false;
+        probe(&alive);
+        return alive;
+    };
+}
+
+}  // namespace
+
+// ---- ElementBridge
+
+void ElementBridge::setTarget(engine::Component* target, std::function<bool()> alive, QQuickItem* targetNodeItem) {
+    target_ = target;
+    alive_ = std::move(alive);
+    targetItem_ = targetNodeItem;
+}
+
+template <typename T, typename F>
+void ElementBridge::post(F action) {
+    if (!target_) return;
+    mirror_.post([target = target_, alive = alive_, action]() {
+        if (!alive || !alive()) return;  // the element went away before the frame
+        if (auto* t = dynamic_cast<T*>(target)) action(*t);
+    });
+}
+
+void ElementBridge::click() {
+    if (dynamic_cast<engine::Toggle*>(target_)) {
+        post<engine::Toggle>([](engine::Toggle& t) {
+            if (t.interactable && t.isActive()) t.setIsOn(!t.isOn());
+        });
+        return;
+    }
+    post<engine::Button>([](engine::Button& b) { b.click(); });
+}
+
+void ElementBridge::setPressed(bool pressed) {
+    if (!targetItem_) return;
+    auto* button = dynamic_cast<engine::Button*>(target_);
+    const bool show = pressed && button && alive_ && alive_() && button->interactable;
+    targetItem_->setScale(show ? pressedScale : 1.0);
+}
+
+void ElementBridge::setValue(double value) {
+    post<engine::Slider>([v = static_cast<float>(value)](engine::Slider& s) {
+        if (s.interactable && s.isActive()) s.setValue(v);
+    });
+}
+
+void ElementBridge::type(const QString& text) {
+    post<engine::InputField>([t = text.toStdString()](engine::InputField& f) {
+        if (f.interactable && f.isActive()) f.type(t);
+    });
+}
+
+void ElementBridge::submit() {
+    post<engine::InputField>([](engine::InputField& f) {
+        if (f.interactable && f.isActive()) f.submit();
+    });
+}
+
+// ---- SceneMirror
+
+SceneMirror::SceneMirror(engine::Engine& engine, QQmlEngine& qml, QQuickItem& canvas, AssetFiles& assets)
+    : engine_(engine), qml_(qml), canvas_(canvas), assets_(assets) {
+    registerQmlTypes();
+    for (ElementKind kind : allKinds) {
+        auto component = std::make_unique<QQmlComponent>(&qml_, QUrl(QString::fromLatin1(delegateFile(kind))));
+        if (component->isError())
+            throw std::runtime_error("the delegate " + std::string(delegateFile(kind)) +
+                                     " does not load: " + component->errorString().toStdString());
+        delegates_.push_back(std::move(component));
+    }
+}
+
+SceneMirror::~SceneMirror() {
+    for (auto& [node, entry] : nodes_) {
+        for (auto& e : entry.elements) delete e.item;
+        entry.elements.clear();
+    }
+    for (auto& [node, entry] : nodes_) delete entry.item;
+}
+
+void SceneMirror::applyInput() {
+    auto actions = std::move(input_);
+    input_.clear();
+    for (auto& action : actions) action();
+}
+
+QQuickItem* SceneMirror::itemFor(const engine::Node& node) const {
+    auto it = nodes_.find(&node);
+    return it == nodes_.end() ? nullptr : it->second.item;
+}
+
+QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
+    for (const auto& [node, entry] : nodes_)
+        for (const auto& e : entry.elements)
+            if (e.component == &component && e.alive()) return e.item;
+    return nullptr;
+}
+
+void SceneMirror::sync() {
+    ++generation_;
+    int z = 0;
+    auto syncScene = [&](engine::Scene& scene) {
+        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++);
+    };
+    syncScene(engine_.longLivedScene());
+    for (const auto& name : engine_.loadedScenes())
+        if (auto* scene = engine_.findScene(name)) syncScene(*scene);
+
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        if (it->second.seen == generation_) {
+            ++it;
+            continue;
+        }
+        for (auto& e : it->second.elements) dispose(e);
+        dispose(it->second.item);
+        it = nodes_.erase(it);
+    }
+}
+
+void SceneMirror::dispose(QQuickItem* item) {
+    if (!item) return;
+    item->setVisible(false);
+    item->setParentItem(nullptr);
+    item->deleteLater();  // it may be inside one of its own input handlers right now
+}
+
+void SceneMirror::dispose(Element& element) {
+    dispose(element.item);
+    element.item = nullptr;
+    element.bridge = nullptr;
+}
+
+void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z) {
+    Entry& entry = nodes_[&node];
+    if (!entry.item) entry.item = new QQuickItem();
+    entry.seen = generation_;
+    QQuickItem& item = *entry.item;
+    if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
+    item.setZ(z);
+    item.setVisible(node.activeSelf() && !node.destroyed());
+    const qreal w = node.size.x, h = node.size.y;
+    item.setSize(QSizeF(w, h));
+    // Positions are the centre's offset from the parent's centre.
+    item.setPosition(QPointF(parentItem.width() / 2 + node.position.x - w / 2,
+                             parentItem.height() / 2 + node.position.y - h / 2));
+    item.setRotation(qtRotation(node.rotation));
+    syncElements(node, entry);
+    int childZ = 0;
+    for (const auto& child : node.children()) syncNode(*child, item, childZ++);
+}
+
+void SceneMirror::syncElements(engine::Node& node, Entry& entry) {
+    // Usually the node holds the same elements as in the last frame, in the same order.
+    std::size_t matched = 0;
+    bool same = true;
+    for (const auto& c : node.components()) {
+        const auto kind = kindOf(*c);
+        if (!kind) continue;
+        if (matched >= entry.elements.size() || entry.elements[matched].component != c.get() ||
+            entry.elements[matched].kind != *kind || !entry.elements[matched].alive()) {
+            same = false;
+            break;
+        }
+        ++matched;
+    }
+    if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
+
+    bool dimmed = false;
+    for (auto& e : entry.elements) {
+        syncElement(node, e);
+        if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
+    }
+    entry.item->setOpacity(dimmed ? 0.5 : 1.0);
+}
+
+void SceneMirror::rebuildElements(engine::Node& node, Entry& entry) {
+    std::vector<Element> kept;
+    int z = -1000;  // under the node's children, in component order
+    for (const auto& c : node.components()) {
+        const auto kind = kindOf(*c);
+        if (!kind) continue;
+        auto found = std::find_if(entry.elements.begin(), entry.elements.end(), [&](const Element& e) {
+            return e.item && e.component == c.get() && e.kind == *kind && e.alive();
+        });
+        if (found != entry.elements.end()) {
+            kept.push_back(std::move(*found));
+            found->item = nullptr;
+        } else {
+            kept.push_back(makeElement(*c, *kind, *entry.item));
+        }
+        kept.back().item->setZ(z++);
+    }
+    for (auto& old : entry.elements)
+        if (old.item) dispose(old);
+    entry.elements = std::move(kept);
+}
+
+SceneMirror::Element SceneMirror::makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem) {
+    auto* bridge = new ElementBridge(*this);
+    QQmlComponent& delegate = *delegates_[static_cast<std::size_t>(kind)];
+    QObject* object = delegate.createWithInitialProperties({{"bridge", QVariant::fromValue<QObject*>(bridge)}},
+                                                           qml_.rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        delete bridge;
+        throw std::runtime_error("the delegate " + std::string(delegateFile(kind)) +
+                                 " cannot be made: " + delegate.errorString().toStdString());
+    }
+    bridge->setParent(item);
+    item->setParentItem(&nodeItem);
+    Element e;
+    e.component = &component;
+    e.alive = aliveProbe(component);
+    e.kind = kind;
+    e.item = item;
+    e.bridge = bridge;
+    return e;
+}
+
+void SceneMirror::put(Element& element, std::size_t slot, const char* name, const QVariant& value) {
+    if (element.last.size() <= slot) element.last.resize(slot + 1);
+    if (element.last[slot].isValid() && element.last[slot] == value) return;
+    element.last[slot] = value;
+    element.item->setProperty(name, value);
+}
+
+std::pair<engine::Component*, engine::Node*> SceneMirror::clickTarget(engine::Node& node) const {
+    for (engine::Node* n = &node; n; n = n->parent()) {
+        if (auto* b = n->get<engine::Button>()) return {b, n};
+        if (auto* t = n->get<engine::Toggle>()) return {t, n};
+    }
+    return {nullptr, nullptr};
+}
+
+void SceneMirror::syncElement(engine::Node& node, Element& e) {
+    const auto targetSelf = [&] {
+        if (!e.bridge->targets(e.component)) e.bridge->setTarget(e.component, e.alive, itemFor(node));
+    };
+    const auto targetNearest = [&] {
+        auto [target, targetNode] = clickTarget(node);
+        if (e.bridge->targets(target)) return;
+        if (target) e.bridge->setTarget(target, aliveProbe(*target), itemFor(*targetNode));
+        else e.bridge->setTarget(nullptr, {}, nullptr);
+    };
+
+    switch (e.kind) {
+    case ElementKind::Text: {
+        auto& t = static_cast<engine::Text&>(*e.component);
+        put(e, 0, "value", QString::fromStdString(t.text));
+        put(e, 1, "color", toQColor(t.color));
+        put(e, 2, "pixelSize", t.fontSize > 0 ? t.fontSize : defaultFontSize);
+        put(e, 3, "bold", t.bold);
+        put(e, 4, "align", qtAlign(t.align));
+        put(e, 5, "rtl", t.rightToLeft);
+        if (t.font != e.font || e.last.size() <= 6) {
+            e.font = t.font;
+            put(e, 6, "family", assets_.fontFamily(t.font, node.path()));
+        }
+        put(e, 7, "raycast", t.raycastTarget);
+        targetNearest();
+        break;
+    }
+    case ElementKind::Image: {
+        auto& i = static_cast<engine::Image&>(*e.component);
+        auto* sprite = qobject_cast<SpriteItem*>(e.item);
+        const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
+                         std::max(1, static_cast<int>(std::lround(node.size.y))));
+        if (i.sprite != e.sprite || size != e.spriteSize) {
+            e.sprite = i.sprite;
+            e.spriteSize = size;
+            const QImage picture = i.sprite.empty() ? QImage() : assets_.image(i.sprite, size, node.path());
+            e.missing = !i.sprite.empty() && picture.isNull();
+            sprite->setImage(picture, e.missing);
+        }
+        sprite->setColor(toQColor(i.color));
+        sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod));
+        sprite->setPreserveAspect(i.preserveAspect);
+        put(e, 0, "raycast", i.raycastTarget);
+        put(e, 1, "missing", e.missing);
+        targetNearest();
+        break;
+    }
+    case ElementKind::RawImage: {
+        auto& r = static_cast<engine::RawImage&>(*e.component);
+        auto* sprite = qobject_cast<SpriteItem*>(e.item);
+        if (r.texture != e.texture) {
+            e.texture = r.texture;
+            QImage picture;
+            bool broken = false;
+            if (const auto* tex = r.texture.get()) {
+                const auto expected = static_cast<std::size_t>(std::max(0, tex->width)) * static_cast<std::size_t>(std::max(0, tex->height)) * 4;
+                if (tex->width <= 0 || tex->height <= 0 || tex->rgba.size() != expected) {
+                    broken = true;
+                    assets_.reportOnce("texture:" + node.path(), "Raw image of node '" + node.path() + "' holds " +
+                                                                     std::to_string(tex->rgba.size()) + " bytes for " +
+                                                                     std::to_string(tex->width) + "x" + std::to_string(tex->height) +
+                                                                     " pixels: showing a placeholder");
+                } else {
+                    picture = QImage(tex->rgba.data(), tex->width, tex->height, tex->width * 4, QImage::Format_RGBA8888).copy();
+                }
+            }
+            sprite->setImage(picture, broken);
+            // A raw image without a texture shows nothing, not a white box.
+            sprite->setColor(r.texture ? QColor(Qt::white) : QColor(Qt::transparent));
+        }
+        put(e, 0, "raycast", r.raycastTarget);
+        targetNearest();
+        break;
+    }
+    case ElementKind::Button: {
+        auto& b = static_cast<engine::Button&>(*e.component);
+        put(e, 0, "interactable", b.interactable);
+        targetSelf();
+        break;
+    }
+    case ElementKind::Toggle: {
+        auto& t = static_cast<engine::Toggle&>(*e.component);
+        put(e, 0, "isOn", t.isOn());
+        put(e, 1, "interactable", t.interactable);
+        targetSelf();
+        break;
+    }
+    case ElementKind::Slider: {
+        auto& s = static_cast<engine::Slider&>(*e.component);
+        put(e, 0, "from", static_cast<qreal>(s.minValue()));
+        put(e, 1, "to", static_cast<qreal>(s.maxValue()));
+        put(e, 2, "whole", s.wholeNumbers);
+        put(e, 3, "upright", s.vertical);
+        put(e, 4, "interactable", s.interactable);
+        // Against the delegate's own value: a drag moves it between frames.
+        if (e.item->property("value").toDouble() != static_cast<qreal>(s.value()))
+            e.item->setProperty("value", static_cast<qreal>(s.value()));
+        targetSelf();
+        break;
+    }
+    case ElementKind::Input: {
+        auto& f = static_cast<engine::InputField&>(*e.component);
+        put(e, 0, "placeholder", QString::fromStdString(f.placeholder));
+        put(e, 1, "interactable", f.interactable);
+        const QString text = QString::fromStdString(f.text);
+        if (e.item->property("text").toString() != text) e.item->setProperty("text", text);
+        targetSelf();
+        break;
+    }
+    }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,120 @@
+#pragma once
+// Keeps a tree of Qt Quick items in step with the engine's nodes: one plain item per node
+// (shown, placed, sized, turned as the node is) and under it one QML delegate per interface
+// element. Input on a delegate is queued and handed to the element's component before the
+// next engine frame, so game code always runs inside the engine's own order of things.
+
+#include "AssetFiles.h"
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::qt {
+
+class SceneMirror;
+
+enum class ElementKind { Text, Image, RawImage, Button, Toggle, Slider, Input };
+
+// What a delegate's input acts on: its own control or, for a picture or a label, the nearest
+// button or switch at or above its node (a press on a button's icon presses the button). A
+// picture or label with no such control still takes the press, so that what lies under a
+// panel cannot be pressed through it.
+class ElementBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit ElementBridge(SceneMirror& mirror) : mirror_(mirror) {}
+
+    void setTarget(engine::Component* target, std::function<bool()> alive, QQuickItem* targetNodeItem);
+    // Already aimed at `target`, which is still there.
+    [[nodiscard]] bool targets(const engine::Component* target) const {
+        return target_ == target && (!target || (alive_ && alive_()));
+    }
+
+    Q_INVOKABLE void click();
+    Q_INVOKABLE void setPressed(bool pressed);
+    Q_INVOKABLE void setValue(double value);
+    Q_INVOKABLE void type(const QString& text);
+    Q_INVOKABLE void submit();
+
+private:
+    template <typename T, typename F>
+    void post(F action);
+
+    SceneMirror& mirror_;
+    engine::Component* target_ = nullptr;
+    std::function<bool()> alive_;
+    QPointer<QQuickItem> targetItem_;
+};
+
+class SceneMirror {
+public:
+    SceneMirror(engine::Engine& engine, QQmlEngine& qml, QQuickItem& canvas, AssetFiles& assets);
+    ~SceneMirror();
+    SceneMirror(const SceneMirror&) = delete;
+    SceneMirror& operator=(const SceneMirror&) = delete;
+
+    // Hands the input queued since the last frame to the components, in arrival order.
+    void applyInput();
+    // Brings the items in step with the nodes: creates, updates and removes.
+    void sync();
+
+    void post(std::function<void()> action) { input_.push_back(std::move(action)); }
+
+    [[nodiscard]] QQuickItem* itemFor(const engine::Node& node) const;
+    [[nodiscard]] QQuickItem* elementFor(const engine::Component& component) const;
+    [[nodiscard]] std::size_t nodeItemCount() const { return nodes_.size(); }
+
+private:
+    struct Element {
+        engine::Component* component = nullptr;
+        std::function<bool()> alive;
+        ElementKind kind{};
+        QQuickItem* item = nullptr;
+        ElementBridge* bridge = nullptr;  // a child of item
+        std::vector<QVariant> last;       // the values last handed to the delegate, by slot
+        std::shared_ptr<const engine::Texture> texture;
+        std::string sprite;
+        std::string font;
+        QSize spriteSize;
+        bool missing = false;
+    };
+    struct Entry {
+        QQuickItem* item = nullptr;
+        std::vector<Element> elements;
+        std::uint64_t seen = 0;
+    };
+
+    void syncNode(engine::Node& node, QQuickItem& parentItem, int z);
+    void syncElements(engine::Node& node, Entry& entry);
+    void rebuildElements(engine::Node& node, Entry& entry);
+    void syncElement(engine::Node& node, Element& element);
+    Element makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem);
+    void put(Element& element, std::size_t slot, const char* name, const QVariant& value);
+    void dispose(Element& element);
+    void dispose(QQuickItem* item);
+    std::pair<engine::Component*, engine::Node*> clickTarget(engine::Node& node) const;
+
+    engine::Engine& engine_;
+    QQmlEngine& qml_;
+    QQuickItem& canvas_;
+    AssetFiles& assets_;
+    std::vector<std::unique_ptr<QQmlComponent>> delegates_;  // by ElementKind
+    std::unordered_map<const engine::Node*, Entry> nodes_;
+    std::vector<std::function<void()>> input_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace platform::qt
