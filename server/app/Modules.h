@@ -1,0 +1,19 @@
+#pragma once
+// The server's features. Each module registers its RPCs, routes and hooks on the context; a new
+// feature adds its install function here and to installModules().
+
+#include "server/app/ServerContext.h"
+
+namespace zembrik::server {
+
+void installDeviceAuth(ServerContext& context);  // POST /v2/account/authenticate/device
+void installRpcEndpoint(ServerContext& context);  // POST /v2/rpc/<id>
+void installAccountRpcs(ServerContext& context);  // user_profile, update_user_infos
+void installFriendEndpoints(ServerContext& context);  // POST/DELETE /v2/friend
+void installFacebookEndpoints(ServerContext& context);  // link and import
+void installSocialStandIn(ServerContext& context);  // /dev/social/...
+void installTestHooks(ServerContext& context);  // test_notify, test_drop (--test-hooks only)
+
+void installModules(ServerContext& context);
+
+}  // namespace zembrik::server

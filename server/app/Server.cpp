@@ -1,0 +1,172 @@
+#include "server/app/Server.h"
+
+#include "server/accounts/Accounts.h"
+#include "server/accounts/Profiles.h"
+#include "server/app/Modules.h"
+#include "server/app/ServerContext.h"
+#include "server/auth/RequestAuth.h"
+#include "server/auth/SessionTokens.h"
+#include "server/core/EventLoop.h"
+#include "server/core/Rng.h"
+#include "server/core/ServerClock.h"
+#include "server/core/ServerLog.h"
+#include "server/core/Timers.h"
+#include "server/core/detail/EventLoopImpl.h"
+#include "server/net/HttpRoutes.h"
+#include "server/net/NetServer.h"
+#include "server/realtime/Presence.h"
+#include "server/realtime/RealtimeEndpoint.h"
+#include "server/rpc/Registry.h"
+#include "server/social/Friends.h"
+#include "server/social/SocialNetwork.h"
+#include "server/store/Database.h"
+#include "server/store/Schema.h"
+
+#include <boost/asio/signal_set.hpp>
+
+#include <csignal>
+
+namespace zembrik::server {
+
+namespace {
+
+constexpr auto kShutdownGrace = std::chrono::seconds(3);
+constexpr auto kShutdownPoll = std::chrono::milliseconds(10);
+constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
+
+// Opened and brought to the latest schema before anything reads it.
+struct MigratedDatabase : Database {
+    explicit MigratedDatabase(const std::filesystem::path& path) : Database(path) { migrate(*this); }
+};
+
+NetLimits limitsFor(const ServerOptions& options) {
+    NetLimits limits;
+    limits.socketIdle = options.socketIdle;
+    return limits;
+}
+
+}  // namespace
+
+struct Server::Impl {
+    explicit Impl(ServerOptions options_)
+        : options(std::move(options_)),
+          log(options.log),
+          clock(options.timeScale),
+          timers(loop, clock),
+          rng(options.seed),
+          db(options.database),
+          tokens(loadOrCreateTokenSecret(db, options.tokenSecret), clock, options.tokenLifetime, kRefreshLifetime),
+          accounts(db, clock, rng),
+          auth(options.serverKey, tokens, [this](const std::string& userId) { return accounts.exists(userId); }),
+          rpcs(log),
+          presence(clock, log),
+          friends(db, clock),
+          social(db, clock),
+          profiles(accounts, presence),
+          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,       auth,
+                  rpcs,    routes,   presence, accounts, friends, social, profiles, shutdownHooks},
+          realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
+          net(loop, log, routes, limitsFor(options)),
+          signals(loop.impl().io) {
+        installModules(context);
+        net.addSocketEndpoint("/ws", realtime);
+        port = net.listen(options.host, options.port);
+        log.line("database " + options.database.string() + " at schema version " +
+                 std::to_string(schemaVersion(db)) + (options.testHooks ? "; test hooks on" : ""));
+    }
+
+    void beginShutdown() {
+        if (stopping) return;
+        stopping = true;
+        log.line("stopping");
+        boost::system::error_code ignored;
+        signals.cancel(ignored);
+        for (const auto& hook : shutdownHooks) {
+            try {
+                hook();
+            } catch (const std::exception& error) {
+                log.line(std::string("shutdown hook failed: ") + error.what());
+            }
+        }
+        net.stop();
+        shutdownDeadline = std::chrono::steady_clock::now() + kShutdownGrace;
+        waitForConnections();
+    }
+
+    // Gives the sockets a moment to finish their closing handshake, then ends the loop.
+    void waitForConnections() {
+        if (net.openConnections() == 0 || std::chrono::steady_clock::now() >= shutdownDeadline) {
+            loop.stop();
+            return;
+        }
+        shutdownPoll = timers.afterReal(kShutdownPoll, [this] { waitForConnections(); });
+    }
+
+    ServerOptions options;
+    ServerLog log;
+    EventLoop loop;
+    ServerClock clock;
+    Timers timers;
+    Rng rng;
+    MigratedDatabase db;
+    SessionTokens tokens;
+    Accounts accounts;
+    RequestAuth auth;
+    RpcRegistry rpcs;
+    HttpRoutes routes;
+    Presence presence;
+    Friends friends;
+    SocialNetwork social;
+    Profiles profiles;
+    std::vector<std::function<void()>> shutdownHooks;
+    ServerContext context;
+    RealtimeEndpoint realtime;
+    NetServer net;
+    boost::asio::signal_set signals;
+    std::uint16_t port = 0;
+    bool stopping = false;
+    std::chrono::steady_clock::time_point shutdownDeadline;
+    Timer shutdownPoll;
+};
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Server::~Server() = default;
+
+std::uint16_t Server::port() const { return impl_->port; }
+
+std::string Server::address() const {
+    const auto& host = impl_->options.host;
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(impl_->port);
+}
+
+void Server::run() {
+    // A handler that throws must not take every player's connection with it: log and go on.
+    for (;;) {
+        try {
+            impl_->loop.run();
+            break;
+        } catch (const std::exception& error) {
+            impl_->log.line(std::string("a handler failed, serving on: ") + error.what());
+        }
+    }
+    impl_->log.line("stopped");
+}
+
+void Server::requestStop() {
+    impl_->loop.post([impl = impl_.get()] { impl->beginShutdown(); });
+}
+
+void Server::stopOnSignals() {
+    impl_->signals.add(SIGINT);
+    impl_->signals.add(SIGTERM);
+    impl_->signals.async_wait([impl = impl_.get()](const boost::system::error_code& ec, int) {
+        if (!ec) impl->beginShutdown();
+    });
+}
+
+void Server::post(std::function<void(ServerContext&)> task) {
+    impl_->loop.post([impl = impl_.get(), task = std::move(task)] { task(impl->context); });
+}
+
+}  // namespace zembrik::server

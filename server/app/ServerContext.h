@@ -1,0 +1,51 @@
+#pragma once
+// Everything a server module needs, built once by Server and handed to each module's install
+// function. Every piece is used on the event loop's thread only (EventLoop::post is the way in
+// from elsewhere).
+
+#include "server/app/ServerOptions.h"
+
+#include <functional>
+#include <vector>
+
+namespace zembrik::server {
+
+class Accounts;
+class EventLoop;
+class Database;
+class Friends;
+class HttpRoutes;
+class Presence;
+class Profiles;
+class RequestAuth;
+class Rng;
+class RpcRegistry;
+class ServerClock;
+class ServerLog;
+class SessionTokens;
+class SocialNetwork;
+class Timers;
+
+struct ServerContext {
+    const ServerOptions& options;
+    EventLoop& loop;
+    ServerLog& log;
+    ServerClock& clock;
+    Timers& timers;
+    Rng& rng;
+    Database& db;
+    SessionTokens& tokens;
+    RequestAuth& auth;
+    RpcRegistry& rpcs;
+    HttpRoutes& routes;
+    Presence& presence;
+    Accounts& accounts;
+    Friends& friends;
+    SocialNetwork& social;
+    Profiles& profiles;
+    // Run in order when the server stops, before the sockets close (cancel timers, settle
+    // state). Add from install functions.
+    std::vector<std::function<void()>>& shutdownHooks;
+};
+
+}  // namespace zembrik::server

@@ -1,0 +1,112 @@
+#include "server/app/ServerOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zembrik::server {
+
+namespace {
+
+template <typename Number>
+bool parseNumber(const std::string& text, Number& out) {
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseSeconds(const std::string& text, std::chrono::seconds& out) {
+    long long seconds = 0;
+    if (!parseNumber(text, seconds) || seconds <= 0) return false;
+    out = std::chrono::seconds(seconds);
+    return true;
+}
+
+// "HOST:PORT" or "[IPv6]:PORT".
+bool parseListen(const std::string& text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon);
+    if (h.front() == '[') {
+        if (h.size() < 3 || h.back() != ']') return false;
+        h = h.substr(1, h.size() - 2);
+    }
+    unsigned value = 0;
+    if (!parseNumber(text.substr(colon + 1), value) || value > 65535) return false;
+    host = h;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: zembrik-server [options]\n"
+           "  --listen HOST:PORT   address to listen on (default 127.0.0.1:7350; port 0 picks a free one)\n"
+           "  --db PATH            SQLite database file (default zembrik-server.db)\n"
+           "  --server-key KEY     key of device authentication (default \"defaultkey\", or ZEMBRIK_SERVER_KEY)\n"
+           "  --token-secret TEXT  secret that signs session tokens (default: kept in the database, or\n"
+           "                       ZEMBRIK_TOKEN_SECRET); at least 16 bytes\n"
+           "  --token-ttl SECONDS  lifetime of a session token (default 86400)\n"
+           "  --idle-timeout SECONDS  silence after which a socket is dropped (default 30)\n"
+           "  --time-scale X       game clocks run X times faster (default 1)\n"
+           "  --seed N             seed of the game's random source\n"
+           "  --test-hooks         serve the RPCs test_notify and test_drop\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Environment& environment) {
+    ServerOptions options;
+    if (environment.serverKey) options.serverKey = *environment.serverKey;
+    if (environment.tokenSecret) options.tokenSecret = *environment.tokenSecret;
+    ParsedOptions parsed;
+    auto failWith = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        if (name == "--test-hooks") {
+            options.testHooks = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) return failWith("missing value after " + name);
+        const std::string& value = arguments[++i];
+        if (name == "--listen") {
+            if (!parseListen(value, options.host, options.port)) return failWith("--listen wants HOST:PORT");
+        } else if (name == "--db") {
+            if (value.empty()) return failWith("--db wants a path");
+            options.database = value;
+        } else if (name == "--server-key") {
+            if (value.empty()) return failWith("--server-key wants a non-empty key");
+            options.serverKey = value;
+        } else if (name == "--token-secret") {
+            options.tokenSecret = value;
+        } else if (name == "--token-ttl") {
+            if (!parseSeconds(value, options.tokenLifetime)) return failWith("--token-ttl wants a positive number of seconds");
+        } else if (name == "--idle-timeout") {
+            if (!parseSeconds(value, options.socketIdle)) return failWith("--idle-timeout wants a positive number of seconds");
+        } else if (name == "--time-scale") {
+            double scale = 0;
+            if (!parseNumber(value, scale) || !(scale > 0) || !std::isfinite(scale) || scale > 10000) {
+                return failWith("--time-scale wants a number above 0 (at most 10000)");
+            }
+            options.timeScale = scale;
+        } else if (name == "--seed") {
+            std::uint64_t seed = 0;
+            if (!parseNumber(value, seed)) return failWith("--seed wants a whole number");
+            options.seed = seed;
+        } else {
+            return failWith("unknown option " + name);
+        }
+    }
+    if (options.tokenSecret && options.tokenSecret->size() < 16) {
+        return failWith("the token secret must hold at least 16 bytes");
+    }
+    parsed.options = std::move(options);
+    return parsed;
+}
+
+}  // namespace zembrik::server

@@ -1,0 +1,42 @@
+#pragma once
+// The server's command line.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zembrik::server {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 7350;  // 0: any free port
+    std::filesystem::path database = "zembrik-server.db";
+    std::string serverKey = "defaultkey";   // never logged
+    std::optional<std::string> tokenSecret;  // never logged; empty: kept in the database
+    double timeScale = 1.0;
+    std::optional<std::uint64_t> seed;
+    bool testHooks = false;
+    std::chrono::seconds tokenLifetime{24 * 3600};
+    std::chrono::seconds socketIdle{30};
+    std::ostream* log = nullptr;  // where log lines go; nullptr: nowhere
+};
+
+struct ParsedOptions {
+    std::optional<ServerOptions> options;  // empty: see `error`, or help was asked for
+    std::string error;
+    bool help = false;
+};
+
+struct Environment {
+    std::optional<std::string> serverKey;    // ZEMBRIK_SERVER_KEY
+    std::optional<std::string> tokenSecret;  // ZEMBRIK_TOKEN_SECRET
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Environment& environment);
+std::string usage();
+
+}  // namespace zembrik::server

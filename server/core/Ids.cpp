@@ -1,0 +1,54 @@
+#include "server/core/Ids.h"
+
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+namespace zembrik::server {
+
+std::string randomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
+        throw std::runtime_error("the system's random generator failed");
+    }
+    return bytes;
+}
+
+std::string toHex(const std::string& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 0x0f]);
+    }
+    return hex;
+}
+
+std::string randomHex(std::size_t bytes) { return toHex(randomBytes(bytes)); }
+
+std::string newUuid() {
+    std::string b = randomBytes(16);
+    b[6] = static_cast<char>((static_cast<unsigned char>(b[6]) & 0x0f) | 0x40);
+    b[8] = static_cast<char>((static_cast<unsigned char>(b[8]) & 0x3f) | 0x80);
+    const std::string hex = toHex(b);
+    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-' +
+           hex.substr(20, 12);
+}
+
+std::string randomLetters(std::size_t count) {
+    std::string letters;
+    letters.reserve(count);
+    while (letters.size() < count) {
+        for (const char c : randomBytes(count)) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b >= 26 * 9) continue;  // keeps the letters uniform
+            letters.push_back(static_cast<char>('a' + b % 26));
+            if (letters.size() == count) break;
+        }
+    }
+    return letters;
+}
+
+}  // namespace zembrik::server

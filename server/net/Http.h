@@ -1,0 +1,44 @@
+#pragma once
+// What the endpoints see of HTTP: a parsed request and the answer to send, free of any
+// transport library.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zembrik::server {
+
+// Percent-decoding of a URL component; '+' reads as a blank in queries. Nothing on a broken
+// escape.
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
+
+class QueryParams {
+public:
+    // Nothing when an escape is broken.
+    static std::optional<QueryParams> parse(std::string_view query);
+
+    [[nodiscard]] std::optional<std::string> get(std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> all(std::string_view name) const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> items_;
+};
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // decoded, without the query
+    QueryParams query;
+    std::string authorization;
+    std::string body;
+    std::string peer;    // "address:port", for the log
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+}  // namespace zembrik::server

@@ -1,0 +1,33 @@
+#pragma once
+// The HTTP endpoints by method and path. A path not served answers 404 / code 5.
+
+#include "server/net/Http.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zembrik::server {
+
+class HttpRoutes {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    // Exactly this path.
+    void add(std::string method, std::string path, Handler handler);
+    // Every path that starts with `prefix` (the handler reads the rest from request.path).
+    void addPrefix(std::string method, std::string prefix, Handler handler);
+
+    [[nodiscard]] HttpResponse handle(const HttpRequest& request) const;
+
+private:
+    struct Route {
+        std::string method;
+        std::string path;
+        bool prefix;
+        Handler handler;
+    };
+    std::vector<Route> routes_;
+};
+
+}  // namespace zembrik::server

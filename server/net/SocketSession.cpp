@@ -1,0 +1,192 @@
+// One WebSocket connection: finishes the handshake, reads frames within the size limit, keeps
+// the connection alive with ping frames (dropping a peer silent for the idle time), and writes
+// queued frames one at a time.
+
+#include "server/net/detail/NetImpl.h"
+
+#include <deque>
+
+namespace zembrik::server {
+
+namespace {
+
+constexpr auto kHandshakeTime = std::chrono::seconds(10);
+
+class SocketSession : public Connection, public SocketLink, public std::enable_shared_from_this<SocketSession> {
+public:
+    SocketSession(std::shared_ptr<NetServer::Impl> server, beast::tcp_stream stream, SocketEndpoint& endpoint,
+                  SocketPeer peer)
+        : server_(std::move(server)), ws_(std::move(stream)), endpoint_(endpoint), peer_(std::move(peer)) {}
+
+    ~SocketSession() override {
+        if (trackId_ != 0) server_->untrack(trackId_);
+    }
+
+    void start(http::request<http::string_body> upgrade) {
+        trackId_ = server_->track(weak_from_this());
+        websocket::stream_base::timeout timeouts{};
+        timeouts.handshake_timeout = kHandshakeTime;
+        timeouts.idle_timeout = server_->limits.socketIdle;
+        timeouts.keep_alive_pings = true;  // a ping at half the idle time; no answer by the end: dropped
+        ws_.set_option(timeouts);
+        ws_.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& response) { response.set(http::field::server, "zembrik-server"); }));
+        ws_.read_message_max(server_->limits.maxFrameBytes);
+        ws_.async_accept(upgrade, [self = shared_from_this()](const boost::system::error_code& ec) {
+            self->onAccept(ec);
+        });
+    }
+
+    void sendText(std::string text) override {
+        if (!open_ || closeRequested_) return;
+        queuedBytes_ += text.size();
+        if (queuedBytes_ > server_->limits.maxQueuedSendBytes) {
+            server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
+            return close(CloseCode::PolicyViolation, "too much unread data");
+        }
+        queue_.push_back(std::move(text));
+        if (!writing_) writeNext();
+    }
+
+    void close(int code, std::string_view reason) override {
+        if (closeRequested_ || finished_) return;
+        closeRequested_ = true;
+        closeReason_.code = static_cast<std::uint16_t>(code);
+        closeReason_.reason = std::string(reason.substr(0, 120));  // a close frame's payload is 125 bytes
+        if (open_ && !writing_) startClose();
+        // Not yet open: onAccept sees the request. Writing: onWrite starts the close.
+    }
+
+    [[nodiscard]] const SocketPeer& peer() const override { return peer_; }
+    [[nodiscard]] std::uint64_t id() const override { return trackId_; }
+
+    void shutdownNow() override { close(CloseCode::GoingAway, "server shutting down"); }
+
+private:
+    void onAccept(const boost::system::error_code& ec) {
+        if (ec) {
+            server_->log.line("socket handshake with " + peer_.address + " failed: " + ec.message());
+            return finish();
+        }
+        open_ = true;
+        if (!closeRequested_) {
+            server_->log.line("socket open for user " + peer_.userId + " from " + peer_.address);
+            announced_ = true;
+            try {
+                endpoint_.opened(shared_from_this());
+            } catch (const std::exception& error) {
+                server_->log.line(std::string("socket open handler failed: ") + error.what());
+                close(CloseCode::PolicyViolation, "internal error");
+            }
+        }
+        if (closeRequested_ && !writing_) startClose();
+        read();
+    }
+
+    void read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+            self->onRead(ec);
+        });
+    }
+
+    void onRead(const boost::system::error_code& ec) {
+        if (ec) {
+            if (ec == websocket::error::message_too_big) {
+                server_->log.line("socket of user " + peer_.userId + " sent a frame over the limit; closed with 1009");
+            } else if (ec == beast::error::timeout) {
+                server_->log.line("socket of user " + peer_.userId + " was silent too long; dropped");
+            }
+            return finish();
+        }
+        const bool binary = !ws_.got_text();
+        const std::string frame = beast::buffers_to_string(buffer_.data());
+        buffer_.consume(buffer_.size());
+        if (!closeRequested_) {
+            try {
+                endpoint_.received(*this, frame, binary);
+            } catch (const std::exception& error) {
+                server_->log.line(std::string("socket frame handler failed: ") + error.what());
+            }
+        }
+        read();
+    }
+
+    void writeNext() {
+        writing_ = true;
+        ws_.text(true);
+        ws_.async_write(boost::asio::buffer(queue_.front()),
+                        [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                            self->onWrite(ec);
+                        });
+    }
+
+    void onWrite(const boost::system::error_code& ec) {
+        writing_ = false;
+        queuedBytes_ -= queue_.front().size();
+        queue_.pop_front();
+        if (ec) {
+            // The read side ends the session; drop what is left.
+            queue_.clear();
+            queuedBytes_ = 0;
+            return;
+        }
+        if (closeRequested_) return startClose();
+        if (!queue_.empty()) writeNext();
+    }
+
+    void startClose() {
+        if (closing_ || finished_) return;
+        closing_ = true;
+        queue_.clear();
+        queuedBytes_ = 0;
+        ws_.async_close(closeReason_, [self = shared_from_this()](const boost::system::error_code& ec) {
+            if (ec) {
+                boost::system::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().close(ignored);
+            }
+        });
+    }
+
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        closeRequested_ = true;
+        open_ = false;
+        if (announced_) {
+            server_->log.line("socket closed for user " + peer_.userId);
+            try {
+                endpoint_.closed(*this);
+            } catch (const std::exception& error) {
+                server_->log.line(std::string("socket close handler failed: ") + error.what());
+            }
+        }
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    std::shared_ptr<NetServer::Impl> server_;
+    websocket::stream<beast::tcp_stream> ws_;
+    SocketEndpoint& endpoint_;
+    SocketPeer peer_;
+    std::uint64_t trackId_ = 0;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool open_ = false;
+    bool announced_ = false;
+    bool writing_ = false;
+    bool closeRequested_ = false;
+    bool closing_ = false;
+    bool finished_ = false;
+    websocket::close_reason closeReason_;
+};
+
+}  // namespace
+
+void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::tcp_stream stream,
+                        http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer) {
+    auto session = std::make_shared<SocketSession>(server, std::move(stream), endpoint, std::move(peer));
+    session->start(std::move(upgrade));
+}
+
+}  // namespace zembrik::server

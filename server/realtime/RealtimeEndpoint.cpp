@@ -1,0 +1,94 @@
+#include "server/realtime/RealtimeEndpoint.h"
+
+#include "server/net/ApiError.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zembrik::server {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string errorEnvelope(const std::optional<std::string>& cid, int code, std::string_view message) {
+    json envelope = json::object();
+    if (cid) envelope["cid"] = *cid;
+    envelope["error"] = {{"code", code}, {"message", message}};
+    return dump(envelope);
+}
+
+}  // namespace
+
+SocketEndpoint::Admission RealtimeEndpoint::admit(const HttpRequest& upgrade) {
+    const auto token = upgrade.query.get("token");
+    auto caller = token ? auth_.session(*token) : std::nullopt;
+    if (!caller) {
+        log_.line("socket refused from " + upgrade.peer + ": no valid session token");
+        return {std::nullopt, apiError(ErrorCode::Unauthenticated, "auth token invalid")};
+    }
+    return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}}, {}};
+}
+
+void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
+    presence_.attach(link);
+    if (touchLastOnline_) touchLastOnline_(link->peer().userId);
+}
+
+void RealtimeEndpoint::received(SocketLink& link, std::string_view frame, bool binary) {
+    std::string reply = answer(link.peer(), frame, binary);
+    if (!reply.empty()) link.sendText(std::move(reply));
+}
+
+void RealtimeEndpoint::closed(SocketLink& link) {
+    presence_.detach(link);
+    if (touchLastOnline_) touchLastOnline_(link.peer().userId);
+}
+
+std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view frame, bool binary) const {
+    if (binary) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "envelopes travel as text frames");
+    const json envelope = json::parse(frame, nullptr, false);
+    if (!envelope.is_object()) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "not a JSON envelope");
+
+    std::optional<std::string> cid;
+    if (const auto found = envelope.find("cid"); found != envelope.end()) {
+        if (found->is_string()) {
+            cid = found->get<std::string>();
+        } else if (found->is_number_integer()) {
+            cid = std::to_string(found->get<std::int64_t>());
+        } else {
+            return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "cid must be a string");
+        }
+    }
+
+    if (const auto rpc = envelope.find("rpc"); rpc != envelope.end()) {
+        if (!rpc->is_object()) return errorEnvelope(cid, ErrorCode::InvalidArgument, "rpc must be an object");
+        const auto id = rpc->find("id");
+        if (id == rpc->end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+            return errorEnvelope(cid, ErrorCode::InvalidArgument, "rpc needs an id");
+        }
+        std::string payload;
+        if (const auto p = rpc->find("payload"); p != rpc->end() && !p->is_null()) {
+            if (!p->is_string()) return errorEnvelope(cid, ErrorCode::InvalidArgument, "rpc payload must be a string");
+            payload = p->get<std::string>();
+        }
+        const std::string& rpcId = id->get_ref<const std::string&>();
+        const auto result = rpcs_.call({peer.userId, peer.username, RpcTransport::Socket}, rpcId, payload);
+        if (!result.isOk()) return errorEnvelope(cid, result.code, result.message);
+        json reply = json::object();
+        if (cid) reply["cid"] = *cid;
+        reply["rpc"] = {{"id", rpcId}, {"payload", result.payload}};
+        return dump(reply);
+    }
+    if (envelope.contains("ping")) {
+        json reply = json::object();
+        if (cid) reply["cid"] = *cid;
+        reply["pong"] = json::object();
+        return dump(reply);
+    }
+    if (envelope.contains("pong")) return {};
+    return errorEnvelope(cid, ErrorCode::InvalidArgument, "unrecognised envelope");
+}
+
+}  // namespace zembrik::server

@@ -1,0 +1,40 @@
+#pragma once
+// The realtime socket (/ws): admits a connection with a valid session token, gives each user one
+// live socket, and answers the client's envelopes: "rpc" through the RPC registry, "ping" with
+// "pong". Anything else is answered with an error envelope and the socket goes on.
+
+#include "server/auth/RequestAuth.h"
+#include "server/core/ServerLog.h"
+#include "server/net/SocketEndpoint.h"
+#include "server/realtime/Presence.h"
+#include "server/rpc/Registry.h"
+
+#include <functional>
+
+namespace zembrik::server {
+
+class RealtimeEndpoint : public SocketEndpoint {
+public:
+    using UserHook = std::function<void(const std::string& userId)>;
+
+    RealtimeEndpoint(const RequestAuth& auth, Presence& presence, const RpcRegistry& rpcs, ServerLog& log,
+                     UserHook touchLastOnline)
+        : auth_(auth), presence_(presence), rpcs_(rpcs), log_(log), touchLastOnline_(std::move(touchLastOnline)) {}
+
+    Admission admit(const HttpRequest& upgrade) override;
+    void opened(const std::shared_ptr<SocketLink>& link) override;
+    void received(SocketLink& link, std::string_view frame, bool binary) override;
+    void closed(SocketLink& link) override;
+
+    // The answer to one frame ("" for none); public for tests of the envelope rules.
+    [[nodiscard]] std::string answer(const SocketPeer& peer, std::string_view frame, bool binary) const;
+
+private:
+    const RequestAuth& auth_;
+    Presence& presence_;
+    const RpcRegistry& rpcs_;
+    ServerLog& log_;
+    UserHook touchLastOnline_;
+};
+
+}  // namespace zembrik::server

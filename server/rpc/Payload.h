@@ -1,0 +1,35 @@
+#pragma once
+// Records in and out of RPC payloads: a payload that doesn't read as the record is the caller's
+// mistake (code 3); a record that can't be written is ours (code 13).
+
+#include "server/net/ApiError.h"
+#include "server/rpc/Registry.h"
+#include "server_link/wire/FromJson.h"
+#include "server_link/wire/ToJson.h"
+#include "server_link/wire/WireError.h"
+
+#include <string>
+
+namespace zembrik::server {
+
+namespace records = QuorvexUtilities::ServerLink;
+
+template <class Record>
+Record readPayload(const std::string& payload) {
+    try {
+        return records::wire::fromJson<Record>(payload);
+    } catch (const records::wire::WireError& error) {
+        throw RpcError(ErrorCode::InvalidArgument, std::string("payload: ") + error.what());
+    }
+}
+
+template <class Record>
+std::string writePayload(const Record& record) {
+    try {
+        return records::wire::toJson(record);
+    } catch (const records::wire::WireError& error) {
+        throw RpcError(ErrorCode::Internal, std::string("answer: ") + error.what());
+    }
+}
+
+}  // namespace zembrik::server

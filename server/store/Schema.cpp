@@ -1,0 +1,105 @@
+#include "server/store/Schema.h"
+
+#include <sqlite3.h>
+
+#include <iterator>
+#include <string>
+
+namespace zembrik::server {
+
+namespace {
+
+// Money is kept in whole coins (INTEGER); times in Unix seconds.
+constexpr const char* kMigrations[] = {
+    // 1: server settings, accounts, devices, friends, the social-network stand-in.
+    R"sql(
+CREATE TABLE server_settings (
+    key   TEXT PRIMARY KEY,
+    value BLOB NOT NULL
+);
+CREATE TABLE users (
+    id             TEXT PRIMARY KEY,
+    username       TEXT NOT NULL UNIQUE,
+    display_name   TEXT NOT NULL,
+    avatar_url     TEXT NOT NULL DEFAULT '',
+    gender         TEXT NOT NULL DEFAULT '',
+    country_code   TEXT NOT NULL DEFAULT '',
+    timezone       TEXT NOT NULL DEFAULT '',
+    platform       TEXT NOT NULL DEFAULT '',
+    custom_id      TEXT UNIQUE,
+    facebook_id    TEXT UNIQUE,
+    push_player_id TEXT NOT NULL DEFAULT '',
+    gems           REAL NOT NULL DEFAULT 0,
+    level          INTEGER NOT NULL DEFAULT 1,
+    xp             REAL NOT NULL DEFAULT 0,
+    xp_to_next     REAL NOT NULL DEFAULT 100,
+    balance        INTEGER NOT NULL DEFAULT 50000 CHECK (balance >= 0),
+    last_report    TEXT NOT NULL DEFAULT '',
+    created_at     INTEGER NOT NULL,
+    updated_at     INTEGER NOT NULL,
+    last_online    INTEGER NOT NULL DEFAULT 0
+);
+-- A device is kept as the SHA-256 of its id: the id alone signs its user in.
+CREATE TABLE devices (
+    id         TEXT PRIMARY KEY,
+    user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX devices_by_user ON devices(user_id);
+-- One row per direction: state 0 friends (both rows), 1 request sent, 2 request received.
+CREATE TABLE friendships (
+    user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    friend_id  TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    state      INTEGER NOT NULL CHECK (state IN (0, 1, 2)),
+    updated_at INTEGER NOT NULL,
+    PRIMARY KEY (user_id, friend_id),
+    CHECK (user_id <> friend_id)
+);
+CREATE INDEX friendships_by_state ON friendships(user_id, state, updated_at);
+CREATE INDEX friendships_by_friend ON friendships(friend_id);
+-- The local stand-in of the social network: its accounts, their friends and access tokens
+-- (only a hash of each token is kept).
+CREATE TABLE social_accounts (
+    social_id TEXT PRIMARY KEY,
+    name      TEXT NOT NULL
+);
+CREATE TABLE social_friends (
+    social_id        TEXT NOT NULL REFERENCES social_accounts(social_id) ON DELETE CASCADE,
+    friend_social_id TEXT NOT NULL,
+    PRIMARY KEY (social_id, friend_social_id)
+);
+CREATE TABLE social_tokens (
+    token_hash TEXT PRIMARY KEY,
+    social_id  TEXT NOT NULL REFERENCES social_accounts(social_id) ON DELETE CASCADE,
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX social_tokens_by_expiry ON social_tokens(expires_at);
+)sql",
+};
+
+}  // namespace
+
+int latestSchemaVersion() { return static_cast<int>(std::size(kMigrations)); }
+
+int schemaVersion(Database& db) {
+    Statement version = db.prepare("PRAGMA user_version");
+    return version.step() ? version.int32(0) : 0;
+}
+
+void migrate(Database& db) {
+    const int current = schemaVersion(db);
+    if (current > latestSchemaVersion()) {
+        throw DatabaseError(SQLITE_ERROR, "the database's schema (version " + std::to_string(current) +
+                                              ") is newer than this server (version " +
+                                              std::to_string(latestSchemaVersion()) + ")");
+    }
+    for (int version = current; version < latestSchemaVersion(); ++version) {
+        Database::Transaction transaction(db);
+        db.execScript(kMigrations[version]);
+        // PRAGMA takes no bound values; the number is ours, not outside input.
+        db.execScript(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+        transaction.commit();
+    }
+}
+
+}  // namespace zembrik::server

@@ -1,0 +1,91 @@
+// The server's clock, timers, random source and identifiers.
+
+#include "server/core/EventLoop.h"
+#include "server/core/Ids.h"
+#include "server/core/Rng.h"
+#include "server/core/ServerClock.h"
+#include "server/core/Timers.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <vector>
+
+namespace zembrik::server {
+namespace {
+
+TEST(ServerClock, ScalesGameWaitsIntoRealTime) {
+    const ServerClock clock(20.0);
+    EXPECT_EQ(clock.realDuration(20.0), std::chrono::seconds(1));
+    EXPECT_EQ(clock.realDuration(3.0), std::chrono::milliseconds(150));
+    EXPECT_EQ(clock.realDuration(-1.0), std::chrono::nanoseconds(0));
+    EXPECT_THROW(ServerClock(0.0), std::invalid_argument);
+    EXPECT_EQ(rfc3339(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(rfc3339(1700000000), "2023-11-14T22:13:20Z");
+}
+
+TEST(Timers, FireInTheirOrderAndNotAfterCancelOrDestruction) {
+    EventLoop loop;
+    const ServerClock clock(1000.0);  // a game second is a real millisecond
+    Timers timers(loop, clock);
+    std::vector<int> fired;
+    const auto started = std::chrono::steady_clock::now();
+    Timer late = timers.afterGame(20.0, [&] { fired.push_back(3); });
+    Timer early = timers.afterGame(5.0, [&] { fired.push_back(1); });
+    Timer cancelled = timers.afterGame(1.0, [&] { fired.push_back(99); });
+    Timer middle = timers.afterGame(10.0, [&] { fired.push_back(2); });
+    { Timer dropped = timers.afterGame(2.0, [&] { fired.push_back(98); }); }
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.pending());
+    EXPECT_TRUE(late.pending());
+    loop.run();  // returns once no timer is left
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(20));
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(late.pending());
+}
+
+TEST(Timers, AReplacedTimerIsCancelled) {
+    EventLoop loop;
+    const ServerClock clock(1000.0);
+    Timers timers(loop, clock);
+    int fired = 0;
+    Timer timer = timers.afterGame(1.0, [&] { fired += 1; });
+    timer = timers.afterGame(2.0, [&] { fired += 10; });
+    loop.run();
+    EXPECT_EQ(fired, 10);
+}
+
+TEST(Rng, TheSameSeedGivesTheSameDraws) {
+    Rng a(42), b(42), c(43);
+    std::vector<std::int64_t> drawsA, drawsB, drawsC;
+    for (int i = 0; i < 20; ++i) {
+        drawsA.push_back(a.uniform(0, 1000000));
+        drawsB.push_back(b.uniform(0, 1000000));
+        drawsC.push_back(c.uniform(0, 1000000));
+    }
+    EXPECT_EQ(drawsA, drawsB);
+    EXPECT_NE(drawsA, drawsC);
+    for (int i = 0; i < 200; ++i) {
+        const auto v = a.uniform(3, 5);
+        EXPECT_TRUE(v >= 3 && v <= 5);
+    }
+    EXPECT_THROW(a.uniform(2, 1), std::invalid_argument);
+}
+
+TEST(Ids, AreVersionFourUuidsAndDoNotRepeat) {
+    std::set<std::string> seen;
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    for (int i = 0; i < 500; ++i) {
+        const auto id = newUuid();
+        EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+        EXPECT_TRUE(seen.insert(id).second);
+    }
+    const auto letters = randomLetters(200);
+    EXPECT_EQ(letters.size(), 200u);
+    EXPECT_EQ(letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+    EXPECT_EQ(randomHex(16).size(), 32u);
+}
+
+}  // namespace
+}  // namespace zembrik::server

@@ -1,0 +1,81 @@
+// The command line and the query strings.
+
+#include "server/app/ServerOptions.h"
+#include "server/net/Http.h"
+
+#include <gtest/gtest.h>
+
+namespace zembrik::server {
+namespace {
+
+TEST(ServerOptions, DefaultsAndEveryOption) {
+    const auto defaults = parseOptions({}, {});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->host, "127.0.0.1");
+    EXPECT_EQ(defaults.options->port, 7350);
+    EXPECT_EQ(defaults.options->serverKey, "defaultkey");
+    EXPECT_FALSE(defaults.options->testHooks);
+    EXPECT_FALSE(defaults.options->seed);
+
+    const auto all = parseOptions({"--listen", "[::1]:0", "--db", "/tmp/x.db", "--server-key", "k", "--time-scale",
+                                   "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
+                                   "--token-ttl", "60", "--idle-timeout", "2"},
+                                  {});
+    ASSERT_TRUE(all.options) << all.error;
+    EXPECT_EQ(all.options->host, "::1");
+    EXPECT_EQ(all.options->port, 0);
+    EXPECT_EQ(all.options->database, "/tmp/x.db");
+    EXPECT_EQ(all.options->serverKey, "k");
+    EXPECT_DOUBLE_EQ(all.options->timeScale, 12.5);
+    EXPECT_EQ(all.options->seed, 42u);
+    EXPECT_TRUE(all.options->testHooks);
+    EXPECT_EQ(all.options->tokenSecret, "0123456789abcdef");
+    EXPECT_EQ(all.options->tokenLifetime, std::chrono::seconds(60));
+    EXPECT_EQ(all.options->socketIdle, std::chrono::seconds(2));
+}
+
+TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
+    const Environment environment{std::string("from-env"), std::nullopt};
+    EXPECT_EQ(parseOptions({}, environment).options->serverKey, "from-env");
+    EXPECT_EQ(parseOptions({"--server-key", "given"}, environment).options->serverKey, "given");
+}
+
+TEST(ServerOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--listen"},
+        {"--listen", "127.0.0.1"},
+        {"--listen", "127.0.0.1:70000"},
+        {"--listen", "127.0.0.1:port"},
+        {"--listen", ":7350"},
+        {"--time-scale", "0"},
+        {"--time-scale", "-2"},
+        {"--time-scale", "fast"},
+        {"--seed", "-1"},
+        {"--token-secret", "short"},
+        {"--token-ttl", "0"},
+        {"--server-key", ""},
+        {"--db", ""},
+        {"--bogus", "1"},
+    };
+    for (const auto& arguments : bad) {
+        const auto parsed = parseOptions(arguments, {});
+        EXPECT_FALSE(parsed.options) << arguments.front();
+        EXPECT_FALSE(parsed.error.empty()) << arguments.front();
+    }
+    EXPECT_TRUE(parseOptions({"--help"}, {}).help);
+}
+
+TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {
+    const auto query = QueryParams::parse("ids=a%2Cb&ids=c&name=J+D%C3%A9&empty=&flag");
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->all("ids"), (std::vector<std::string>{"a,b", "c"}));
+    EXPECT_EQ(query->get("name"), "J D\xc3\xa9");
+    EXPECT_EQ(query->get("empty"), "");
+    EXPECT_EQ(query->get("flag"), "");
+    EXPECT_FALSE(query->get("missing"));
+    for (const char* broken : {"a=%", "a=%4", "a=%zz", "%g1=b"}) EXPECT_FALSE(QueryParams::parse(broken)) << broken;
+    EXPECT_EQ(percentDecode("a+b", false), "a+b");
+}
+
+}  // namespace
+}  // namespace zembrik::server
