@@ -1,0 +1,24 @@
+#pragma once
+// The table rules' numbers. All times are game time: the server scales them with --time-scale.
+
+#include "server/game/GameTypes.h"
+
+#include <chrono>
+
+namespace zembrik::server::game {
+
+struct GameSettings {
+    static constexpr int kSeats = 6;
+
+    Coins minBet = 500;
+    Coins maxBet = 10000;
+    GameTime startDelay = std::chrono::seconds(3);      // enough players ready -> round starts
+    GameTime nextRoundDelay = std::chrono::seconds(5);  // round over -> next one may start
+    GameTime turnTimeout = std::chrono::seconds(20);    // then the turn is played for the player
+    GameTime botThinkMin = std::chrono::milliseconds(1000);
+    GameTime botThinkMax = std::chrono::milliseconds(2000);
+    GameTime offlineGrace = std::chrono::seconds(60);   // socket gone this long -> leaves the table
+    Coins botStartBalance = 50000;
+};
+
+}  // namespace zembrik::server::game

@@ -1,0 +1,62 @@
+#pragma once
+// What every game call hands back: whether it was done and what the server must send and record.
+// A refused call carries a code and changes nothing.
+
+#include "server/game/GameTypes.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zembrik::server::game {
+
+// gRPC numbering, as the protocol's error bodies use it.
+enum class Refusal : int {
+    None = 0,
+    InvalidArgument = 3,
+    NotFound = 5,
+    FailedPrecondition = 9,
+    Internal = 13,
+};
+
+// One notification for one user: the server wraps it in the socket's envelope.
+struct Notification {
+    std::string userId;
+    std::string subject;
+    std::string content;  // the JSON text of the body
+};
+
+// A balance or stake that changed, after the change (already written to the ledger).
+struct MoneyChange {
+    std::string userId;
+    std::string tableId;
+    Coins balance = 0;
+    Coins stake = 0;
+};
+
+struct Outcome {
+    Refusal refusal = Refusal::None;
+    std::string message;           // why it was refused; empty when done
+    std::string payload = "{}";    // the RPC's answer when done
+    std::vector<Notification> notifications;
+    std::vector<MoneyChange> money;
+
+    [[nodiscard]] bool ok() const { return refusal == Refusal::None; }
+    [[nodiscard]] int code() const { return static_cast<int>(refusal); }
+
+    static Outcome refused(Refusal why, std::string text) {
+        Outcome out;
+        out.refusal = why;
+        out.message = std::move(text);
+        out.payload.clear();
+        return out;
+    }
+
+    // Appends what a later step produced; a refusal of that step is not taken over.
+    void append(Outcome&& later) {
+        for (auto& n : later.notifications) notifications.push_back(std::move(n));
+        for (auto& m : later.money) money.push_back(std::move(m));
+    }
+};
+
+}  // namespace zembrik::server::game

@@ -1,0 +1,282 @@
+#include "server/game/Tables.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace zembrik::server::game {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kBotNames = {"Layla", "Omar", "Nour", "Karim", "Yara", "Sami",
+                                                        "Dina", "Fadi", "Rania", "Tarek", "Hala", "Ziad"};
+
+std::string hex(std::uint64_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+}  // namespace
+
+Outcome then(Outcome first, Outcome second) {
+    Outcome out = std::move(second);
+    std::vector<Notification> notifications = std::move(first.notifications);
+    for (auto& n : out.notifications) notifications.push_back(std::move(n));
+    out.notifications = std::move(notifications);
+    std::vector<MoneyChange> money = std::move(first.money);
+    for (auto& m : out.money) money.push_back(std::move(m));
+    out.money = std::move(money);
+    return out;
+}
+
+Tables::Tables(Ledger& ledger, Options options)
+    : ledger_(ledger), options_(std::move(options)), rng_(options_.seed) {}
+
+Table& Tables::openTable(bool isPublic, const std::string& ownerId) {
+    int code = 0;
+    do {
+        code = static_cast<int>(rng_.between(100000, 999999));
+    } while (tableByCode(code) != nullptr);
+    Table::Config config;
+    config.id = "t" + std::to_string(++tablesOpened_) + "-" + hex(rng_.next(), 12);
+    config.lobbyCode = code;
+    config.isPublic = isPublic;
+    config.ownerId = ownerId;
+    config.settings = options_.settings;
+    config.seed = rng_.next();
+    config.deal = options_.deal;
+    tables_.push_back(std::make_unique<Table>(std::move(config), ledger_));
+    return *tables_.back();
+}
+
+Table* Tables::tableOf(std::string_view userId) {
+    const auto found = seatedAt_.find(std::string(userId));
+    return found == seatedAt_.end() ? nullptr : found->second;
+}
+
+Table* Tables::tableByCode(int lobbyCode) {
+    for (auto& table : tables_)
+        if (table->lobbyCode() == lobbyCode) return table.get();
+    return nullptr;
+}
+
+std::optional<TableView> Tables::tableViewOf(std::string_view userId) {
+    Table* table = tableOf(userId);
+    if (table == nullptr) return std::nullopt;
+    return table->view();
+}
+
+std::optional<TableView> Tables::tableViewByCode(int lobbyCode) {
+    Table* table = tableByCode(lobbyCode);
+    if (table == nullptr) return std::nullopt;
+    return table->view();
+}
+
+void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
+    if (table.hasHumans()) return;
+    for (const std::string& id : table.seatedIds()) seatedAt_.erase(id);
+    out.append(table.close(now));
+    std::erase_if(tables_, [&table](const auto& open) { return open.get() == &table; });
+}
+
+Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
+    leavesAt_.erase(userId);
+    Table* table = tableOf(userId);
+    if (table == nullptr) return {};
+    Outcome out = table->leave(now, userId);
+    seatedAt_.erase(userId);
+    closeIfEmpty(now, *table, out);
+    return out;
+}
+
+Outcome Tables::seat(GameTime now, Table& table, const PlayerInfo& player) {
+    Outcome out = table.join(now, player);
+    if (out.ok()) seatedAt_[player.id] = &table;
+    return out;
+}
+
+Outcome Tables::findRoom(GameTime now, const PlayerInfo& player, bool isPublic) {
+    Outcome out = advance(now);
+    Table* current = tableOf(player.id);
+    if (isPublic && current != nullptr && current->isPublic()) {
+        // Already at a public table: that is the table found.
+        return then(std::move(out), seat(now, *current, player));
+    }
+    out.append(leaveCurrent(now, player.id));
+    Table* best = nullptr;
+    if (isPublic) {
+        for (auto& table : tables_) {
+            if (!table->isPublic() || table->freeSeats() == 0) continue;
+            if (best == nullptr || table->seatedCount() > best->seatedCount()) best = table.get();
+        }
+    }
+    Table& chosen = best != nullptr ? *best : openTable(isPublic, isPublic ? std::string() : player.id);
+    return then(std::move(out), seat(now, chosen, player));
+}
+
+Outcome Tables::joinRoom(GameTime now, const PlayerInfo& player, std::string_view code) {
+    Outcome out = advance(now);
+    int lobbyCode = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), lobbyCode);
+    if (code.empty() || error != std::errc() || end != code.data() + code.size() || lobbyCode < 0) {
+        return then(std::move(out), Outcome::refused(Refusal::InvalidArgument, "a table code is a number"));
+    }
+    Table* table = tableByCode(lobbyCode);
+    if (table == nullptr) return then(std::move(out), Outcome::refused(Refusal::NotFound, "no table has that code"));
+    if (!table->isSeated(player.id)) {
+        if (table->freeSeats() == 0) {
+            return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "the table is full"));
+        }
+        out.append(leaveCurrent(now, player.id));
+    }
+    return then(std::move(out), seat(now, *table, player));
+}
+
+Outcome Tables::leaveTable(GameTime now, std::string_view userId) {
+    Outcome out = advance(now);
+    if (tableOf(userId) == nullptr) {
+        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
+    }
+    out.append(leaveCurrent(now, std::string(userId)));
+    return out;
+}
+
+std::optional<PlayerInfo> Tables::nextBot() {
+    // A bounded search: bots that are seated or short of coins are passed over.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int serial = ++botSerial_;
+        std::optional<PlayerInfo> bot;
+        if (options_.makeBot) {
+            bot = options_.makeBot(serial);
+        } else {
+            PlayerInfo made;
+            made.id = "bot-" + std::to_string(serial);
+            made.name = std::string(kBotNames[static_cast<std::size_t>(serial) % kBotNames.size()]);
+            made.isBot = true;
+            if (ledger_.openAccount(made.id, options_.settings.botStartBalance)) bot = made;
+        }
+        if (!bot) return std::nullopt;  // the store refuses: do not loop on it
+        bot->isBot = true;
+        if (tableOf(bot->id) != nullptr) continue;
+        if (ledger_.balance(bot->id).value_or(0) < options_.settings.minBet) continue;
+        return bot;
+    }
+    return std::nullopt;
+}
+
+Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
+    Outcome out = advance(now);
+    Table* table = tableOf(userId);
+    if (count < 1) return then(std::move(out), Outcome::refused(Refusal::InvalidArgument, "count must be at least 1"));
+    if (table == nullptr) {
+        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
+    }
+    if (table->freeSeats() == 0) return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "the table is full"));
+    std::vector<PlayerInfo> bots;
+    const int wanted = std::min(count, table->freeSeats());
+    for (int i = 0; i < wanted; ++i) {
+        auto bot = nextBot();
+        if (!bot) break;
+        bots.push_back(std::move(*bot));
+    }
+    if (bots.empty()) return then(std::move(out), Outcome::refused(Refusal::Internal, "no bot could be made"));
+    Outcome seated = table->seatBots(now, userId, bots);
+    if (seated.ok())
+        for (const PlayerInfo& bot : bots) seatedAt_[bot.id] = table;
+    return then(std::move(out), std::move(seated));
+}
+
+template <class Action>
+Outcome Tables::atUsersTable(GameTime now, std::string_view userId, Action action) {
+    Outcome out = advance(now);
+    Table* table = tableOf(userId);
+    if (table == nullptr) {
+        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
+    }
+    return then(std::move(out), action(*table));
+}
+
+Outcome Tables::ready(GameTime now, std::string_view userId) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.ready(now, userId); });
+}
+
+Outcome Tables::setChatMode(GameTime now, std::string_view userId, bool mode) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.setChatMode(now, userId, mode); });
+}
+
+Outcome Tables::bet(GameTime now, std::string_view userId, std::string_view action, Coins amount) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.bet(now, userId, action, amount); });
+}
+
+Outcome Tables::offer(GameTime now, std::string_view userId, Coins amount) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.offer(now, userId, amount); });
+}
+
+Outcome Tables::challenge(GameTime now, std::string_view userId) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.challenge(now, userId); });
+}
+
+Outcome Tables::answer(GameTime now, std::string_view userId, const Answer& answer) {
+    return atUsersTable(now, userId, [&](Table& table) { return table.answer(now, userId, answer); });
+}
+
+Outcome Tables::balanceChanged(GameTime now, std::string_view userId) {
+    Outcome out = advance(now);
+    if (Table* table = tableOf(userId)) out.append(table->reconsider(now));
+    return out;
+}
+
+void Tables::connectionLost(GameTime now, std::string_view userId) {
+    if (tableOf(userId) != nullptr) leavesAt_[std::string(userId)] = now + options_.settings.offlineGrace;
+}
+
+void Tables::connectionBack(std::string_view userId) { leavesAt_.erase(std::string(userId)); }
+
+std::optional<GameTime> Tables::nextDeadline() const {
+    std::optional<GameTime> next;
+    for (const auto& table : tables_) {
+        const auto at = table->nextDeadline();
+        if (at && (!next || *at < *next)) next = at;
+    }
+    for (const auto& [user, at] : leavesAt_)
+        if (!next || at < *next) next = at;
+    return next;
+}
+
+Outcome Tables::advance(GameTime now) {
+    Outcome out;
+    // One event at a time, earliest first, across every table, so that what happens at one time
+    // never runs after what happens later.
+    while (true) {
+        Table* dueTable = nullptr;
+        std::optional<GameTime> due;
+        for (const auto& table : tables_) {
+            const auto at = table->nextDeadline();
+            if (at && *at <= now && (!due || *at < *due)) {
+                due = at;
+                dueTable = table.get();
+            }
+        }
+        std::optional<std::string> dueLeaver;
+        for (const auto& [user, at] : leavesAt_) {
+            if (at <= now && (!due || at < *due)) {
+                due = at;
+                dueLeaver = user;
+            }
+        }
+        if (!due) break;
+        if (dueLeaver) {
+            out.append(leaveCurrent(*due, *dueLeaver));
+        } else {
+            out.append(dueTable->advance(*due));
+        }
+    }
+    return out;
+}
+
+}  // namespace zembrik::server::game

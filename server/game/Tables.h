@@ -1,0 +1,98 @@
+#pragma once
+// Every open table of the server: finding, opening, joining and leaving tables, unique lobby
+// codes, bots, the 60-second rule for lost connections, and the one clock that drives them all.
+//
+// How the server calls it, on one thread:
+//   - every game RPC: the matching call with the caller's profile or id and the game time `now`
+//     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays the timers
+//     that fell due, then the action;
+//   - whenever nextDeadline() has passed: advance(now);
+//   - socket closed / reopened: connectionLost / connectionBack;
+//   - a balance changed outside the tables (a reward): balanceChanged.
+// Every call returns an Outcome: send all its notifications, refused or not (timers that fell
+// due before a refused action still happened); answer the RPC with `payload`, or with the error
+// `code` and `message` when refused.
+
+#include "server/game/Deck.h"
+#include "server/game/GameRng.h"
+#include "server/game/GameSettings.h"
+#include "server/game/Ledger.h"
+#include "server/game/Outcome.h"
+#include "server/game/Table.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zembrik::server::game {
+
+class Tables {
+public:
+    // Supplies a bot: an identity whose account exists in the ledger. The default makes "bot-N"
+    // accounts with settings.botStartBalance through Ledger::openAccount; a server whose accounts
+    // table needs more columns than id and balance creates its bot users itself here.
+    using BotMaker = std::function<std::optional<PlayerInfo>(int serial)>;
+
+    struct Options {
+        GameSettings settings;
+        std::uint64_t seed = 0;
+        DealSource deal;  // empty: shuffled decks
+        BotMaker makeBot;
+    };
+
+    Tables(Ledger& ledger, Options options);
+
+    Outcome findRoom(GameTime now, const PlayerInfo& player, bool isPublic);
+    // Not found: 5; full: 9; a code that is not a number: 3.
+    Outcome joinRoom(GameTime now, const PlayerInfo& player, std::string_view code);
+    Outcome leaveTable(GameTime now, std::string_view userId);
+    Outcome addBots(GameTime now, std::string_view userId, int count);
+    Outcome ready(GameTime now, std::string_view userId);
+    Outcome setChatMode(GameTime now, std::string_view userId, bool mode);
+    Outcome bet(GameTime now, std::string_view userId, std::string_view action, Coins amount);
+    Outcome offer(GameTime now, std::string_view userId, Coins amount);
+    Outcome challenge(GameTime now, std::string_view userId);
+    Outcome answer(GameTime now, std::string_view userId, const Answer& answer);
+
+    Outcome advance(GameTime now);
+    [[nodiscard]] std::optional<GameTime> nextDeadline() const;
+
+    void connectionLost(GameTime now, std::string_view userId);
+    void connectionBack(std::string_view userId);
+    Outcome balanceChanged(GameTime now, std::string_view userId);
+
+    // The table a user sits at (profiles, friend lists), or one by its code (invitations).
+    [[nodiscard]] std::optional<TableView> tableViewOf(std::string_view userId);
+    [[nodiscard]] std::optional<TableView> tableViewByCode(int lobbyCode);
+    [[nodiscard]] Table* tableOf(std::string_view userId);
+    [[nodiscard]] Table* tableByCode(int lobbyCode);
+    [[nodiscard]] std::size_t tableCount() const { return tables_.size(); }
+
+private:
+    Table& openTable(bool isPublic, const std::string& ownerId);
+    Outcome leaveCurrent(GameTime now, const std::string& userId);
+    Outcome seat(GameTime now, Table& table, const PlayerInfo& player);
+    void closeIfEmpty(GameTime now, Table& table, Outcome& out);
+    std::optional<PlayerInfo> nextBot();
+    template <class Action>
+    Outcome atUsersTable(GameTime now, std::string_view userId, Action action);
+
+    Ledger& ledger_;
+    Options options_;
+    GameRng rng_;
+    std::vector<std::unique_ptr<Table>> tables_;          // in opening order
+    std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
+    std::map<std::string, GameTime> leavesAt_;            // lost connection -> leaves then
+    int tablesOpened_ = 0;
+    int botSerial_ = 0;
+};
+
+// The later outcome's refusal and payload, with the notifications and money of both in order.
+Outcome then(Outcome first, Outcome second);
+
+}  // namespace zembrik::server::game
