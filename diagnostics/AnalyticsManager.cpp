@@ -1,0 +1,35 @@
+#include "diagnostics/AnalyticsManager.h"
+
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+void AnalyticsManager::awake() {
+    if (!claimInstance()) return;
+    if (!designEvents) {
+        engine().log().warning("AnalyticsManager on '" + node().path() +
+                               "' has no DesignEventsManager; design events will not be sent");
+        return;
+    }
+    engine().keepAlive(designEvents->node());
+    designEvents->node().setActive(true);
+}
+
+bool AnalyticsManager::checkFirstTurn() const { return engine().preferences().hasKey(firstTurnKey()); }
+
+void AnalyticsManager::sendTurnComplete() {
+    if (checkFirstTurn()) return;
+    sendFacebookLogEvent(TURNCOMPLETE);
+    auto& preferences = engine().preferences();
+    preferences.setInt(firstTurnKey(), 0);
+    preferences.save();
+}
+
+void AnalyticsManager::sendFacebookLogEvent(const std::string& eventName) {
+    if (!appEvents) {
+        engine().log().info("Analytics: the app event '" + eventName +
+                            "' was dropped because the social network is not set up");
+        return;
+    }
+    appEvents(eventName);
+}

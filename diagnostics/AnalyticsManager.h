@@ -1,0 +1,37 @@
+#pragma once
+// The screens' one way to analytics for the whole run: it owns the design events and reports
+// the player's first completed turn, once per installation, as an app event of the social
+// network. A second copy that comes with a later scene destroys itself.
+
+#include "engine/LongLived.h"
+
+#include <functional>
+#include <string>
+
+class DesignEventsManager;
+
+class AnalyticsManager : public engine::LongLived<AnalyticsManager, engine::DuplicatePolicy::KeepFirst> {
+public:
+    // Set with the scene; its object is shown (and the analytics service started) when this
+    // manager comes up, and it is kept for the whole run with it.
+    DesignEventsManager* designEvents = nullptr;
+
+    // The social network's app events (CustomFacebookManager::sendLogCustomEvent, which drops
+    // events until that SDK is ready). Until the social sign-in is wired in, events are dropped
+    // with a log line.
+    std::function<void(const std::string& eventName)> appEvents;
+
+    static constexpr const char* ANALYTICSPREFIX = "analytics";
+    static constexpr const char* TURNCOMPLETE = "turn_complete";
+    // The preference that marks the first completed turn as reported: "analyticsturn_complete".
+    static std::string firstTurnKey() { return std::string(ANALYTICSPREFIX) + TURNCOMPLETE; }
+
+    // True once the first completed turn has been reported on this installation.
+    [[nodiscard]] bool checkFirstTurn() const;
+    // Reports the first completed turn; does nothing after the first time.
+    void sendTurnComplete();
+    void sendFacebookLogEvent(const std::string& eventName);
+
+protected:
+    void awake() override;
+};
