@@ -61,10 +61,10 @@ public:
         std::erase_if(closed_, [key](const auto& p) { return p.first == key; });
     }
 
-    engine::AsyncResult<> connect(const Session& session, bool appearOnline, std::chrono::seconds timeout) override {
+    engine::AsyncResult<> connect(const Session& session, bool online, std::chrono::seconds limit) override {
         connectToken = session.token;
-        this->appearOnline = appearOnline;
-        this->timeout = timeout;
+        appearOnline = online;
+        timeout = limit;
         if (state_->autoConnect) {
             open();
             return engine::AsyncResult<>::ready({});

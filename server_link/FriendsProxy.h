@@ -1,0 +1,47 @@
+#pragma once
+// The two friend lists (friends, pending requests), friend requests and their answers, and
+// invitations to a table.
+
+#include "engine/Event.h"
+#include "server_link/records/FriendsRecords.h"
+
+#include <string>
+#include <vector>
+
+class NetworkManager;
+
+namespace QuorvexUtilities::ServerLink {
+
+class FriendsProxy {
+public:
+    explicit FriendsProxy(NetworkManager& network) : network_(network) {}
+
+    static constexpr int FRIENDSTATE = 0;
+    static constexpr int PENDINGINVITATIONSTATE = 1;
+    static constexpr int SENTSTATE = 2;
+
+    std::vector<FriendData> friends;
+    std::vector<FriendData> invitations;
+
+    engine::Event<const std::vector<FriendData>&> onFriendsReceived;
+    engine::Event<const std::vector<FriendData>&> onPendingInvitationsReceived;
+    engine::Event<const FriendData&> onAddFriendRequestReceived;
+
+    void requestFriends();
+    void requestPendingInvitations();
+    void addFriend(const std::string& userId);
+    // Declines a pending request: the entry leaves `invitations` at once, whatever the backend says.
+    void removeFriend(const std::string& userId);
+    void inviteFriend(const std::string& userId, const std::string& table);
+
+    void friendsReceived(const std::string& content);
+    void pendingInvitationsReceived(const std::string& content);
+    void friendRequestReceived(const std::string& content);
+
+private:
+    FriendsResponse parseFriendsData(const std::string& content);
+    FriendRequestResponse parseFriendRequestData(const std::string& content);
+    NetworkManager& network_;
+};
+
+}  // namespace QuorvexUtilities::ServerLink

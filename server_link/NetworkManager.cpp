@@ -1,0 +1,263 @@
+#include "NetworkManager.h"
+
+#include <stdexcept>
+
+using QuorvexUtilities::ServerLink::ApiError;
+using QuorvexUtilities::ServerLink::BackendClientConfig;
+using QuorvexUtilities::ServerLink::NetworkError;
+
+NetworkManager::NetworkManager() : proxyManager(*this) {}
+
+NetworkManager::~NetworkManager() { dropSocket(); }
+
+void NetworkManager::awake() {
+    connectedOnce = false;
+    claimInstance();
+    setBasicInfo();
+    // The engine keeps running frames while the app is in the background: nothing to switch on.
+}
+
+void NetworkManager::onDestroy() { dropSocket(); }
+
+void NetworkManager::setBasicInfo() {
+    usedKey = isProduction ? productionKey : developmentKey;
+    usedPort = isProduction ? productionPort : developmentPort;
+    usedUrl = isProduction ? productionUrl : developmentUrl;
+}
+
+bool NetworkManager::isConnected() const { return socket && socket->isConnected(); }
+
+void NetworkManager::connect() { startRoutine(connectRoutine()); }
+
+engine::Routine NetworkManager::connectRoutine() {
+    auto& log = engine().log();
+    BackendClientConfig config;
+    config.scheme = protocole;
+    config.host = usedUrl;
+    config.port = usedPort;
+    config.serverKey = usedKey;
+    config.connectTimeout = connectTimeout;
+    config.caFile = caFile;
+    config.wake = [e = &engine()] { e->wake(); };
+    log.redact(usedKey);
+    client = clientFactory ? clientFactory(config) : QuorvexUtilities::ServerLink::makeBackendClient(config);
+
+    // A failure here ends connect as an unhandled error: no socket, nobody called back.
+    Session authenticated = co_await client->authenticateDevice(engine().device().deviceId, true);
+    log.redact(authenticated.token);
+    log.redact(authenticated.refreshToken);
+    session = authenticated;
+
+    socket = client->createSocket();
+    socket->addNotificationHandler(this, [this](const Notification& n) { onNotificationReceived(n); });
+    // Only the callbacks held now hear this socket connect.
+    socket->addConnectedHandler(this, [this, callbacks = onConnectionSuccess] {
+        Enqueue([callbacks] { callbacks.raise(); });
+    });
+    socket->addClosedHandler(this, [this] { Enqueue([this] { checkForcedDisconnect(); }); });
+
+    RealtimeSocket* connecting = socket.get();
+    try {
+        co_await connecting->connect(*session, true, connectTimeout);
+        connectedOnce = true;
+    } catch (const std::exception& e) {
+        log.error(std::string("connection failed with exception:") + e.what());
+    }
+    log.info(std::string("Socket connection status: ") + (isConnected() ? "True" : "False"));
+}
+
+void NetworkManager::disconnect() {
+    dropSocket();
+    session.reset();
+}
+
+void NetworkManager::dropSocket() {
+    if (socket) {
+        // A socket closed on purpose must not bring up the disconnect scene.
+        socket->removeClosedHandler(this);
+        socket->close();
+    }
+    socket.reset();
+    client.reset();
+}
+
+void NetworkManager::reconnect() {
+    disconnect();
+    connect();
+}
+
+void NetworkManager::checkForcedDisconnect() {
+    if (!connectedOnce) return;
+    if (!socket || !socket->isConnected()) engine().loadScene(disconnectSceneName, engine::LoadSceneMode::Additive);
+}
+
+void NetworkManager::onApplicationPause(bool paused) {
+    if (paused) checkForcedDisconnect();
+}
+
+const NetworkManager::Session& NetworkManager::requireSession() const {
+    if (!client || !session) throw NetworkError("not connected to the game backend");
+    return *session;
+}
+
+std::string NetworkManager::fullErrorText(const std::exception& error) {
+    if (auto* api = dynamic_cast<const ApiError*>(&error))
+        return "ApiError: " + api->message + " (HTTP " + std::to_string(api->httpStatus) + ", code " +
+               std::to_string(api->code) + ")";
+    if (dynamic_cast<const NetworkError*>(&error)) return std::string("NetworkError: ") + error.what();
+    return std::string("Error: ") + error.what();
+}
+
+void NetworkManager::rpc(const std::string& id, PayloadCallback success, Callback failure, const std::string& payload) {
+    startRoutine(rpcRoutine(id, std::move(success), std::move(failure), payload));
+}
+
+engine::Routine NetworkManager::rpcRoutine(std::string id, PayloadCallback success, Callback failure,
+                                           std::string payload) {
+    const Session& current = requireSession();
+    bool failed = false;
+    try {
+        auto answer = co_await client->rpc(current, id, payload);
+        if (success) success(answer.payload);
+    } catch (const ApiError& e) {
+        engine().log().error("NetworkManager.RpcCall exception at call: " + id + " " + fullErrorText(e));
+        failed = true;
+    }
+    if (failed && failure) failure();
+}
+
+void NetworkManager::command(const std::string& id, const std::string& payload) {
+    if (!socket) throw NetworkError("no realtime socket to send " + id);
+    (void)socket->rpc(id, payload);  // nobody looks at the answer
+}
+
+void NetworkManager::addFriend(const std::string& id, Callback success, Callback failure) {
+    startRoutine(friendRoutine(true, id, std::move(success), std::move(failure)));
+}
+
+void NetworkManager::removeFriend(const std::string& id, Callback success, Callback failure) {
+    startRoutine(friendRoutine(false, id, std::move(success), std::move(failure)));
+}
+
+engine::Routine NetworkManager::friendRoutine(bool add, std::string id, Callback success, Callback failure) {
+    const Session& current = requireSession();
+    const std::vector<std::string> ids{id};
+    bool failed = false;
+    try {
+        if (add) co_await client->addFriends(current, ids);
+        else co_await client->deleteFriends(current, ids);
+    } catch (const ApiError& e) {
+        engine().log().error(std::string(add ? "AddFriend exception:" : "RemoveFriend exception:") + fullErrorText(e));
+        failed = true;
+    }
+    if (failed) {
+        if (failure) failure();
+    } else if (success) {
+        success();
+    }
+}
+
+engine::AsyncResult<> NetworkManager::facebookLogin(const std::string& token, Callback callback, Callback failure) {
+    engine::AsyncResult<> done;
+    startRoutine(facebookLoginRoutine(token, std::move(callback), std::move(failure), done));
+    return done;
+}
+
+engine::Routine NetworkManager::facebookLoginRoutine(std::string token, Callback callback, Callback failure,
+                                                     engine::AsyncResult<> done) {
+    enum class Outcome { Linked, Refused, Broken } outcome = Outcome::Linked;
+    std::exception_ptr broken;
+    try {
+        const Session& current = requireSession();
+        co_await client->linkFacebook(current, token, true);
+    } catch (const ApiError& e) {
+        // Already linked to this account counts as linked.
+        outcome = e.httpStatus == 409 ? Outcome::Linked : Outcome::Refused;
+    } catch (...) {
+        outcome = Outcome::Broken;
+        broken = std::current_exception();
+    }
+    switch (outcome) {
+        case Outcome::Linked:
+            if (callback) callback();
+            done.complete({});
+            break;
+        case Outcome::Refused:
+            if (failure) failure();
+            done.complete({});
+            break;
+        case Outcome::Broken: done.fail(broken); break;
+    }
+}
+
+void NetworkManager::importFriends(const std::string& token, Callback /*callback*/, Callback /*failure*/) {
+    startRoutine(importFriendsRoutine(token));
+}
+
+engine::Routine NetworkManager::importFriendsRoutine(std::string token) {
+    auto& log = engine().log();
+    try {
+        const Session& current = requireSession();
+        co_await client->importFacebookFriends(current, token, std::nullopt);
+    } catch (const ApiError& e) {
+        log.info("Import friends API exception response:" + fullErrorText(e));
+    } catch (const std::exception& e) {
+        log.info("Import friends general exception:" + fullErrorText(e));
+    }
+}
+
+void NetworkManager::onNotificationReceived(const Notification& notification) {
+    auto& log = engine().log();
+    log.info("<color=cyan> Notification Subject: " + notification.subject + "</color>");
+    log.info("<color=cyan> Notification Raw Content: " + notification.content + "</color>");
+    std::optional<std::string> subject;
+    if (!notification.subject.empty()) subject = notification.subject;
+    Enqueue(ActionWrapper([this, subject, content = notification.content] {
+        proxyManager.onNotificationReceived(subject, content);
+    }));
+}
+
+engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
+    action();
+    co_await engine::nextFrame();
+}
+
+void NetworkManager::Enqueue(engine::Routine routine) {
+    {
+        std::lock_guard lock(queueMutex_);
+        _executionQueue.push_back(std::move(routine));
+    }
+    engine().wake();
+}
+
+void NetworkManager::Enqueue(std::function<void()> action) { Enqueue(ActionWrapper(std::move(action))); }
+
+engine::AsyncResult<bool> NetworkManager::EnqueueAsync(std::function<void()> action) {
+    engine::AsyncResult<bool> task([e = &engine()] { e->wake(); });
+    Enqueue([action = std::move(action), task] {
+        try {
+            action();
+            task.complete(true);
+        } catch (...) {
+            task.fail(std::current_exception());
+        }
+    });
+    return task;
+}
+
+void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
+
+void NetworkManager::drainQueue() {
+    // The lock is held only to take an entry, never while one runs: a handler may then close
+    // the socket (which waits for the I/O thread) without waiting on a thread that waits on us.
+    for (;;) {
+        engine::Routine next;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (_executionQueue.empty()) return;
+            next = std::move(_executionQueue.front());
+            _executionQueue.pop_front();
+        }
+        startRoutine(std::move(next));
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The one long-lived owner of the link to the game backend: it picks the production or the
+// development server, authenticates the device, opens the realtime socket, sends RPCs for the
+// proxies, and moves every backend notification onto the main thread through an execution queue
+// drained once per frame.
+
+#include "engine/LongLived.h"
+#include "server_link/BackendClient.h"
+#include "server_link/ProxyManager.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// How NetworkManager makes its game-backend client; tests hand in a fake.
+using BackendClientFactory =
+    std::function<std::unique_ptr<QuorvexUtilities::ServerLink::BackendClient>(
+        const QuorvexUtilities::ServerLink::BackendClientConfig&)>;
+
+class NetworkManager : public engine::LongLived<NetworkManager, engine::DuplicatePolicy::KeepFirst> {
+public:
+    using BackendClient = QuorvexUtilities::ServerLink::BackendClient;
+    using RealtimeSocket = QuorvexUtilities::ServerLink::RealtimeSocket;
+    using Session = QuorvexUtilities::ServerLink::Session;
+    using Notification = QuorvexUtilities::ServerLink::Notification;
+    using Callback = std::function<void()>;
+    using PayloadCallback = std::function<void(const std::string&)>;
+
+    // Settings.
+    bool isProduction = false;
+    std::string disconnectSceneName = "Disconnect";
+    std::string protocole = "http";
+    std::string productionUrl, developmentUrl;
+    int productionPort = 7350, developmentPort = 7350;
+    std::string productionKey, developmentKey;
+    std::chrono::seconds connectTimeout{60};
+    std::string caFile;
+    BackendClientFactory clientFactory;  // empty: the real client
+
+    NetworkManager();
+    ~NetworkManager() override;
+
+    QuorvexUtilities::ServerLink::ProxyManager proxyManager;
+    std::unique_ptr<BackendClient> client;
+    std::optional<Session> session;
+    std::unique_ptr<RealtimeSocket> socket;
+    std::string usedKey;
+    int usedPort = 0;
+    std::string usedUrl;
+    engine::Event<> onConnectionSuccess;
+    bool connectedOnce = false;
+
+    void setBasicInfo();
+    void setProduction(bool production) { isProduction = production; }
+    [[nodiscard]] bool isConnected() const;
+    void connect();
+    void disconnect();
+    void reconnect();
+    void checkForcedDisconnect();
+    void rpc(const std::string& id, PayloadCallback success, Callback failure, const std::string& payload);
+    void command(const std::string& id, const std::string& payload);
+    void onNotificationReceived(const Notification& notification);
+
+    // Any thread.
+    void Enqueue(engine::Routine routine);
+    void Enqueue(std::function<void()> action);
+    engine::AsyncResult<bool> EnqueueAsync(std::function<void()> action);
+
+    void addFriend(const std::string& id, Callback success, Callback failure);
+    void removeFriend(const std::string& id, Callback success, Callback failure);
+    engine::AsyncResult<> facebookLogin(const std::string& token, Callback callback, Callback failure);
+    void importFriends(const std::string& token, Callback callback, Callback failure);
+
+    // How an error reads in the log: its kind, then its message.
+    static std::string fullErrorText(const std::exception& error);
+
+protected:
+    void awake() override;
+    void update(float deltaTime) override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+
+private:
+    static engine::Routine ActionWrapper(std::function<void()> action);
+    engine::Routine connectRoutine();
+    engine::Routine rpcRoutine(std::string id, PayloadCallback success, Callback failure, std::string payload);
+    engine::Routine friendRoutine(bool add, std::string id, Callback success, Callback failure);
+    engine::Routine facebookLoginRoutine(std::string token, Callback callback, Callback failure, engine::AsyncResult<> done);
+    engine::Routine importFriendsRoutine(std::string token);
+    void drainQueue();
+    void dropSocket();
+    [[nodiscard]] const Session& requireSession() const;
+
+    // Guarded by its own mutex. Entries go in from any thread and are run by the main thread in
+    // arrival order, entries added while a drain runs included.
+    std::mutex queueMutex_;
+    std::deque<engine::Routine> _executionQueue;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The tables (the backend's lobbies): finding, joining and leaving one, the camera picture's
+// chat mode, bots and reports; keeps the client's copy of the current table and its players.
+
+#include "engine/Event.h"
+#include "server_link/records/RoomRecords.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NetworkManager;
+
+namespace QuorvexUtilities::ServerLink {
+
+class RoomProxy {
+public:
+    explicit RoomProxy(NetworkManager& network) : network_(network) {}
+    RoomProxy(const RoomProxy&) = delete;
+    RoomProxy& operator=(const RoomProxy&) = delete;
+
+    // The last table of "lobby-players"; absent until the first.
+    std::optional<TableInfo> tableInfo;
+    // The players at the current table: after "lobby-players" the very list of
+    // tableInfo->list_players, so joins and departures change both.
+    std::vector<RoomPlayer>& players() { return *players_; }
+    [[nodiscard]] const std::vector<RoomPlayer>& players() const { return *players_; }
+
+    engine::Event<const TableInfo&> onTableInfoReceived;
+    engine::Event<const RoomPlayer&> onPlayerJoinedReceived;
+    engine::Event<const RoomPlayer&> onPlayerLeftReceived;
+    engine::Event<const ChatModeResponse&> onChatModeChangeReceived;
+
+    void findRoom(bool isPublic);
+    void joinWithCode(const std::string& code, std::function<void(const std::string&)> success = nullptr,
+                      std::function<void()> failure = nullptr);
+    void report(const std::string& playerId);
+    void leaveLobby();
+    void setChatMode(bool state);
+    void addBot();
+
+    void tableInfoReceived(const std::string& content);
+    void playerJoinedReceived(const std::string& content);
+    // A departure whose id matches nobody changes nothing and raises nothing.
+    void playerLeftReceived(const std::string& content);
+    void chatModeChangeReceived(const std::string& content);
+
+    static TableInfo parseRoomInfo(const std::string& content);
+    static RoomPlayer parsePlayer(const std::string& content);
+    static std::string parsePlayerLeft(const std::string& content);
+    static ChatModeResponse parseChatModeChange(const std::string& content);
+
+private:
+    NetworkManager& network_;
+    std::vector<RoomPlayer> initialPlayers_;
+    std::vector<RoomPlayer>* players_ = &initialPlayers_;
+};
+
+}  // namespace QuorvexUtilities::ServerLink

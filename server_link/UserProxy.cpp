@@ -1,0 +1,78 @@
+#include "UserProxy.h"
+
+#include "server_link/NetworkManager.h"
+#include "server_link/records/ProtocolNames.h"
+#include "server_link/wire/Json.h"
+
+namespace QuorvexUtilities::ServerLink {
+
+void UserProxy::requestUserProfile() {
+    network_.rpc(std::string(ServerRequest::REQUEST_USER_PROFILE), answerTo(&UserProxy::receivedUser), nullptr, "{}");
+}
+
+void UserProxy::updateUser(const std::string& displayName, const std::string& avatarUrl, const std::string& gender,
+                           const std::string& countryCode, const std::string& notificationPlayerId) {
+    network_.rpc(std::string(ServerRequest::UPDATE_USER_INFO), answerTo(&UserProxy::receivedUser), nullptr,
+                 wire::toJson(UpdateUserInfoParam{displayName, avatarUrl, gender, countryCode, notificationPlayerId}));
+}
+
+void UserProxy::handleLogin(const std::string& platform, const std::string& customId, const std::string& token) {
+    network_.rpc(std::string(ServerRequest::HANDLE_LOGIN), answerTo(&UserProxy::onHandleLogin), nullptr,
+                 wire::toJson(HandleLoginParam{platform, token, customId}));
+}
+
+void UserProxy::answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer) {
+    network_.rpc(std::string(ServerRequest::ANSWER_INVITE), nullptr, nullptr,
+                 wire::toJson(AnswerInviteParam{tableNumber, senderId, answer}));
+}
+
+void UserProxy::claimCountdown(std::function<void()> success) {
+    std::function<void(const std::string&)> onAnswer;
+    if (success) onAnswer = [success](const std::string&) { success(); };
+    network_.rpc(std::string(ServerRequest::CLAIM_COUNTDOWN), onAnswer, nullptr, "{}");
+}
+
+void UserProxy::requestLuckyWheel() {
+    network_.rpc(std::string(ServerRequest::REQUEST_LUCKY_WHEEL), answerTo(&UserProxy::wheelRewardsReceived), nullptr,
+                 "{}");
+}
+
+void UserProxy::claimLuckyWheel() {
+    network_.rpc(std::string(ServerRequest::LUCKY_WHEEL_CLAIM), answerTo(&UserProxy::claimWheelReceived), nullptr,
+                 "{}");
+}
+
+User UserProxy::parseUser(const std::string& c) { return wire::fromJson<User>(c); }
+HandleLoginResponse UserProxy::parseHandleLogin(const std::string& c) { return wire::fromJson<HandleLoginResponse>(c); }
+WheelRewardResponse UserProxy::parseLuckyWheelResponse(const std::string& c) {
+    return wire::fromJson<WheelRewardResponse>(c);
+}
+WheelClaimResponse UserProxy::parseLuckyWheelClaim(const std::string& c) { return wire::fromJson<WheelClaimResponse>(c); }
+Invite UserProxy::parseInvite(const std::string& c) { return wire::fromJson<InvitationResponse>(c).invite; }
+RewardData UserProxy::parseTimedRewardReceivedResponse(const std::string& c) { return wire::fromJson<RewardData>(c); }
+
+void UserProxy::receivedUser(const std::string& content) {
+    network_.engine().log().info(content);
+    user = parseUser(content);
+    const User current = *user;  // a subscriber may ask for a new profile
+    onUserReceived.raise(current);
+}
+
+void UserProxy::onHandleLogin(const std::string& content) {
+    if (parseHandleLogin(content).reauthenticate) network_.reconnect();
+    onHandleLoginReceived.raise();
+}
+
+void UserProxy::wheelRewardsReceived(const std::string& content) {
+    onWheelRewardsReceived.raise(parseLuckyWheelResponse(content));
+}
+
+void UserProxy::claimWheelReceived(const std::string& content) { onClaimWheelReceived.raise(parseLuckyWheelClaim(content)); }
+
+void UserProxy::receivedInvitation(const std::string& content) { onInvitationReceived.raise(parseInvite(content)); }
+
+void UserProxy::timedRewardReceived(const std::string& content) {
+    onTimedRewardReceived.raise(parseTimedRewardReceivedResponse(content));
+}
+
+}  // namespace QuorvexUtilities::ServerLink

@@ -1,0 +1,313 @@
+#include "LinkFixture.h"
+
+#include <thread>
+
+namespace {
+
+using namespace linktest;
+using engine::LogType;
+using QuorvexUtilities::ServerLink::NetworkError;
+
+using NetworkManagerTest = LinkFixture;
+
+TEST_F(NetworkManagerTest, SetBasicInfoFollowsIsProduction) {
+    EXPECT_EQ(network->usedUrl, "127.0.0.1");
+    network->setProduction(true);
+    EXPECT_EQ(network->usedUrl, "127.0.0.1");  // setProduction alone changes nothing in force
+    network->setBasicInfo();
+    EXPECT_EQ(network->usedUrl, "prod.example");
+    EXPECT_EQ(network->usedPort, 443);
+    EXPECT_EQ(network->usedKey, "prod-key");
+}
+
+TEST_F(NetworkManagerTest, ConnectAuthenticatesTheDeviceAndOpensTheSocket) {
+    connectNow();
+    EXPECT_EQ(backend->lastConfig.host, "127.0.0.1");
+    EXPECT_EQ(backend->lastConfig.serverKey, "dev-key");
+    EXPECT_EQ(backend->authenticatedDevices, (std::vector<std::string>{e.device().deviceId}));
+    ASSERT_NE(backend->socket, nullptr);
+    EXPECT_EQ(backend->socket->connectToken, "token-1");
+    EXPECT_TRUE(backend->socket->appearOnline);
+    EXPECT_EQ(backend->socket->timeout, std::chrono::seconds(60));
+    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_TRUE(network->isConnected());
+    EXPECT_TRUE(logged(LogType::Log, "Socket connection status: True"));
+    for (const auto& l : logs) EXPECT_EQ(l.text.find("dev-key"), std::string::npos) << l.text;
+}
+
+TEST_F(NetworkManagerTest, FailedAuthenticationIsAnUnhandledErrorAndMakesNoSocket) {
+    backend->autoAuthenticate = false;
+    int called = 0;
+    network->onConnectionSuccess.subscribe(&called, [&] { ++called; });
+    connectNow();
+    backend->pendingAuth.front().fail(std::make_exception_ptr(NetworkError("host unreachable")));
+    e.runFrame(0.02f);
+    EXPECT_EQ(network->socket, nullptr);
+    EXPECT_FALSE(network->connectedOnce);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(lines(LogType::Exception), (std::vector<std::string>{"host unreachable"}));
+}
+
+TEST_F(NetworkManagerTest, FailedSocketConnectionIsLoggedAndKeepsTheSocket) {
+    backend->autoConnect = false;
+    connectNow();
+    backend->socket->failConnect("timed out");
+    e.runFrame(0.02f);
+    EXPECT_TRUE(logged(LogType::Error, "connection failed with exception:timed out"));
+    EXPECT_TRUE(logged(LogType::Log, "Socket connection status: False"));
+    EXPECT_NE(network->socket, nullptr);
+    EXPECT_FALSE(network->connectedOnce);
+}
+
+TEST_F(NetworkManagerTest, ConnectionCallbacksAreThoseHeldWhenTheSocketWasMade) {
+    backend->autoConnect = false;
+    std::vector<std::string> called;
+    int early = 0, late = 0, removed = 0;
+    network->onConnectionSuccess.subscribe(&early, [&] { called.push_back("early"); });
+    network->onConnectionSuccess.subscribe(&removed, [&] { called.push_back("removed later"); });
+    connectNow();
+    network->onConnectionSuccess.subscribe(&late, [&] { called.push_back("late"); });
+    network->onConnectionSuccess.unsubscribe(&removed);
+    backend->socket->finishConnect();
+    e.runFrame(0.02f);
+    EXPECT_EQ(called, (std::vector<std::string>{"early", "removed later"}));
+}
+
+TEST_F(NetworkManagerTest, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrameInOrder) {
+    connectNow();
+    std::vector<std::string> masters;
+    auto& game = network->proxyManager.gameProxy;
+    game.onMasterReceived.subscribe(&masters, [&](const std::string& id) { masters.push_back(id); });
+    std::thread io([&] {
+        for (const char* id : {"a", "b", "c"}) backend->socket->push("master", std::string("{\"id\":\"") + id + "\"}");
+    });
+    io.join();
+    EXPECT_TRUE(masters.empty());
+    e.runFrame(0.02f);
+    EXPECT_EQ(masters, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Subject: master</color>"));
+    EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Raw Content: {\"id\":\"b\"}</color>"));
+}
+
+TEST_F(NetworkManagerTest, BadContentEndsOnlyItsHandlerAndTheNextNotificationIsHandled) {
+    connectNow();
+    std::vector<std::string> masters;
+    network->proxyManager.gameProxy.onMasterReceived.subscribe(&masters,
+                                                               [&](const std::string& id) { masters.push_back(id); });
+    backend->socket->push("master", "{\"id\":");
+    backend->socket->push("master", "{\"id\":7}");
+    backend->socket->push("master", "{\"id\":\"ok\"}");
+    e.runFrame(0.02f);
+    EXPECT_EQ(masters, (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(lines(LogType::Exception).size(), 2u);
+}
+
+TEST_F(NetworkManagerTest, UnroutedAbsentAndMiscasedSubjectsHaveNoEffect) {
+    connectNow();
+    int raised = 0;
+    auto& game = network->proxyManager.gameProxy;
+    game.onMasterReceived.subscribe(&raised, [&](const std::string&) { ++raised; });
+    for (const char* subject : {"lvl-up", "player-exp", "left_table", "lobby-timer-start", "lobby-timer-cancel",
+                                "player-ready", "game-started", "timer-to-start", "change-owner", "invite-removed",
+                                "Master", "MASTER", ""})
+        backend->socket->push(subject, "{\"id\":\"x\"}");
+    e.runFrame(0.02f);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(lines(LogType::Exception).empty());
+    notify("master", "{\"id\":\"x\"}");
+    notify("master", "{\"id\":\"y\"}");
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(NetworkManagerTest, RpcAnswerGoesToTheSuccessCallbackOnTheMainThread) {
+    connectNow();
+    std::string got;
+    network->rpc("user_profile", [&](const std::string& p) { got = p; }, nullptr, "{}");
+    ASSERT_EQ(backend->rpcs.size(), 1u);
+    EXPECT_EQ(backend->rpcs[0].id, "user_profile");
+    EXPECT_EQ(backend->rpcs[0].payload, "{}");
+    EXPECT_FALSE(backend->rpcs[0].overSocket);
+    answer(0, "{\"id\":\"u\"}");
+    EXPECT_EQ(got, "{\"id\":\"u\"}");
+}
+
+TEST_F(NetworkManagerTest, RpcApiErrorIsLoggedAndCallsTheFailureCallback) {
+    connectNow();
+    int failures = 0;
+    network->rpc("join_room", nullptr, [&] { ++failures; }, "{\"code\":\"1\"}");
+    network->rpc("bet", nullptr, nullptr, "{}");  // neither callback: still sent, still logged
+    refuse(0, 404, 5, "table not found");
+    refuse(1, 400, 9, "not your turn");
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(lines(LogType::Error),
+              (std::vector<std::string>{
+                  "NetworkManager.RpcCall exception at call: join_room ApiError: table not found (HTTP 404, code 5)",
+                  "NetworkManager.RpcCall exception at call: bet ApiError: not your turn (HTTP 400, code 9)"}));
+}
+
+TEST_F(NetworkManagerTest, RpcWithoutAnApiAnswerIsAnUnhandledErrorAndCallsNoCallback) {
+    connectNow();
+    int calls = 0;
+    network->rpc("ready", [&](const std::string&) { ++calls; }, [&] { ++calls; }, "{}");
+    backend->rpcs[0].answer.fail(std::make_exception_ptr(NetworkError("connection reset")));
+    e.runFrame(0.02f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(lines(LogType::Exception), (std::vector<std::string>{"connection reset"}));
+}
+
+TEST_F(NetworkManagerTest, RpcBeforeConnectingIsAnUnhandledError) {
+    network->rpc("ready", nullptr, nullptr, "{}");
+    EXPECT_TRUE(backend->rpcs.empty());
+    EXPECT_EQ(lines(LogType::Exception).size(), 1u);
+}
+
+TEST_F(NetworkManagerTest, DisconnectWithoutSocketOnlyEmptiesTheConnection) {
+    network->disconnect();
+    EXPECT_EQ(network->socket, nullptr);
+    EXPECT_EQ(network->client, nullptr);
+    EXPECT_FALSE(network->session.has_value());
+    EXPECT_FALSE(network->connectedOnce);
+}
+
+TEST_F(NetworkManagerTest, DisconnectClosesTheSocketWithoutBringingUpTheDisconnectScene) {
+    connectNow();
+    auto* socket = backend->socket;
+    network->disconnect();
+    EXPECT_EQ(backend->socket, nullptr);  // disposed
+    (void)socket;
+    e.runFrame(0.02f);
+    e.runFrame(0.02f);
+    EXPECT_EQ(e.findScene("Disconnect"), nullptr);
+    EXPECT_TRUE(network->connectedOnce);
+}
+
+TEST_F(NetworkManagerTest, ASocketClosedByTheServerAfterAConnectionLoadsTheDisconnectSceneOnTop) {
+    e.registerScene("Menu", [](engine::Scene& s) { s.createRoot("Menu"); });
+    e.loadScene("Menu");
+    connectNow();
+    backend->socket->drop();
+    e.runFrame(0.02f);  // the closed event is handled
+    e.runFrame(0.02f);  // the scene arrives
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"Menu", "Disconnect"}));
+}
+
+TEST_F(NetworkManagerTest, PauseBringsUpTheDisconnectSceneOnlyAfterAConnectionAndWhileDown) {
+    network->checkForcedDisconnect();
+    e.setApplicationPaused(true);
+    e.runFrame(0.02f);
+    EXPECT_EQ(e.findScene("Disconnect"), nullptr);  // never connected
+
+    connectNow();
+    e.setApplicationPaused(true);
+    e.runFrame(0.02f);
+    EXPECT_EQ(e.findScene("Disconnect"), nullptr);  // socket up
+
+    backend->socket->removeClosedHandler(network);  // down, without the closed event's own check
+    backend->socket->drop();
+    e.setApplicationPaused(false);
+    e.runFrame(0.02f);
+    EXPECT_EQ(e.findScene("Disconnect"), nullptr);  // resuming does nothing
+    e.setApplicationPaused(true);
+    e.runFrame(0.02f);
+    EXPECT_NE(e.findScene("Disconnect"), nullptr);
+}
+
+TEST_F(NetworkManagerTest, ReconnectMakesANewClientSessionAndSocketAndConnectedOnceStays) {
+    connectNow();
+    backend->socket->drop();
+    backend->sessionToGive.token = "token-2";
+    network->reconnect();
+    e.runFrame(0.02f);
+    EXPECT_EQ(backend->clientsMade, 2);
+    EXPECT_EQ(backend->socketsMade, 2);
+    EXPECT_EQ(network->session->token, "token-2");
+    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_TRUE(network->isConnected());
+}
+
+TEST_F(NetworkManagerTest, CommandSendsOverTheSocketAndIgnoresTheAnswer) {
+    connectNow();
+    network->command("ready", "{}");
+    ASSERT_EQ(backend->rpcs.size(), 1u);
+    EXPECT_TRUE(backend->rpcs[0].overSocket);
+}
+
+TEST_F(NetworkManagerTest, EnqueueAsyncCompletesAfterTheActionRanOrWithItsError) {
+    int ran = 0;
+    auto ok = network->EnqueueAsync([&] { ++ran; });
+    auto bad = network->EnqueueAsync([] { throw std::runtime_error("nope"); });
+    EXPECT_FALSE(ok.isDone());
+    e.runFrame(0.02f);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(ok.get());
+    EXPECT_THROW(bad.get(), std::runtime_error);
+}
+
+TEST_F(NetworkManagerTest, FriendOperationsLogApiErrorsWithTheirPrefixes) {
+    connectNow();
+    int ok = 0, failed = 0;
+    network->addFriend("p", [&] { ++ok; }, [&] { ++failed; });
+    network->removeFriend("q", [&] { ++ok; }, [&] { ++failed; });
+    ASSERT_EQ(backend->friendCalls.size(), 2u);
+    EXPECT_EQ(backend->friendCalls[0].ids, (std::vector<std::string>{"p"}));
+    backend->friendCalls[0].result.complete({});
+    backend->friendCalls[1].result.fail(std::make_exception_ptr(ApiError(404, 5, "no such user")));
+    e.runFrame(0.02f);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(lines(LogType::Error),
+              (std::vector<std::string>{"RemoveFriend exception:ApiError: no such user (HTTP 404, code 5)"}));
+}
+
+TEST_F(NetworkManagerTest, FacebookLoginTreatsAnAlreadyLinkedAccountAsSuccess) {
+    connectNow();
+    struct Case {
+        std::exception_ptr outcome;
+        int callbacks, failures;
+        bool taskFails;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 0, false},
+        {std::make_exception_ptr(ApiError(409, 6, "linked to another user")), 1, 0, false},
+        {std::make_exception_ptr(ApiError(401, 16, "bad token")), 0, 1, false},
+        {std::make_exception_ptr(NetworkError("unreachable")), 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        int callbacks = 0, failures = 0;
+        auto task = network->facebookLogin("fb-token", [&] { ++callbacks; }, [&] { ++failures; });
+        auto& call = backend->friendCalls.back();
+        EXPECT_EQ(call.kind, "link");
+        if (c.outcome) call.result.fail(c.outcome);
+        else call.result.complete({});
+        e.runFrame(0.02f);
+        EXPECT_EQ(callbacks, c.callbacks);
+        EXPECT_EQ(failures, c.failures);
+        ASSERT_TRUE(task.isDone());
+        if (c.taskFails) EXPECT_THROW(task.get(), NetworkError);
+        else EXPECT_NO_THROW(task.get());
+    }
+    EXPECT_TRUE(lines(LogType::Error).empty());
+}
+
+TEST_F(NetworkManagerTest, ImportFriendsOnlyLogs) {
+    connectNow();
+    int calls = 0;
+    network->importFriends("t", [&] { ++calls; }, [&] { ++calls; });
+    network->importFriends("t", [&] { ++calls; }, [&] { ++calls; });
+    backend->friendCalls[0].result.fail(std::make_exception_ptr(ApiError(400, 3, "bad")));
+    backend->friendCalls[1].result.fail(std::make_exception_ptr(NetworkError("down")));
+    e.runFrame(0.02f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(logged(LogType::Log, "Import friends API exception response:ApiError: bad (HTTP 400, code 3)"));
+    EXPECT_TRUE(logged(LogType::Log, "Import friends general exception:NetworkError: down"));
+}
+
+TEST_F(NetworkManagerTest, ASecondNetworkManagerFromALaterSceneRemovesItself) {
+    e.registerScene("Later", [](engine::Scene& s) { s.createRoot("NetworkManager").add<NetworkManager>(); });
+    e.loadScene("Later");
+    e.runFrame(0.02f);
+    EXPECT_EQ(NetworkManager::Instance, network);
+    EXPECT_EQ(e.findScene("Later")->find("NetworkManager"), nullptr);
+}
+
+}  // namespace
