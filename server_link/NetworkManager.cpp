@@ -245,6 +245,11 @@ engine::AsyncResult<bool> NetworkManager::EnqueueAsync(std::function<void()> act
     return task;
 }
 
+std::size_t NetworkManager::queuedEntries() {
+    std::lock_guard lock(queueMutex_);
+    return _executionQueue.size();
+}
+
 void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
 
 void NetworkManager::drainQueue() {

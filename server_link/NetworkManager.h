@@ -68,6 +68,8 @@ public:
     void Enqueue(engine::Routine routine);
     void Enqueue(std::function<void()> action);
     engine::AsyncResult<bool> EnqueueAsync(std::function<void()> action);
+    // Entries waiting for the next drain. Any thread.
+    [[nodiscard]] std::size_t queuedEntries();
 
     void addFriend(const std::string& id, Callback success, Callback failure);
     void removeFriend(const std::string& id, Callback success, Callback failure);

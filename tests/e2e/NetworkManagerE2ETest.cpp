@@ -19,12 +19,9 @@ TEST_F(LinkE2E, AuthenticatesConnectsAndFetchesTheProfile) {
     EXPECT_EQ(users.user->DisplayName.rfind("Guest", 0), 0u);
     EXPECT_FLOAT_EQ(users.user->Balance, 50000);
 
-    // An RPC without callbacks is still sent: the next profile shows its effect.
+    // Empty strings leave the other fields as they are; the answer is the whole profile.
     users.updateUser("", "", "Male", "", "");
-    users.user.reset();
-    users.requestUserProfile();
-    ASSERT_TRUE(until([&] { return users.user.has_value(); }));
-    EXPECT_EQ(users.user->Gender, "Male");
+    ASSERT_TRUE(until([&] { return users.user->Gender == "Male"; }));
     EXPECT_EQ(users.user->DisplayName.rfind("Guest", 0), 0u);  // empty strings changed nothing
 }
 
@@ -52,19 +49,18 @@ TEST_F(LinkE2E, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrame) {
     std::vector<std::string> masters;
     network->proxyManager.gameProxy.onMasterReceived.subscribe(&masters,
                                                                [&](const std::string& id) { masters.push_back(id); });
-    // One RPC makes the server send three notifications, before its answer.
-    bool answered = false;
+    // Over the socket the three requests keep their order; no frame runs while they arrive.
     const std::string me = network->session->userId;
-    auto send = [&](const std::string& id) {
-        network->rpc("test_notify", [&](const std::string&) { answered = true; }, nullptr,
-                     R"({"user_id":")" + me + R"(","subject":"master","content":"{\"id\":\")" + id + R"(\"}"})");
-    };
-    send("a");
-    send("b");
-    send("c");
-    ASSERT_TRUE(until([&] { return masters.size() == 3; }));
+    for (const char* id : {"a", "b", "c"})
+        network->command("test_notify", R"({"user_id":")" + me + R"(","subject":"master","content":"{\"id\":\")" +
+                                            id + R"(\"}"})");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (network->queuedEntries() < 3 && std::chrono::steady_clock::now() < deadline)
+        e.waitForWork(std::chrono::milliseconds(50));
+    ASSERT_EQ(network->queuedEntries(), 3u);
+    EXPECT_TRUE(masters.empty());
+    e.runFrame(0.02f);
     EXPECT_EQ(masters, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(answered);
 }
 
 TEST_F(LinkE2E, AnApiErrorIsLoggedWithTheRpcIdAndCallsTheFailureCallback) {
