@@ -1,0 +1,180 @@
+#pragma once
+// The controller of the table scene. It seats the players (the local player on seat 0), follows
+// joins and departures, keeps the round's identities and amounts, and turns every game
+// notification into changes on the seats, the local player's controls and the table's effects.
+// It also says "ready" after entering, sends reports with a cool-down, forwards the bot command,
+// and restarts the video conference when it has lost every remote picture.
+//
+// Exactly one exists while the table scene is loaded; the table's components reach it through
+// Instance. Its handlers are subscribed on start and removed on destruction, in one order.
+
+#include "engine/Component.h"
+#include "server_link/records/GameRecords.h"
+#include "server_link/records/RoomRecords.h"
+#include "server_link/records/UserRecords.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Image;
+class Node;
+}  // namespace engine
+namespace QuorvexUtilities::ServerLink {
+class ProxyManager;
+}
+
+class AnimationManager;
+class AudioManager;
+class CardsDataFile;
+class IconsDataFile;
+class PlayerControlPanel;
+class PlayerPrefab;
+class ProfilePanelView;
+class TableManager;
+class VideoConferenceController;
+
+class GameManager : public engine::Component {
+public:
+    using RoomPlayer = QuorvexUtilities::ServerLink::RoomPlayer;
+    using TableInfo = QuorvexUtilities::ServerLink::TableInfo;
+    using User = QuorvexUtilities::ServerLink::User;
+    using ChatModeResponse = QuorvexUtilities::ServerLink::ChatModeResponse;
+    using HandResponse = QuorvexUtilities::ServerLink::HandResponse;
+    using CardShowupResponse = QuorvexUtilities::ServerLink::CardShowupResponse;
+
+    // The status words the table writes on a seat.
+    static constexpr std::string_view OFFER_STATUS = "Offer";
+    static constexpr std::string_view CHALLENGE_STATUS = "Challenge";
+    static constexpr std::string_view COUNTER_OFFER_STATUS = "Ask";
+    static constexpr std::string_view WITHDRAW_STATUS = "Fold";
+    static constexpr int SEATS = 6;
+
+    // The controller of the loaded table scene; set on creation, cleared when it goes.
+    inline static GameManager* Instance = nullptr;
+
+    // The heads-up display's pieces that the table uses.
+    struct HudPieces {
+        engine::Node* callDisconnectIcon = nullptr;  // shown while the video conference restarts
+        ProfilePanelView* profilePanel = nullptr;    // opened by a tap on a seat
+    };
+
+    struct References {
+        TableManager* tableManager = nullptr;
+        PlayerControlPanel* playerControlPanel = nullptr;
+        AnimationManager* animationManager = nullptr;
+        VideoConferenceController* videoCallPrefab = nullptr;            // template of a new conference
+        VideoConferenceController* videoConferenceController = nullptr;  // the one in use
+        HudPieces gameHUD;
+        AudioManager* audioManager = nullptr;
+        PlayerPrefab* playerPrefabTop = nullptr;     // template of seats 2, 3 and 4
+        PlayerPrefab* playerPrefabBottom = nullptr;  // template of seats 0, 1 and 5
+        std::vector<engine::Node*> playerSeats;      // six anchors; seat i sits where anchor i is
+        engine::Node* playersParent = nullptr;       // the seat widgets are made under it
+        CardsDataFile* cardsDataFile = nullptr;
+        IconsDataFile* iconDataFile = nullptr;
+        engine::Node* resultPanel = nullptr;
+        std::vector<engine::Image*> winningCards;  // the result panel's card images, one per card
+    };
+
+    struct Settings {
+        double readyDelay = 6;         // seconds from entering to "ready"
+        double reportCooldown = 310;   // seconds after a report during which hasReported holds
+        double restartCheckTime = 40;  // seconds before a conference restart looks for pictures
+        double restartDelay = 5;       // seconds between dropping a conference and starting another
+    };
+
+    References references;
+    Settings settings;
+
+    // State.
+    std::vector<PlayerPrefab*> players;  // in seating order
+    std::string localPlayerID;
+    std::string masterID;
+    std::string slaveID;
+    int localPlayerBet = 0;
+    int currentBet = 0;
+    int currentOffer = 0;
+    bool hasReported = false;
+
+    GameManager();
+    ~GameManager() override;
+
+    // Seating and the table (on entry, and the room's events).
+    void initRoom();
+    void setPlayers(const std::vector<RoomPlayer>& roomPlayers);
+    void addPlayer(const RoomPlayer& roomPlayer);
+    void removePlayer(const RoomPlayer& roomPlayer);
+    [[nodiscard]] PlayerPrefab* getPlayerById(const std::string& id) const;
+    void userReceived(const User& user);
+    void onTableInfoReceived(const TableInfo& info);
+    void chatModeChanged(const ChatModeResponse& response);
+    void report(const std::string& id);
+    void addBot();
+    void resetVideoConference();
+
+    // The round.
+    void startRound(const std::string& id);
+    void setMaster(const std::string& id);
+    void changeSlave(const std::string& id);
+    void playerTurn(const std::string& id, const std::string& action, int offer);
+    void masterChallenge(const std::string& id, const std::string& action, bool challenge);
+    void answerMasterOffer(const std::string& id, const std::string& decision, int offer);
+    void answerCounteOffer(const std::string& id, const std::string& decision);
+    void changeBet(const std::string& id, float amount);
+    void changeBalance(const std::string& id, float amount);
+    void playerBetAction(const std::string& id, const std::string& action, float balance, float bet);
+    void setDealer(const std::string& id);
+    void resetPlayerTurns();
+    void proccessPlayerAction(const std::string& id, const std::string& action, int offer);
+
+    // The local player's commands: they only send; the table changes when the backend answers.
+    void withdraw();
+    void offer(int value);
+    void bet(int value);
+    void counterOffer(int value);
+    void respondToOffer(bool accept);
+    void challenge();
+
+    // The deal and the reveal.
+    void gotHand(const HandResponse& response);
+    void recursiveHand(const std::vector<PlayerPrefab*>& roundPlayers, const HandResponse& response, int index1,
+                       int index2);
+    void cardShowup(const CardShowupResponse& response);
+    void hidePlayersOfferPanel();
+    void hideResultPanel();
+
+    [[nodiscard]] int seatedCount() const { return currentSeatIndex; }
+    [[nodiscard]] bool isSeatTaken(int seat) const;
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    engine::Routine wait();
+    engine::Routine reportCooldown();
+    engine::Routine initCallTest();
+
+    // One list for both directions, so that handlers go away in the order they came.
+    template <bool Subscribe>
+    void linkHandlers();
+    [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID.empty() && id == localPlayerID; }
+    [[nodiscard]] bool isSeated(const PlayerPrefab* seat) const;
+    [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
+    void setStatus(const std::string& id, std::string_view status);
+    // A coin flight between two display objects; when it cannot fly, `landing` runs at once.
+    void flyCoins(engine::Node* from, engine::Node* to, std::function<void()> landing);
+    void offerLanding(int offer);
+    void counterOfferLanding(int offer);
+    [[nodiscard]] engine::Node* centreDisplay() const;
+    [[nodiscard]] static engine::Node* offerPanelOf(const PlayerPrefab* seat);
+
+    std::array<bool, SEATS> playerOrder{};
+    int currentSeatIndex = 0;
+    [[maybe_unused]] std::array<int, SEATS> playerPlayOrder{0, 5, 3, 1, 2, 4};  // kept; nothing reads it
+    QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear
+};

@@ -1,0 +1,192 @@
+// The round: dealer, roles, turns, bets, offers and answers, and the local player's commands.
+
+#include "GameManager.h"
+
+#include "engine/Node.h"
+#include "server_link/ProxyManager.h"
+#include "server_link/records/ProtocolNames.h"
+#include "table/AnimationManager.h"
+#include "table/AudioManager.h"
+#include "table/NumberText.h"
+#include "table/PlayerControlPanel.h"
+#include "table/PlayerPrefab.h"
+#include "table/ScenePosition.h"
+#include "table/TableManager.h"
+
+#include <algorithm>
+
+using QuorvexUtilities::ServerLink::ServerVariable;
+
+void GameManager::startRound(const std::string& id) {
+    for (PlayerPrefab* seat : players) seat->startRound();
+    currentBet = 0;
+    setDealer(id);
+    masterID = "";
+    slaveID = "";
+    hideResultPanel();
+}
+
+void GameManager::setDealer(const std::string& id) {
+    if (PlayerPrefab* seat = seatOf(id)) seat->setDealer();
+}
+
+void GameManager::setMaster(const std::string& id) {
+    PlayerPrefab* seat = seatOf(id);
+    if (seat) seat->setMaster();
+    masterID = id;
+    if (seat && references.tableManager) references.tableManager->moveMasterArrow(seat->node());
+}
+
+void GameManager::changeSlave(const std::string& id) {
+    slaveID = id;
+    PlayerPrefab* seat = seatOf(id);
+    if (seat) seat->setSlave();
+    if (isLocal(masterID) && references.playerControlPanel) references.playerControlPanel->showMasterOptions();
+    if (seat && references.tableManager) references.tableManager->moveSlaveArrow(seat->node());
+}
+
+void GameManager::resetPlayerTurns() {
+    for (PlayerPrefab* seat : players) seat->resetTurnIndicators();
+}
+
+void GameManager::playerTurn(const std::string& id, const std::string& action, int offerAmount) {
+    resetPlayerTurns();
+    if (PlayerPrefab* seat = seatOf(id)) seat->setTurn();
+    if (references.tableManager) references.tableManager->hideOfferPanel();
+    if (!isLocal(id) && references.playerControlPanel) references.playerControlPanel->hideButtonsPanel();
+    proccessPlayerAction(id, action, offerAmount);
+}
+
+void GameManager::setStatus(const std::string& id, std::string_view status) {
+    if (PlayerPrefab* seat = seatOf(id)) seat->updateStatus(std::string(status));
+}
+
+engine::Node* GameManager::centreDisplay() const {
+    return references.tableManager ? references.tableManager->references.offerPanel : nullptr;
+}
+
+engine::Node* GameManager::offerPanelOf(const PlayerPrefab* seat) {
+    return seat ? seat->references.offerPanel : nullptr;
+}
+
+void GameManager::flyCoins(engine::Node* from, engine::Node* to, std::function<void()> landing) {
+    if (references.animationManager && from && to) {
+        std::function<void()> callback;
+        if (landing) callback = guard(std::move(landing));
+        references.animationManager->animateCoins(table::scenePosition(*from), table::scenePosition(*to),
+                                                  std::move(callback));
+    } else if (landing) {
+        landing();  // nothing to fly between: the amounts still have to be right
+    }
+}
+
+void GameManager::offerLanding(int offerAmount) {
+    currentOffer = offerAmount;
+    if (PlayerPrefab* master = getPlayerById(masterID))
+        master->updateBetAmount(master->bet - static_cast<float>(currentOffer));
+    if (references.tableManager) references.tableManager->showCoinsOffer(offerAmount);
+}
+
+void GameManager::counterOfferLanding(int offerAmount) {
+    if (PlayerPrefab* master = getPlayerById(masterID))
+        master->updateBetAmount(master->bet + static_cast<float>(currentOffer));  // the earlier offer goes back
+    currentOffer = offerAmount;
+    if (references.tableManager) references.tableManager->showCoinsCounterOffer(offerAmount);
+}
+
+void GameManager::proccessPlayerAction(const std::string& id, const std::string& action, int offerAmount) {
+    PlayerControlPanel* controls = references.playerControlPanel;
+    AudioManager* audio = references.audioManager;
+    if (action == ServerVariable::BET) {
+        if (isLocal(id) && controls) controls->showPlayerTurnOptions();
+    } else if (action == ServerVariable::WITHDDRAW) {
+        setStatus(id, WITHDRAW_STATUS);
+        if (audio) audio->playFold();
+    } else if (action == ServerVariable::CHALLENGE_SLAVE) {
+        if (isLocal(slaveID) && controls) controls->hideButtonsPanel();
+    } else if (action == ServerVariable::ANSWER_SLAVE) {
+        if (isLocal(slaveID) && controls) controls->showSlaveOptions(offerAmount);
+        setStatus(masterID, OFFER_STATUS);
+        flyCoins(offerPanelOf(getPlayerById(masterID)), centreDisplay(),
+                 [this, offerAmount] { offerLanding(offerAmount); });
+        if (audio) audio->playOffer();
+    } else if (action == ServerVariable::COUNTER_OFFER) {
+        if (isLocal(masterID) && controls) controls->showCounterOfferOptions(offerAmount);
+        setStatus(slaveID, COUNTER_OFFER_STATUS);
+        if (audio) audio->playOffer();
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID)),
+                 [this, offerAmount] { counterOfferLanding(offerAmount); });
+    } else if (action == ServerVariable::ACCEPT) {
+        if (PlayerPrefab* slave = seatOf(slaveID)) slave->updateBetAmount(0);
+    } else if (action == ServerVariable::DECLINE) {
+        setStatus(slaveID, CHALLENGE_STATUS);
+        if (audio) audio->playChallenge();
+        if (PlayerPrefab* master = seatOf(masterID))
+            master->updateBetAmount(master->bet + static_cast<float>(currentOffer));
+    }
+}
+
+void GameManager::masterChallenge(const std::string& /*id*/, const std::string& /*action*/, bool /*challenge*/) {
+    setStatus(slaveID, CHALLENGE_STATUS);
+    if (references.audioManager) references.audioManager->playChallenge();
+}
+
+void GameManager::answerMasterOffer(const std::string& id, const std::string& decision, int offerAmount) {
+    proccessPlayerAction(id, decision, offerAmount);
+    if (decision == ServerVariable::DECLINE)
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID)), nullptr);
+    else if (decision == ServerVariable::ACCEPT)
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(slaveID)), nullptr);
+}
+
+void GameManager::answerCounteOffer(const std::string& id, const std::string& decision) {
+    proccessPlayerAction(id, decision, 0);
+    if (decision != ServerVariable::ACCEPT) return;
+    PlayerPrefab* master = getPlayerById(masterID);
+    flyCoins(offerPanelOf(master), offerPanelOf(getPlayerById(slaveID)), nullptr);
+    if (master) master->updateBetAmount(master->bet - static_cast<float>(currentOffer));
+}
+
+void GameManager::changeBet(const std::string& id, float amount) {
+    if (PlayerPrefab* seat = seatOf(id)) seat->updateBetAmount(amount);
+    if (references.audioManager) references.audioManager->playBet();
+}
+
+void GameManager::changeBalance(const std::string& id, float amount) {
+    if (PlayerPrefab* seat = seatOf(id)) seat->updateBalance(amount);
+}
+
+void GameManager::playerBetAction(const std::string& id, const std::string& action, float balance, float betAmount) {
+    if (PlayerPrefab* seat = seatOf(id)) {
+        seat->updateBalance(balance);
+        seat->updateBetAmount(betAmount);
+    }
+    if (references.audioManager) references.audioManager->playBet();
+    currentBet = std::max(currentBet, table::floorToInt(betAmount));
+    proccessPlayerAction(id, action, 0);
+}
+
+void GameManager::withdraw() {
+    if (proxies_) proxies_->gameProxy.sendWithdraw();
+}
+
+void GameManager::offer(int value) {
+    if (proxies_) proxies_->gameProxy.sendOffer(value);
+}
+
+void GameManager::bet(int value) {
+    localPlayerBet = value;
+    if (proxies_) proxies_->gameProxy.sendBet(value);
+}
+
+void GameManager::counterOffer(int value) {
+    if (proxies_) proxies_->gameProxy.makeCounterOffer(value);
+}
+
+void GameManager::respondToOffer(bool accept) {
+    if (proxies_) proxies_->gameProxy.respondToOffer(accept);
+}
+
+void GameManager::challenge() {
+    if (proxies_) proxies_->gameProxy.sendChallenge();
+}

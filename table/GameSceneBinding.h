@@ -1,0 +1,93 @@
+#pragma once
+// The table scene's wiring: given the scene's nodes (from its layout), it adds the table's
+// components and binds their references to the elements by path. The paths it expects:
+//
+//   Game                               GameManager, CardsDataFile, IconsDataFile are added here
+//     Seats/Seat0 .. Seat5             seat anchors
+//     Players                          parent of the seat widgets
+//       PlayerTop, PlayerBottom        seat templates (hidden), each a seat tree as below
+//     Table                            TableManager
+//       MasterArrow, SlaveArrow
+//       OfferPanel                     the centre display
+//         CoinIcon (Image), SignIcon (Image), CoinsText (Text)
+//     Controls                         PlayerControlPanel
+//       BetButton, WithdrawButton, ChallengeButton, OfferButton, AcceptOfferButton,
+//       DeclineOfferButton, CounterOfferButton (Button)
+//       BetSlider, OfferSlider, CounterOfferSlider     SliderButton each, with
+//         MinAmountText (Text), MaxAmountText (Text), Slider (Slider), ConfirmButton (Button)
+//       CounterOfferText (Text)
+//       Cards/Card0 .. Card3 (Image), the first child of each its highlight
+//     Effects                          AnimationManager
+//       Card (Image)                   the dealt card
+//       Coins/<any names> (Image)      the flying coins, in order
+//     Audio                            AudioManager
+//       Effect1, Effect2 (AudioSource)
+//     ResultPanel
+//       Cards/Card0 .. Card3 (Image)
+//     Video                            the conference in use (VideoConferenceController)
+//     VideoTemplate                    the template of a new one (hidden)
+//
+//   a seat tree (the template's root holds a Button: the tap that opens the profile)
+//     ProfilePic (Image with the default picture, and RawImage for the downloaded one)
+//     AndroidDisplayImage, IOSDisplayImage (RawImage)
+//     TimerFrame (Image, filled)
+//     WinFrame, WinPanel, DealerIcon, BossIcon
+//     OfferPanel/OfferAmountText (Text)
+//     StatusPanel/StatusText (Text)
+//     StatusIcon (Image)
+//     CardsHolder/Card0 .. Card3
+//
+// The heads-up display's pieces (GameManager::References::gameHUD) and the speakerphone are
+// left to the caller.
+
+#include "table/AudioManager.h"
+#include "table/PlayerPrefab.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+class AnimationManager;
+class CardsDataFile;
+class GameManager;
+class IconsDataFile;
+class PlayerControlPanel;
+class TableManager;
+
+struct TableAssets {
+    std::string cardsFolder = "cards";  // holds <Suit>_<Type>.svg
+    std::string iconsFolder = "icons";  // holds <IconID name>.svg
+    AudioManager::Settings clips;
+};
+
+struct TableTimings {
+    float turnDuration = PlayerPrefab::TURN_DURATION;
+    double readyDelay = 6;
+    double reportCooldown = 310;
+    double restartCheckTime = 40;
+    double restartDelay = 5;
+    int minBet = 500;
+    int maxBet = 10000;
+    float sliderStep = 100;
+    float animationTime = 0.5f;
+    float delay = 0.1f;
+};
+
+struct GameScene {
+    GameManager* gameManager = nullptr;
+    TableManager* tableManager = nullptr;
+    PlayerControlPanel* playerControlPanel = nullptr;
+    AnimationManager* animationManager = nullptr;
+    AudioManager* audioManager = nullptr;
+    CardsDataFile* cardsDataFile = nullptr;
+    IconsDataFile* iconsDataFile = nullptr;
+};
+
+// Throws std::out_of_range naming the first path that is missing or lacks its element.
+GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const TableTimings& timings = {});
+
+// A seat tree's references (see above), for a template or a copy.
+PlayerPrefab::References bindSeat(engine::Node& seat);

@@ -1,0 +1,5 @@
+#include "VideoConferenceController.h"
+
+#include "engine/Engine.h"
+
+void VideoConferenceController::StartConference() { engine().log().info(NOT_AVAILABLE); }
