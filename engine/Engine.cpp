@@ -124,8 +124,11 @@ void Engine::buildScene(const std::string& name) {
         log_.exception(std::string("Scene '") + name + "' failed to build: " + e.what());
     }
     scene.building_ = false;
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i)
-        if (scene.roots_[i]->activeSelf()) scene.roots_[i]->refreshActivation(false);
+    // A root's awake may move it to the long-lived scene, so walk a copy of the list.
+    std::vector<Node*> roots;
+    for (auto& root : scene.roots_) roots.push_back(root.get());
+    for (Node* root : roots)
+        if (root->activeSelf()) root->refreshActivation(false);
 }
 
 void Engine::applySceneRequests() {

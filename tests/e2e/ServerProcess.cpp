@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -15,7 +16,11 @@ extern char** environ;
 
 namespace e2e {
 
-std::string serverBinary() { return ZEMBRIK_SERVER_BINARY; }
+std::string serverBinary() {
+    // Another build's server may stand in, e.g. to try a client change against it.
+    if (const char* other = std::getenv("ZEMBRIK_TEST_SERVER"); other && *other) return other;
+    return ZEMBRIK_SERVER_BINARY;
+}
 
 ServerProcess::ServerProcess(const std::filesystem::path& database, std::vector<std::string> extraOptions,
                              std::chrono::milliseconds startTimeout) {

@@ -35,7 +35,7 @@ private:
     int port_ = 0;
 };
 
-// The server binary this build made.
+// The server binary this build made, or the one named by ZEMBRIK_TEST_SERVER.
 std::string serverBinary();
 
 }  // namespace e2e

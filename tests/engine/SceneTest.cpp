@@ -129,3 +129,22 @@ TEST_F(SceneTest, FindByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MovesItself : engine::Component {
+    void awake() override { engine().keepAlive(node()); }
+};
+
+TEST_F(SceneTest, EveryRootAwakesEvenWhenAnEarlierOneMovesToTheLongLivedScene) {
+    e.registerScene("Boot", [this](engine::Scene& s) {
+        s.createRoot("Services").add<MovesItself>();
+        s.createRoot("Next").add<Probe>(&journal, "next");
+    });
+    e.loadScene("Boot");
+    e.runFrame(0.1f);
+    EXPECT_NE(e.longLivedScene().find("Services"), nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "next.start"), 1);
+}
+
+}  // namespace

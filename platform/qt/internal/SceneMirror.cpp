@@ -367,9 +367,9 @@ void SceneMirror::syncElement(engine::Node& node, Element& e) {
                 }
             }
             sprite->setImage(picture, broken);
-            // A raw image without a texture shows nothing, not a white box.
-            sprite->setColor(r.texture ? QColor(Qt::white) : QColor(Qt::transparent));
         }
+        // A raw image without a texture shows nothing, not a white box (also before its first one).
+        sprite->setColor(r.texture ? QColor(Qt::white) : QColor(Qt::transparent));
         put(e, 0, "raycast", r.raycastTarget);
         targetNearest();
         break;

@@ -1,0 +1,23 @@
+// The way in: the entry layout with its status line and Play button.
+
+#include "Scenes.h"
+
+#include "app/entry/TableEntry.h"
+#include "engine/Engine.h"
+#include "engine/Layout.h"
+
+namespace app {
+
+void registerEntryScene(engine::Engine& engine, const SceneContext& context) {
+    engine.registerScene(context.settings.scenes.mainMenu, [context](engine::Scene& scene) {
+        engine::loadLayout(scene, context.assetRoot / "layouts/Entry.json");
+        auto& background = *scene.find("Background");
+        auto& entry = scene.createRoot("TableEntry").add<TableEntry>();
+        entry.refs.status = &background.child("Status").require<engine::Text>();
+        entry.refs.play = &background.child("Play").require<engine::Button>();
+        entry.gameScene = context.settings.scenes.game;
+        entry.connectPatience = context.settings.server.connectTimeout + 1;
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// Binds the table's components and its heads-up display to the nodes of the "Game" layout.
+// Throws std::out_of_range naming the first element the layout lacks.
+
+#include "app/settings/Settings.h"
+#include "table/GameSceneBinding.h"
+
+class GameHUD;
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+struct WiredGameScene {
+    GameScene table;
+    GameHUD* hud = nullptr;
+};
+
+WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings);
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "Scenes.h"
+
+namespace app {
+
+void registerBootScene(engine::Engine& engine, const SceneContext& context);
+void registerEntryScene(engine::Engine& engine, const SceneContext& context);
+void registerGameScene(engine::Engine& engine, const SceneContext& context);
+
+void registerScenes(engine::Engine& engine, const SceneContext& context) {
+    registerBootScene(engine, context);
+    registerEntryScene(engine, context);
+    registerGameScene(engine, context);
+}
+
+}  // namespace app

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Writes assets/layouts/Game.json, the table scene's layout.
+
+The two seat templates share one shape at two sizes, so they are generated rather than
+written twice by hand. Run from anywhere: python3 assets/tools/make_game_layout.py
+"""
+import json
+import os
+
+GOLD, CREAM, WHITE, DARK = "#ffd54a", "#ffe9a8", "#ffffff", "#1b1b1b"
+
+
+def text(value, size=30, color=WHITE, bold=False, **extra):
+    t = {"text": value, "fontSize": size, "color": color}
+    if bold:
+        t["bold"] = True
+    t.update(extra)
+    return t
+
+
+def node(name, position=(0, 0), size=(0, 0), children=None, **elements):
+    n = {"name": name}
+    if position != (0, 0):
+        n["position"] = list(position)
+    if size != (0, 0):
+        n["size"] = list(size)
+    n.update(elements)
+    if children:
+        n["children"] = children
+    return n
+
+
+def hidden(n):
+    n["active"] = False
+    return n
+
+
+def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK):
+    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
+
+
+def seat(name, w, top):
+    """A seat widget: picture, timer, marks, bet display, status line and face-down cards."""
+    bet_y = w / 2 + 100 if top else -(w / 2 + 50)
+    cards = [node(f"Card{i}", (-36 + 24 * i, 0), (60, 84), rotation=12 - 8 * i,
+                  image={"sprite": "cards/Back.svg"}) for i in range(4)]
+    return {
+        "name": name, "template": True, "size": [w, w], "button": {},
+        "children": [
+            hidden(node("WinFrame", size=(w + 36, w + 36), image={"color": GOLD + "90"})),
+            node("TimerFrame", size=(w + 22, w + 22), image={"color": GOLD, "fill": 0, "fillMethod": "radial"}),
+            node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
+            hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
+            hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
+            hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("WIN", 36, DARK, True))),
+            hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
+            hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),
+            hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"color": "#000000b0"},
+                        children=[node("OfferAmountText", size=(180, 50), text=text("", 30, CREAM, True))])),
+            node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"color": "#000000c0"},
+                 children=[node("StatusText", size=(w + 50, 50), text=text("", 28))]),
+            hidden(node("StatusIcon", (-(w / 2 + 40), w / 2 + 30), (56, 56), image={})),
+            node("CardsHolder", (w / 2 + 80, 0), (130, 100), children=cards),
+        ],
+    }
+
+
+def arrow(name, color, length):
+    return hidden(node(name, children=[
+        node("Shaft", (length / 2 + 60, 0), (length, 14), image={"color": color}),
+        node("Head", (length + 60, 0), (34, 34), rotation=45, image={"color": color}),
+    ]))
+
+
+def local_cards(name, position, card_size, gap, highlight):
+    w, h = card_size
+    cards = []
+    for i in range(4):
+        children = [hidden(node("Highlight", (0, h / 2 + 14), (w - 10, 12), image={"color": GOLD}))] if highlight else []
+        cards.append(node(f"Card{i}", ((i - 1.5) * (w + gap), 0), card_size,
+                          image={"sprite": "cards/Back.svg"}, children=children))
+    return node(name, position, children=cards)
+
+
+def slider(name):
+    return hidden(node(name, (300, 200), (640, 160), image={"color": "#000000c8"}, children=[
+        node("MinAmountText", (-270, -25), (100, 44), text=text("", 28, CREAM)),
+        node("Slider", (0, -25), (420, 44), slider={"min": 0, "max": 1, "wholeNumbers": True}),
+        node("MaxAmountText", (270, -25), (100, 44), text=text("", 28, CREAM)),
+        node("ConfirmButton", (0, 45), (220, 60), image={"color": GOLD}, button={}, text=text("OK", 34, DARK, True)),
+    ]))
+
+
+def panel(name, size, title, children):
+    return hidden(node(name, size=size, image={"color": "#141414f2"},
+                       children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
+                       + children))
+
+
+SEATS = [(-300, 330), (-720, 150), (-560, -330), (0, -360), (560, -330), (720, 150)]
+
+rules = ["Carré: four cards of one rank", "Flush: four cards of one suit", "Three of a kind",
+         "Two pairs", "Pair", "High card", "Equal combinations: the higher rank wins, then the kickers"]
+
+layout = {
+    "scene": "Game",
+    "canvas": [1920, 1080],
+    "nodes": [
+        node("Game", size=(1920, 1080), image={"color": "#0d2416"}, children=[
+            node("TableRim", (0, -20), (1580, 720), image={"color": "#5b3417"}),
+            node("Table", (0, -20), (1520, 660), image={"color": "#1d6b3d"}, children=[
+                arrow("MasterArrow", GOLD, 230),
+                arrow("SlaveArrow", "#6ec6ff", 190),
+                hidden(node("OfferPanel", (0, 0), (380, 110), image={"color": "#000000a0"}, children=[
+                    node("CoinIcon", (-130, 0), (80, 80), image={}),
+                    node("CoinsText", (10, 0), (180, 80), text=text("", 44, CREAM, True)),
+                    node("SignIcon", (140, 0), (70, 70), image={}),
+                ])),
+            ]),
+            node("Seats", children=[node(f"Seat{i}", p) for i, p in enumerate(SEATS)]),
+            node("Players", children=[seat("PlayerTop", 200, True), seat("PlayerBottom", 240, False)]),
+            node("Controls", children=[
+                local_cards("Cards", (300, 410), (120, 168), 14, True),
+                hidden(button("BetButton", (800, 300), "Bet")),
+                hidden(button("WithdrawButton", (800, 420), "Fold", color="#b3412e", label_color=WHITE)),
+                hidden(button("OfferButton", (800, 300), "Offer")),
+                hidden(button("ChallengeButton", (800, 420), "Challenge", color="#b3412e", label_color=WHITE)),
+                hidden(button("AcceptOfferButton", (800, 180), "Accept", color="#3a9d4f", label_color=WHITE)),
+                hidden(button("CounterOfferButton", (800, 300), "Ask", color="#3b7dd8", label_color=WHITE)),
+                hidden(button("DeclineOfferButton", (800, 420), "Decline", color="#b3412e", label_color=WHITE)),
+                slider("BetSlider"), slider("OfferSlider"), slider("CounterOfferSlider"),
+                hidden(node("CounterOfferText", (300, 90), (640, 50), text=text("", 32, CREAM))),
+            ]),
+            node("Effects", children=[hidden(node("Card", size=(90, 126), image={"sprite": "cards/Back.svg"})),
+                                      node("Coins", children=[hidden(node(f"Coin{i}", size=(56, 56),
+                                                                          image={"sprite": "marks/Coin.svg"}))
+                                                              for i in range(10)])]),
+            node("Audio", children=[node("Effect1", audio={}), node("Effect2", audio={})]),
+            hidden(node("ResultPanel", (0, -20), (900, 420), image={"color": "#000000d8"}, children=[
+                node("Title", (0, -160), (800, 60), text=text("Winning hand", 40, CREAM, True)),
+                local_cards("Cards", (0, 40), (150, 210), 20, False),
+            ])),
+            node("Video"),
+            hidden(node("VideoTemplate")),
+            node("HUD", children=[
+                button("MenuButton", (-860, -490), "Menu", (160, 70), color="#000000a0", label_color=WHITE),
+                hidden(button("SettingsButton", (-680, -490), "Media", (160, 70), color="#000000a0", label_color=WHITE)),
+                hidden(button("FriendsButton", (680, -490), "Friends", (160, 70), color="#000000a0", label_color=WHITE)),
+                button("AddBotButton", (860, -490), "+ Bot", (160, 70), color="#000000a0", label_color=WHITE),
+                hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
+                            text=text("Reconnecting the video...", 28))),
+            ]),
+            panel("MenuPanel", (720, 760), "Menu", [
+                node("SoundLabel", (-110, -250), (360, 60), text=text("Sound effects", 32, align="left")),
+                node("SoundToggle", (200, -250), (120, 56), toggle={"isOn": True}),
+                node("PrivateLabel", (-110, -170), (360, 60), text=text("Private table", 32, align="left")),
+                node("PrivateToggle", (200, -170), (120, 56), toggle={}),
+                button("ShareButton", (0, -70), "Share the code", (460, 80)),
+                button("NewRoomButton", (0, 30), "New table", (460, 80)),
+                button("HandRankButton", (0, 130), "Hand ranking", (460, 80)),
+                button("ExitButton", (0, 230), "Leave the table", (460, 80), color="#b3412e", label_color=WHITE),
+                button("CloseButton", (300, -330), "X", (70, 70), color="#000000", label_color=WHITE),
+                hidden(node("ShareToast", (0, 320), (600, 50), text=text("The table code is on the clipboard.", 28, GOLD))),
+            ]),
+            panel("RulesPanel", (980, 760), "Hand ranking, strongest first", [
+                *[node(f"Rule{i}", (0, -220 + 75 * i), (880, 64), text=text(f"{i + 1}. {r}", 32, align="left"))
+                  for i, r in enumerate(rules)],
+                button("CloseButton", (440, -330), "X", (70, 70), color="#000000", label_color=WHITE),
+            ]),
+            panel("ExitPanel", (720, 380), "Leave the table?", [
+                button("LeaveButton", (-150, 60), "Leave", (240, 90), color="#b3412e", label_color=WHITE),
+                button("CloseButton", (150, 60), "Stay", (240, 90)),
+            ]),
+        ]),
+    ],
+}
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "..", "layouts", "Game.json")
+with open(out, "w", encoding="utf-8") as f:
+    f.write("// Made by assets/tools/make_game_layout.py; change the script, not this file.\n")
+    json.dump(layout, f, ensure_ascii=False, indent=1)
+    f.write("\n")
+print("wrote", os.path.normpath(out))

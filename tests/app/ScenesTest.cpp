@@ -1,0 +1,81 @@
+#include "app/scenes/GameSceneWiring.h"
+#include "app/scenes/Scenes.h"
+#include "engine/Layout.h"
+#include "engine/headless/TestEngine.h"
+#include "server_link/NetworkManager.h"
+#include "server_link/testing/FakeBackendClient.h"
+#include "table/GameManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QuorvexUtilities::ServerLink::testing::FakeBackendClient;
+using QuorvexUtilities::ServerLink::testing::FakeBackendState;
+
+app::SceneContext realContext() {
+    app::SettingsSources sources;
+    sources.defaultsFile = std::filesystem::path(ZEMBRIK_TEST_CONFIG_DIR) / "settings.toml";
+    app::SceneContext context;
+    context.settings = app::loadSettings(sources);
+    context.assetRoot = context.settings.assets.root;
+    return context;
+}
+
+struct ScenesTest : ::testing::Test {
+    std::vector<std::string> problems;
+    engine::headless::TestEngine t;
+    engine::Engine& e = t.engine();
+    app::SceneContext context = realContext();
+
+    void SetUp() override {
+        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
+            if (type != engine::LogType::Log && type != engine::LogType::Warning) problems.push_back(m);
+        });
+    }
+};
+
+// Every element the table's components and its display bind is in the shipped layout.
+TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
+    auto& scene = e.createScene("Game");
+    engine::loadLayout(scene, context.assetRoot / "layouts/Game.json");
+    const auto wired = app::wireGameScene(scene, context.settings);
+    EXPECT_NE(wired.table.gameManager, nullptr);
+    EXPECT_NE(wired.hud, nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
+    auto backend = std::make_shared<FakeBackendState>();
+    backend->autoConnect = false;
+    app::registerScenes(e, context);
+    e.loadScene(app::kBootScene);
+    e.runFrame(0.02f);  // boot
+    ASSERT_NE(NetworkManager::Instance, nullptr);
+    NetworkManager::Instance->clientFactory = FakeBackendClient::factory(backend);
+    e.runFrame(0.02f);  // the way in arrives
+    e.runFrame(0.02f);  // and starts
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu})) << (problems.empty() ? "" : problems.front());
+    ASSERT_NE(backend->socket, nullptr);
+    backend->socket->finishConnect();
+    e.runFrame(0.02f);
+    ASSERT_EQ(backend->rpcs.size(), 1u);
+    EXPECT_EQ(backend->rpcs[0].id, "user_profile");
+    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    e.runFrame(0.02f);
+    ASSERT_EQ(backend->rpcs.size(), 2u);
+    EXPECT_EQ(backend->rpcs[1].id, "find_room");
+    EXPECT_EQ(backend->rpcs[1].payload, R"({"isPublic":true})");
+
+    backend->socket->push("lobby-players",
+                          R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
+    e.runFrame(0.02f);  // the table is asked for
+    e.runFrame(0.02f);  // and arrives
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.game}));
+    ASSERT_NE(GameManager::Instance, nullptr);
+    e.runFrame(0.02f);
+    EXPECT_EQ(GameManager::Instance->players.size(), 1u);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "TableSceneFixture.h"
+
+#include "app/settings/Settings.h"
+#include "engine/Ui.h"
+
+#include <chrono>
+
+namespace e2e {
+
+app::SceneContext sceneContextFor(const ServerProcess& server) {
+    app::SettingsSources sources;
+    sources.defaultsFile = std::filesystem::path(ZEMBRIK_CONFIG_DIR) / "settings.toml";
+    sources.backend = "http://" + server.host() + ":" + std::to_string(server.port());
+    app::SceneContext context;
+    context.settings = app::loadSettings(sources);
+    context.assetRoot = context.settings.assets.root;
+    return context;
+}
+
+namespace {
+
+template <typename Condition>
+bool runUntil(const std::function<void()>& frame, const std::function<void()>& wait, Condition condition,
+              std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        frame();
+        if (condition()) return true;
+        wait();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
+                             const std::function<void()>& wait, const std::function<void()>& midRound) {
+    engine.loadScene(app::kBootScene);
+    const bool seated = runUntil(frame, wait, [] {
+        return GameManager::Instance && GameManager::Instance->players.size() == 1;
+    }, std::chrono::seconds(20));
+    EXPECT_TRUE(seated) << "the local player never sat at a table";
+    if (!seated) return false;
+
+    engine::Scene& game = *engine.findScene("Game");
+    auto& addBot = game.find("Game/HUD/AddBotButton")->require<engine::Button>();
+    EXPECT_TRUE(addBot.click());
+    EXPECT_TRUE(addBot.click());
+    const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players.size() == 3; },
+                               std::chrono::seconds(20));
+    EXPECT_TRUE(full) << "the bots never sat down";
+    if (!full) return false;
+
+    // The bots may play a round among themselves before the local player is ready: only a round
+    // the local player was dealt into counts.
+    int showups = 0;
+    bool dealt = false;
+    auto& gameProxy = NetworkManager::Instance->proxyManager.gameProxy;
+    gameProxy.onCardShowupReceived.subscribe(&showups, [&](const auto&) { showups += dealt ? 1 : 0; });
+    TableRoundDriver driver(game);
+    const bool ended = runUntil(frame, wait, [&] {
+        if (!dealt && game.find("Game/Controls/Cards/Card3")->activeInHierarchy()) {
+            dealt = true;
+            if (midRound) midRound();
+        }
+        driver.act();
+        return showups > 0;
+    }, std::chrono::seconds(90));
+    gameProxy.onCardShowupReceived.unsubscribe(&showups);
+    EXPECT_TRUE(ended) << "no round ended; the local seat pressed " << driver.presses() << " controls, last "
+                       << driver.lastPressed();
+    EXPECT_TRUE(dealt) << "the local player's cards were never shown";
+    EXPECT_GT(driver.presses(), 0) << "the local player never had a turn";
+    return ended;
+}
+
+}  // namespace e2e
