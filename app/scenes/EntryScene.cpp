@@ -4,13 +4,15 @@
 
 #include "app/entry/TableEntry.h"
 #include "engine/Engine.h"
+#include "app/scenes/LocalizedLabels.h"
 #include "engine/Layout.h"
 
 namespace app {
 
 void registerEntryScene(engine::Engine& engine, const SceneContext& context) {
     engine.registerScene(context.settings.scenes.mainMenu, [context](engine::Scene& scene) {
-        engine::loadLayout(scene, context.assetRoot / "layouts/Entry.json");
+        const auto layout = engine::loadLayout(scene, context.assetRoot / "layouts/Entry.json");
+        for (engine::Node* root : layout.roots) localizeLabels(*root);
         auto& background = *scene.find("Background");
         auto& entry = scene.createRoot("TableEntry").add<TableEntry>();
         entry.refs.status = &background.child("Status").require<engine::Text>();

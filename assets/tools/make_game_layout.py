@@ -2,7 +2,8 @@
 """Writes assets/layouts/Game.json, the table scene's layout.
 
 The two seat templates share one shape at two sizes, so they are generated rather than
-written twice by hand. Run from anywhere: python3 assets/tools/make_game_layout.py
+written twice by hand. A label written "@id" shows the text of that id in the current language
+(assets/localization/). Run from anywhere: python3 assets/tools/make_game_layout.py
 """
 import json
 import os
@@ -52,7 +53,7 @@ def seat(name, w, top):
             node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
             hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
-            hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("WIN", 36, DARK, True))),
+            hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("@table_win", 36, DARK, True))),
             hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
             hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),
             hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"color": "#000000b0"},
@@ -87,7 +88,7 @@ def slider(name):
         node("MinAmountText", (-270, -25), (100, 44), text=text("", 28, CREAM)),
         node("Slider", (0, -25), (420, 44), slider={"min": 0, "max": 1, "wholeNumbers": True}),
         node("MaxAmountText", (270, -25), (100, 44), text=text("", 28, CREAM)),
-        node("ConfirmButton", (0, 45), (220, 60), image={"color": GOLD}, button={}, text=text("OK", 34, DARK, True)),
+        node("ConfirmButton", (0, 45), (220, 60), image={"color": GOLD}, button={}, text=text("@table_confirm", 34, DARK, True)),
     ]))
 
 
@@ -99,8 +100,7 @@ def panel(name, size, title, children):
 
 SEATS = [(-300, 330), (-720, 150), (-560, -330), (0, -360), (560, -330), (720, 150)]
 
-rules = ["Carré: four cards of one rank", "Flush: four cards of one suit", "Three of a kind",
-         "Two pairs", "Pair", "High card", "Equal combinations: the higher rank wins, then the kickers"]
+rules = [f"@rules_{i}" for i in range(1, 8)]
 
 layout = {
     "scene": "Game",
@@ -121,13 +121,13 @@ layout = {
             node("Players", children=[seat("PlayerTop", 200, True), seat("PlayerBottom", 240, False)]),
             node("Controls", children=[
                 local_cards("Cards", (300, 410), (120, 168), 14, True),
-                hidden(button("BetButton", (800, 300), "Bet")),
-                hidden(button("WithdrawButton", (800, 420), "Fold", color="#b3412e", label_color=WHITE)),
-                hidden(button("OfferButton", (800, 300), "Offer")),
-                hidden(button("ChallengeButton", (800, 420), "Challenge", color="#b3412e", label_color=WHITE)),
-                hidden(button("AcceptOfferButton", (800, 180), "Accept", color="#3a9d4f", label_color=WHITE)),
-                hidden(button("CounterOfferButton", (800, 300), "Ask", color="#3b7dd8", label_color=WHITE)),
-                hidden(button("DeclineOfferButton", (800, 420), "Decline", color="#b3412e", label_color=WHITE)),
+                hidden(button("BetButton", (800, 300), "@table_bet")),
+                hidden(button("WithdrawButton", (800, 420), "@table_status_withdraw", color="#b3412e", label_color=WHITE)),
+                hidden(button("OfferButton", (800, 300), "@table_status_offer")),
+                hidden(button("ChallengeButton", (800, 420), "@table_status_challenge", color="#b3412e", label_color=WHITE)),
+                hidden(button("AcceptOfferButton", (800, 180), "@table_accept", color="#3a9d4f", label_color=WHITE)),
+                hidden(button("CounterOfferButton", (800, 300), "@table_status_ask", color="#3b7dd8", label_color=WHITE)),
+                hidden(button("DeclineOfferButton", (800, 420), "@table_decline", color="#b3412e", label_color=WHITE)),
                 slider("BetSlider"), slider("OfferSlider"), slider("CounterOfferSlider"),
                 hidden(node("CounterOfferText", (300, 90), (640, 50), text=text("", 32, CREAM))),
             ]),
@@ -137,39 +137,39 @@ layout = {
                                                               for i in range(10)])]),
             node("Audio", children=[node("Effect1", audio={}), node("Effect2", audio={})]),
             hidden(node("ResultPanel", (0, -20), (900, 420), image={"color": "#000000d8"}, children=[
-                node("Title", (0, -160), (800, 60), text=text("Winning hand", 40, CREAM, True)),
+                node("Title", (0, -160), (800, 60), text=text("@table_winning_hand", 40, CREAM, True)),
                 local_cards("Cards", (0, 40), (150, 210), 20, False),
             ])),
             node("Video"),
             hidden(node("VideoTemplate")),
             node("HUD", children=[
-                button("MenuButton", (-860, -490), "Menu", (160, 70), color="#000000a0", label_color=WHITE),
-                hidden(button("SettingsButton", (-680, -490), "Media", (160, 70), color="#000000a0", label_color=WHITE)),
-                hidden(button("FriendsButton", (680, -490), "Friends", (160, 70), color="#000000a0", label_color=WHITE)),
-                button("AddBotButton", (860, -490), "+ Bot", (160, 70), color="#000000a0", label_color=WHITE),
+                button("MenuButton", (-860, -490), "@table_menu", (160, 70), color="#000000a0", label_color=WHITE),
+                hidden(button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE)),
+                hidden(button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE)),
+                button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE),
                 hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
-                            text=text("Reconnecting the video...", 28))),
+                            text=text("@table_video_reconnecting", 28))),
             ]),
-            panel("MenuPanel", (720, 760), "Menu", [
-                node("SoundLabel", (-110, -250), (360, 60), text=text("Sound effects", 32, align="left")),
+            panel("MenuPanel", (720, 760), "@menu_title", [
+                node("SoundLabel", (-110, -250), (360, 60), text=text("@menu_sound", 32, align="left")),
                 node("SoundToggle", (200, -250), (120, 56), toggle={"isOn": True}),
-                node("PrivateLabel", (-110, -170), (360, 60), text=text("Private table", 32, align="left")),
+                node("PrivateLabel", (-110, -170), (360, 60), text=text("@menu_private", 32, align="left")),
                 node("PrivateToggle", (200, -170), (120, 56), toggle={}),
-                button("ShareButton", (0, -70), "Share the code", (460, 80)),
-                button("NewRoomButton", (0, 30), "New table", (460, 80)),
-                button("HandRankButton", (0, 130), "Hand ranking", (460, 80)),
-                button("ExitButton", (0, 230), "Leave the table", (460, 80), color="#b3412e", label_color=WHITE),
+                button("ShareButton", (0, -70), "@menu_share", (460, 80)),
+                button("NewRoomButton", (0, 30), "@menu_new_table", (460, 80)),
+                button("HandRankButton", (0, 130), "@menu_hand_ranking", (460, 80)),
+                button("ExitButton", (0, 230), "@menu_leave", (460, 80), color="#b3412e", label_color=WHITE),
                 button("CloseButton", (300, -330), "X", (70, 70), color="#000000", label_color=WHITE),
-                hidden(node("ShareToast", (0, 320), (600, 50), text=text("The table code is on the clipboard.", 28, GOLD))),
+                hidden(node("ShareToast", (0, 320), (600, 50), text=text("@menu_share_done", 28, GOLD))),
             ]),
-            panel("RulesPanel", (980, 760), "Hand ranking, strongest first", [
-                *[node(f"Rule{i}", (0, -220 + 75 * i), (880, 64), text=text(f"{i + 1}. {r}", 32, align="left"))
+            panel("RulesPanel", (980, 760), "@rules_title", [
+                *[node(f"Rule{i}", (0, -220 + 75 * i), (880, 64), text=text(r, 32, align="left"))
                   for i, r in enumerate(rules)],
                 button("CloseButton", (440, -330), "X", (70, 70), color="#000000", label_color=WHITE),
             ]),
-            panel("ExitPanel", (720, 380), "Leave the table?", [
-                button("LeaveButton", (-150, 60), "Leave", (240, 90), color="#b3412e", label_color=WHITE),
-                button("CloseButton", (150, 60), "Stay", (240, 90)),
+            panel("ExitPanel", (720, 380), "@exit_title", [
+                button("LeaveButton", (-150, 60), "@exit_leave", (240, 90), color="#b3412e", label_color=WHITE),
+                button("CloseButton", (150, 60), "@exit_stay", (240, 90)),
             ]),
         ]),
     ],

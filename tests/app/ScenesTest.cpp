@@ -1,6 +1,7 @@
 #include "app/scenes/GameSceneWiring.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Layout.h"
+#include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
@@ -22,12 +23,27 @@ app::SceneContext realContext() {
     return context;
 }
 
+engine::headless::TestEngineOptions inLanguage(const char* language) {
+    engine::headless::TestEngineOptions options;
+    options.systemLanguage = language;
+    return options;
+}
+
+// Shown labels whose text is still an "@id" (not localized) under `node`.
+void unlocalized(const engine::Node& node, std::vector<std::string>& out) {
+    if (!node.activeInHierarchy()) return;
+    if (auto* text = node.get<engine::Text>(); text && !text->text.empty() && text->text.front() == '@')
+        out.push_back(node.path());
+    for (const auto& child : node.children()) unlocalized(*child, out);
+}
+
 struct ScenesTest : ::testing::Test {
     std::vector<std::string> problems;
     engine::headless::TestEngine t;
     engine::Engine& e = t.engine();
     app::SceneContext context = realContext();
 
+    explicit ScenesTest(const char* language = "English") : t(inLanguage(language)) {}
     void SetUp() override {
         e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
             if (type != engine::LogType::Log && type != engine::LogType::Warning) problems.push_back(m);
@@ -42,6 +58,39 @@ TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
     const auto wired = app::wireGameScene(scene, context.settings);
     EXPECT_NE(wired.table.gameManager, nullptr);
     EXPECT_NE(wired.hud, nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+void enterTable(engine::Engine& e, FakeBackendState& backend) {
+    e.loadScene(app::kBootScene);
+    e.runFrame(0.02f);
+    NetworkManager::Instance->clientFactory = FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    backend.socket->finishConnect();
+    e.runFrame(0.02f);
+    backend.rpcs.at(0).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    e.runFrame(0.02f);
+    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+}
+
+struct ArabicScenesTest : ScenesTest {
+    ArabicScenesTest() : ScenesTest("Arabic") {}
+};
+
+TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    enterTable(e, backend);
+    engine::Scene* game = e.findScene("Game");
+    ASSERT_NE(game, nullptr);
+    auto& addBot = game->find("Game/HUD/AddBotButton")->require<engine::Text>();
+    EXPECT_EQ(addBot.text, "+ روبوت");
+    EXPECT_TRUE(addBot.rightToLeft);
+    std::vector<std::string> left;
+    for (const auto& root : game->roots()) unlocalized(*root, left);
+    EXPECT_TRUE(left.empty()) << left.front();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

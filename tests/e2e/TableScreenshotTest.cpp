@@ -9,8 +9,19 @@
 
 namespace {
 
-// The table mid-round in a real (offscreen) window, saved as a build artefact.
-TEST(TableScreenshot, TheTableMidRoundRendersOffscreen) {
+struct Language {
+    const char* systemLanguage;
+    const char* file;
+};
+
+class TableScreenshot : public ::testing::TestWithParam<Language> {};
+
+std::string languageName(const ::testing::TestParamInfo<Language>& language) {
+    return language.param.systemLanguage;
+}
+
+// The table mid-round in a real (offscreen) window, saved as a build artefact, in each language.
+TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QT_QUICK_BACKEND", "software", 1);
     int argc = 1;
@@ -20,7 +31,9 @@ TEST(TableScreenshot, TheTableMidRoundRendersOffscreen) {
 
     engine::headless::TempFolder serverFolder;
     e2e::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"});
-    engine::headless::TestEngine t;
+    engine::headless::TestEngineOptions language;
+    language.systemLanguage = GetParam().systemLanguage;
+    engine::headless::TestEngine t(language);
     auto& engine = t.engine();
     const auto context = e2e::sceneContextFor(server);
     platform::qt::installServices(engine, {context.assetRoot, false});
@@ -34,7 +47,7 @@ TEST(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     platform::qt::GameWindow window(engine, options);
     window.show();
 
-    const std::filesystem::path shot = ZEMBRIK_SCREENSHOT;
+    const std::filesystem::path shot = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / GetParam().file;
     std::filesystem::remove(shot);
     bool saved = false;
     const bool played = e2e::playOneRoundWithTwoBots(
@@ -60,5 +73,10 @@ TEST(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_GT(std::filesystem::file_size(shot), 10000u);  // a real picture, not an empty frame
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TableScreenshot,
+                         ::testing::Values(Language{"English", "table-mid-round.png"},
+                                           Language{"Arabic", "table-mid-round-arabic.png"}),
+                         languageName);
 
 }  // namespace
