@@ -127,4 +127,22 @@ std::vector<std::string> Accounts::usersByFacebookIds(const std::vector<std::str
     return users;
 }
 
+std::optional<std::string> Accounts::userByCustomId(const std::string& customId) {
+    Statement row = db_.prepare("SELECT id FROM users WHERE custom_id = ?");
+    row.bind(1, customId);
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+void Accounts::setCustomId(const std::string& userId, const std::string& platform, const std::string& customId) {
+    db_.prepare("UPDATE users SET custom_id = ?, platform = ?, updated_at = ? WHERE id = ?")
+        .bindAll(customId, platform, clock_.unixSeconds(), userId)
+        .run();
+}
+
+std::int64_t Accounts::moveDevices(const std::string& fromUser, const std::string& toUser) {
+    db_.prepare("UPDATE devices SET user_id = ? WHERE user_id = ?").bindAll(toUser, fromUser).run();
+    return db_.changes();
+}
+
 }  // namespace zembrik::server

@@ -72,6 +72,12 @@ public:
     // The users among `facebookIds` that are linked, in no particular order.
     [[nodiscard]] std::vector<std::string> usersByFacebookIds(const std::vector<std::string>& facebookIds);
 
+    // A games-platform account ("google", "apple"): the user it is linked to, if any.
+    [[nodiscard]] std::optional<std::string> userByCustomId(const std::string& customId);
+    void setCustomId(const std::string& userId, const std::string& platform, const std::string& customId);
+    // Every device of `fromUser` signs in as `toUser` from now on; the number of devices moved.
+    std::int64_t moveDevices(const std::string& fromUser, const std::string& toUser);
+
 private:
     Database& db_;
     const ServerClock& clock_;

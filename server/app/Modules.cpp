@@ -9,6 +9,11 @@ void installModules(ServerContext& context) {
     installFriendEndpoints(context);
     installFacebookEndpoints(context);
     installSocialStandIn(context);
+    installHandleLogin(context);
+    installFriendList(context);
+    installReports(context);
+    installStartupEndpoints(context);
+    installGame(context);
     if (context.options.testHooks) installTestHooks(context);
 }
 

@@ -12,6 +12,11 @@ void installAccountRpcs(ServerContext& context);  // user_profile, update_user_i
 void installFriendEndpoints(ServerContext& context);  // POST/DELETE /v2/friend
 void installFacebookEndpoints(ServerContext& context);  // link and import
 void installSocialStandIn(ServerContext& context);  // /dev/social/...
+void installHandleLogin(ServerContext& context);  // handle_login
+void installFriendList(ServerContext& context);  // list_friends
+void installReports(ServerContext& context);  // report
+void installStartupEndpoints(ServerContext& context);  // GET /startup/server, /startup/version
+void installGame(ServerContext& context);  // tables, rewards, invitations (server/play)
 void installTestHooks(ServerContext& context);  // test_notify, test_drop (--test-hooks only)
 
 void installModules(ServerContext& context);

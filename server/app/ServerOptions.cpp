@@ -37,6 +37,29 @@ bool parseListen(const std::string& text, std::string& host, std::uint16_t& port
     return true;
 }
 
+// "1", "1.4", "1.4.2": decimal integers joined by dots.
+bool isVersion(const std::string& text) {
+    bool digit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && digit) {
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit && text.size() <= 32;
+}
+
+bool isStoreUrl(const std::string& text) {
+    if (text.size() > 512) return false;
+    for (const char c : text) {
+        if (c <= ' ' || c > '~') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -50,7 +73,12 @@ std::string usage() {
            "  --idle-timeout SECONDS  silence after which a socket is dropped (default 30)\n"
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
-           "  --test-hooks         serve the RPCs test_notify and test_drop\n";
+           "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
+           "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
+           "  --force-update-version V  lowest app version allowed to play (default 0.0.0)\n"
+           "  --soft-update-version V   app version below which an update is advised (default 0.0.0)\n"
+           "  --android-url URL    store address for Android (default empty)\n"
+           "  --ios-url URL        store address for iOS (default empty)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Environment& environment) {
@@ -98,6 +126,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             std::uint64_t seed = 0;
             if (!parseNumber(value, seed)) return failWith("--seed wants a whole number");
             options.seed = seed;
+        } else if (name == "--startup-server") {
+            if (value.empty() || value.size() > 32) return failWith("--startup-server wants a name such as prod or dev");
+            options.startup.server = value;
+        } else if (name == "--force-update-version" || name == "--soft-update-version") {
+            if (!isVersion(value)) return failWith(name + " wants a version such as 1.4.2");
+            (name == "--force-update-version" ? options.startup.forceUpdateVersion : options.startup.softUpdateVersion) =
+                value;
+        } else if (name == "--android-url" || name == "--ios-url") {
+            if (!isStoreUrl(value)) return failWith(name + " wants an address without spaces");
+            (name == "--android-url" ? options.startup.androidUrl : options.startup.iosUrl) = value;
         } else {
             return failWith("unknown option " + name);
         }

@@ -11,6 +11,15 @@
 
 namespace zembrik::server {
 
+// The answers of the start-up endpoints.
+struct StartupAnswers {
+    std::string server = "prod";              // "dev" makes the client use its development backend
+    std::string forceUpdateVersion = "0.0.0";  // lowest app version allowed to play
+    std::string softUpdateVersion = "0.0.0";   // below it an update is recommended
+    std::string androidUrl;
+    std::string iosUrl;
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7350;  // 0: any free port
@@ -22,6 +31,7 @@ struct ServerOptions {
     bool testHooks = false;
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds socketIdle{30};
+    StartupAnswers startup;
     std::ostream* log = nullptr;  // where log lines go; nullptr: nowhere
 };
 

@@ -75,6 +75,17 @@ CREATE TABLE social_tokens (
 );
 CREATE INDEX social_tokens_by_expiry ON social_tokens(expires_at);
 )sql",
+    // 2: reports of players by players.
+    R"sql(
+CREATE TABLE reports (
+    id          INTEGER PRIMARY KEY,
+    reporter_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    reported_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    reason      TEXT NOT NULL,
+    created_at  INTEGER NOT NULL
+);
+CREATE INDEX reports_by_pair ON reports(reporter_id, reported_id, created_at);
+)sql",
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // RPCs that exist only with --test-hooks, so that tests can drive what the server otherwise
 // does on its own:
-//   test_notify {"user_id","subject","content"} -> {"delivered":bool}: sends that notification;
+//   test_notify {"user_id","subject","content","count"} -> {"delivered":bool}: sends that
+//               notification `count` times (1 to 100000, default 1), one envelope each;
 //   test_drop   {"user_id"}                     -> {"dropped":bool}:   closes that user's socket.
 
 #include "server/app/Modules.h"
@@ -30,6 +31,17 @@ std::string stringField(const json& body, const char* name) {
     return value->get<std::string>();
 }
 
+constexpr std::int64_t kMaxNotifyCount = 100000;
+
+std::int64_t countField(const json& body) {
+    const auto value = body.find("count");
+    if (value == body.end()) return 1;
+    if (!value->is_number_integer() || value->get<std::int64_t>() < 1 || value->get<std::int64_t>() > kMaxNotifyCount) {
+        throw RpcError(ErrorCode::InvalidArgument, "count must be a whole number from 1 to 100000");
+    }
+    return value->get<std::int64_t>();
+}
+
 }  // namespace
 
 void installTestHooks(ServerContext& context) {
@@ -42,7 +54,9 @@ void installTestHooks(ServerContext& context) {
             // The content travels as JSON text; an object given here is sent as its text.
             content = value->is_string() ? value->get<std::string>() : value->dump();
         }
-        const bool delivered = context.presence.notify(userId, subject, content);
+        const auto count = countField(body);
+        bool delivered = true;
+        for (std::int64_t i = 0; i < count && delivered; ++i) delivered = context.presence.notify(userId, subject, content);
         return RpcResult::ok(json{{"delivered", delivered}}.dump());
     });
     context.rpcs.add("test_drop", [&context](const RpcContext&, const std::string& payload) {

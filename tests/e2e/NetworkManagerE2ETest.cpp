@@ -17,7 +17,9 @@ TEST_F(LinkE2E, AuthenticatesConnectsAndFetchesTheProfile) {
     ASSERT_TRUE(until([&] { return users.user.has_value(); }));
     EXPECT_EQ(users.user->id, network->session->userId);
     EXPECT_EQ(users.user->DisplayName.rfind("Guest", 0), 0u);
-    EXPECT_FLOAT_EQ(users.user->Balance, 50000);
+    // A new account's coins, plus the first day's reward granted by this first profile.
+    EXPECT_EQ(users.user->DailyReward.day, 1);
+    EXPECT_GT(users.user->Balance, 50000);
 
     // Empty strings leave the other fields as they are; the answer is the whole profile.
     users.updateUser("", "", "Male", "", "");

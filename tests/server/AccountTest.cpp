@@ -2,6 +2,7 @@
 
 #include "server/accounts/Profiles.h"
 #include "server/auth/Digest.h"
+#include "server/game/RewardRules.h"
 #include "server/store/Database.h"
 #include "server/rpc/Payload.h"
 #include "server_link/records/UserRecords.h"
@@ -22,6 +23,14 @@ records::User profileOf(ProtocolClient& client, const std::string& rpc = "user_p
     const auto answer = client.rpcPayload(rpc, payload);
     if (!answer) throw std::runtime_error(rpc + " failed");
     return records::wire::fromJson<records::User>(*answer);
+}
+
+// A profile without its rewards, which move with the clock (the countdown's rest) and with the
+// day's first profile (the daily reward): what the account itself holds.
+records::User accountPart(records::User user) {
+    user.RewardCountdown = {};
+    user.DailyReward = {};
+    return user;
 }
 
 TEST(DeviceAuthentication, CreatesOnFirstSightAndFindsTheSameUserAfter) {
@@ -94,7 +103,10 @@ TEST(UserProfile, ANewAccountStartsAsAGuestWithFiftyThousandCoins) {
     EXPECT_EQ(user.id, c->userId());
     EXPECT_EQ(user.Username, c->username());
     EXPECT_TRUE(std::regex_match(user.DisplayName, std::regex("Guest[0-9]{5}"))) << user.DisplayName;
-    EXPECT_EQ(user.Balance, 50000.0f);
+    // The day's first profile brings the first daily reward.
+    EXPECT_TRUE(user.DailyReward.ready);
+    EXPECT_EQ(user.DailyReward.day, 1);
+    EXPECT_EQ(user.Balance, static_cast<float>(50000 + game::RewardSettings{}.dailyCoins[0]));
     EXPECT_EQ(user.Level, 1);
     EXPECT_EQ(user.Xp, 0.0f);
     EXPECT_EQ(user.XpToNext, 100.0f);
@@ -165,8 +177,8 @@ TEST(UpdateUserInfos, AnEmptyTextLeavesItsFieldAsItIs) {
         EXPECT_EQ(user.AvatarURL, step.avatar) << step.payload;
         EXPECT_EQ(user.Gender, step.gender) << step.payload;
         EXPECT_EQ(user.CountryCode, step.country) << step.payload;
-        EXPECT_EQ(user.Balance, 50000.0f);
-        EXPECT_EQ(profileOf(*c), user) << "user_profile agrees after " << step.payload;
+        EXPECT_EQ(user.Balance, guest.Balance);
+        EXPECT_EQ(accountPart(profileOf(*c)), accountPart(user)) << "user_profile agrees after " << step.payload;
     }
     const auto stored = server.onLoop([id = c->userId()](ServerContext& context) { return context.accounts.find(id); });
     ASSERT_TRUE(stored);
@@ -179,7 +191,7 @@ TEST(UpdateUserInfos, ARefusedUpdateChangesNothing) {
     const auto before = profileOf(*c);
     const auto reply = c->rpc("update_user_infos", R"({"display_name":"Ok","gender":"Robot"})");
     EXPECT_EQ(reply.status, 400);
-    EXPECT_EQ(profileOf(*c), before);
+    EXPECT_EQ(accountPart(profileOf(*c)), accountPart(before));
 }
 
 }  // namespace

@@ -64,7 +64,12 @@ TEST(RealtimeSocket, ServesRpcEnvelopesLikeHttp) {
     EXPECT_TRUE(overSocket.Online);
     const auto overHttp = c->rpcPayload("user_profile", "{}");
     ASSERT_TRUE(overHttp);
-    EXPECT_EQ(records::wire::fromJson<records::User>(*overHttp), overSocket);
+    // The same account; only the rewards move between two profiles (the daily one is granted
+    // once, the countdown's rest runs).
+    auto overHttpAccount = records::wire::fromJson<records::User>(*overHttp);
+    overHttpAccount.RewardCountdown = overSocket.RewardCountdown;
+    overHttpAccount.DailyReward = overSocket.DailyReward;
+    EXPECT_EQ(overHttpAccount, overSocket);
 
     const auto update = c->socketRpc("update_user_infos", R"({"display_name":"Sock"})");
     ASSERT_TRUE(update && update->isRpc) << (update ? update->raw : "no answer");

@@ -1,0 +1,98 @@
+// Notifications from the local backend to a subscribed handler: socket, transport, log, the
+// execution queue, routing, parse and event, per notification and as a sustained rate; beside it,
+// a bare parse of the same bytes (the socket frame's envelope, then the record), in the same run.
+//
+//   build/bench/notification_bench [--benchmark_min_time=2]
+
+#include "../../tests/e2e/ServerProcess.h"
+
+#include "engine/headless/TestEngine.h"
+#include "server_link/NetworkManager.h"
+#include "server_link/records/GameRecords.h"
+#include "server_link/transport/SocketEnvelope.h"
+#include "server_link/wire/Json.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace QuorvexUtilities::ServerLink;
+
+const std::string kContent = R"({"action_preset":"bet","player_id":"0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b","challenge":false,"offer":0})";
+
+// One connected client for the whole run.
+struct Client {
+    engine::headless::TempFolder serverFolder;
+    e2e::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    engine::headless::TestEngine t;
+    NetworkManager* network = nullptr;
+    std::size_t received = 0;
+
+    Client() {
+        network = &t.engine().activeScene().createRoot("NetworkManager").add<NetworkManager>();
+        network->developmentUrl = server.host();
+        network->developmentPort = server.port();
+        network->developmentKey = "defaultkey";
+        network->setBasicInfo();
+        network->connect();
+        if (!t.runUntil([&] { return network->isConnected(); })) throw std::runtime_error("cannot connect");
+        network->proxyManager.gameProxy.onPlayerTurnReceived.subscribe(
+            this, [this](const std::string&, const std::string&, int) { ++received; });
+    }
+    ~Client() { network->disconnect(); }
+
+    // Asks the server for `count` notifications and runs frames until all were handled.
+    bool burst(int count) {
+        const std::size_t target = received + static_cast<std::size_t>(count);
+        std::string escaped;
+        for (char c : kContent) {
+            if (c == '"') escaped += '\\';
+            escaped += c;
+        }
+        network->command("test_notify", R"({"user_id":")" + network->session->userId +
+                                            R"(","subject":"player-turn","content":")" + escaped +
+                                            R"(","count":)" + std::to_string(count) + "}");
+        return t.runUntil([&] { return received >= target; }, std::chrono::seconds(60));
+    }
+};
+
+Client& client() {
+    static auto* c = new Client();  // lives to the end of the process: one server for every run
+    return *c;
+}
+
+void Pipeline(benchmark::State& state) {
+    auto& c = client();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        if (!c.burst(count)) state.SkipWithError("notifications did not all arrive");
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_notification_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(Pipeline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareParse(benchmark::State& state) {
+    // The frame the socket carries for one notification.
+    std::string escaped;
+    for (char c : kContent) {
+        if (c == '"') escaped += '\\';
+        escaped += c;
+    }
+    const std::string frame = R"({"notifications":{"notifications":[{"id":"5b1c","subject":"player-turn","content":")" +
+                              escaped + R"(","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})";
+    for (auto _ : state) {
+        auto envelope = Transport::readEnvelope(frame);
+        auto turn = wire::fromJson<PlayerTurnResponse>(envelope->notifications.front().content);
+        benchmark::DoNotOptimize(turn);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BareParse);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+#include "server/play/GameService.h"
+
+#include "server/accounts/Accounts.h"
+#include "server/core/Rng.h"
+#include "server/core/ServerClock.h"
+#include "server/core/ServerLog.h"
+#include "server/game/GameRpc.h"
+#include "server/game/Notifications.h"
+#include "server/game/TableRecord.h"
+#include "server/net/ApiError.h"
+#include "server/play/BotAccounts.h"
+#include "server/realtime/Presence.h"
+#include "server/store/Database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace zembrik::server {
+
+namespace {
+
+constexpr double kCountdownRestSeconds = 600;
+
+game::AccountTable usersTable() {
+    // The server's own users table: one home for every balance, created by the schema.
+    return {"users", "id", "balance", false};
+}
+
+game::RewardSettings rewardSettings(double timeScale) {
+    game::RewardSettings settings;
+    settings.countdownRestMs = std::max<std::int64_t>(1, std::llround(kCountdownRestSeconds * 1000 / timeScale));
+    return settings;
+}
+
+}  // namespace
+
+GameService::GameService(ServerContext& context)
+    : context_(context),
+      clock_(context.options.timeScale),
+      ledger_(context.db.connection(), usersTable()),
+      tables_(ledger_,
+              {game::GameSettings{}, context.rng.engine()(),
+               context.options.testHooks ? game::DealSource([this](game::GameRng& rng) { return deal(rng); })
+                                         : game::DealSource(),
+               [this](int serial) { return botAccount(context_.db, context_.clock, serial); }}),
+      rewards_(ledger_, rewardSettings(context.options.timeScale), context.rng.engine()()),
+      countdowns_(context.timers, context.presence, rewards_, [this] { return wallMs(); }) {
+    const game::Coins returned = ledger_.recoverStakes();
+    if (returned > 0) context_.log.line("returned " + std::to_string(returned) + " coins of stakes left on tables");
+    if (!ledger_.lastError().empty()) context_.log.line("ledger: " + ledger_.lastError());
+}
+
+std::int64_t GameService::wallMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(context_.clock.now().time_since_epoch()).count();
+}
+
+game::Deck GameService::deal(game::GameRng& rng) {
+    if (stackedDecks_.empty()) return game::shuffledDeck(rng);
+    game::Deck deck = std::move(stackedDecks_.front());
+    stackedDecks_.pop_front();
+    return deck;
+}
+
+std::optional<game::PlayerInfo> GameService::playerInfo(const std::string& userId) {
+    const auto account = context_.accounts.find(userId);
+    if (!account) return std::nullopt;
+    game::PlayerInfo player;
+    player.id = account->id;
+    player.name = account->displayName;
+    player.avatarUrl = account->avatarUrl;
+    player.countryCode = account->countryCode;
+    player.gender = account->gender;
+    player.isBot = account->platform == "bot";
+    return player;
+}
+
+std::optional<QuorvexUtilities::ServerLink::TableInfo> GameService::tableInfoOf(const std::string& userId) {
+    const auto view = tables_.tableViewOf(userId);
+    if (!view) return std::nullopt;
+    return game::tableInfoRecord(*view);
+}
+
+RpcResult GameService::playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload) {
+    if (stopping_) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
+    const auto caller = playerInfo(call.userId);
+    if (!caller) return RpcResult::fail(ErrorCode::NotFound, "user not found");
+    auto outcome = game::handleGameRpc(tables_, now(), *caller, rpcId, payload);
+    if (!outcome) return RpcResult::fail(ErrorCode::NotFound, "RPC function not found");
+    RpcResult result = outcome->ok() ? RpcResult::ok(outcome->payload) : RpcResult::fail(outcome->code(), outcome->message);
+    deliver(std::move(*outcome));
+    return result;
+}
+
+void GameService::deliver(game::Outcome&& outcome) {
+    // Each player's notifications in one envelope, in the order the rules made them.
+    std::vector<std::pair<std::string, std::vector<OutgoingNotification>>> byUser;
+    for (auto& notification : outcome.notifications) {
+        auto slot = std::find_if(byUser.begin(), byUser.end(),
+                                 [&notification](const auto& entry) { return entry.first == notification.userId; });
+        if (slot == byUser.end()) slot = byUser.insert(byUser.end(), {std::move(notification.userId), {}});
+        slot->second.push_back({std::move(notification.subject), std::move(notification.content), 0});
+    }
+    for (const auto& [userId, list] : byUser) context_.presence.notify(userId, list);
+    if (ledger_.lastError() != loggedError_) {
+        loggedError_ = ledger_.lastError();
+        context_.log.line("ledger: " + loggedError_);
+    }
+    rearm();
+}
+
+void GameService::rearm() {
+    if (stopping_) return;
+    const auto next = tables_.nextDeadline();
+    if (!next) {
+        timer_.cancel();
+        armedFor_.reset();
+        return;
+    }
+    if (armedFor_ == next && timer_.pending()) return;
+    armedFor_ = next;
+    timer_ = context_.timers.afterReal(clock_.realUntil(*next), [this] { onTimer(); });
+}
+
+void GameService::onTimer() {
+    armedFor_.reset();
+    deliver(tables_.advance(now()));
+}
+
+void GameService::balanceChanged(const std::string& userId) {
+    if (stopping_) return;
+    game::Outcome outcome = tables_.balanceChanged(now(), userId);
+    // The others at the table see the new balance on the player's seat.
+    if (const auto view = tables_.tableViewOf(userId)) {
+        const auto balance = ledger_.balance(userId).value_or(0);
+        for (const auto& seat : view->players) {
+            if (seat.player.isBot) continue;
+            outcome.notifications.push_back({seat.player.id, std::string(game::subject::kChangeBalance),
+                                             game::body::changeBalance(userId, balance)});
+        }
+    }
+    deliver(std::move(outcome));
+}
+
+void GameService::connected(const std::string& userId) {
+    tables_.connectionBack(userId);
+    countdowns_.schedule(userId);
+}
+
+void GameService::disconnected(const std::string& userId) {
+    countdowns_.cancel(userId);
+    if (stopping_) return;
+    tables_.connectionLost(now(), userId);
+    rearm();
+}
+
+void GameService::stop() {
+    if (stopping_) return;
+    stopping_ = true;
+    timer_.cancel();
+    countdowns_.cancelAll();
+    const game::Coins returned = ledger_.recoverStakes();
+    context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners");
+}
+
+}  // namespace zembrik::server

@@ -1,0 +1,87 @@
+#pragma once
+// The game inside the server: the tables, the rewards and the ledger they share, on the users
+// table of the server's own database connection. Every game call goes through here so that its
+// notifications reach the players' sockets and the one game timer is re-armed after it.
+
+#include "server/app/ServerContext.h"
+#include "server/core/Timers.h"
+#include "server/game/Deck.h"
+#include "server/game/Outcome.h"
+#include "server/game/Rewards.h"
+#include "server/game/SqliteLedger.h"
+#include "server/game/Tables.h"
+#include "server/play/CountdownNotices.h"
+#include "server/play/GameClock.h"
+#include "server/play/Invitations.h"
+#include "server/rpc/Registry.h"
+#include "server_link/records/RoomRecords.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zembrik::server {
+
+class GameService {
+public:
+    // Returns every stake a crash left on a table before any table opens.
+    explicit GameService(ServerContext& context);
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
+
+    // One of the game's table RPCs (game::gameRpcIds) for the signed-in caller.
+    RpcResult playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload);
+    // Sends every notification of `outcome`, refused or not (timers that fell due before a
+    // refused action still happened), each player's in one envelope, and re-arms the timer.
+    void deliver(game::Outcome&& outcome);
+    // A reward changed the player's balance: the table hears of it and a round may start.
+    void balanceChanged(const std::string& userId);
+
+    [[nodiscard]] std::optional<game::PlayerInfo> playerInfo(const std::string& userId);
+    [[nodiscard]] std::optional<QuorvexUtilities::ServerLink::TableInfo> tableInfoOf(const std::string& userId);
+
+    // The player's socket: the 60-second rule and the countdown notice.
+    void connected(const std::string& userId);
+    void disconnected(const std::string& userId);
+
+    // At shutdown: no more game calls; every stake goes home now rather than at the next start.
+    void stop();
+    [[nodiscard]] bool stopping() const { return stopping_; }
+
+    [[nodiscard]] game::GameTime now() const { return clock_.now(); }
+    // The rewards clock: Unix milliseconds of the server's wall clock.
+    [[nodiscard]] std::int64_t wallMs() const;
+
+    game::Tables& tables() { return tables_; }
+    game::Rewards& rewards() { return rewards_; }
+    game::SqliteLedger& ledger() { return ledger_; }
+    CountdownNotices& countdowns() { return countdowns_; }
+    Invitations& invitations() { return invitations_; }
+    ServerContext& context() { return context_; }
+
+    // --test-hooks only: the next round dealt at any table takes this deck (first four cards to
+    // the seat after the dealer, and so on).
+    void stackDeck(game::Deck deck) { stackedDecks_.push_back(std::move(deck)); }
+
+private:
+    game::Deck deal(game::GameRng& rng);
+    void rearm();
+    void onTimer();
+
+    ServerContext& context_;
+    GameClock clock_;
+    game::SqliteLedger ledger_;
+    std::deque<game::Deck> stackedDecks_;
+    game::Tables tables_;
+    game::Rewards rewards_;
+    CountdownNotices countdowns_;
+    Invitations invitations_;
+    Timer timer_;
+    std::optional<game::GameTime> armedFor_;
+    std::string loggedError_;
+    bool stopping_ = false;
+};
+
+}  // namespace zembrik::server

@@ -1,0 +1,50 @@
+// "report" {"id","reason"}: one player reports another. Stored for the moderators; the same
+// reporter may report the same player once per five minutes (code 9 before that).
+
+#include "server/accounts/Accounts.h"
+#include "server/app/Modules.h"
+#include "server/core/ServerClock.h"
+#include "server/core/ServerLog.h"
+#include "server/net/ApiError.h"
+#include "server/rpc/Payload.h"
+#include "server/rpc/Registry.h"
+#include "server/store/Database.h"
+#include "server_link/records/RoomRecords.h"
+
+namespace zembrik::server {
+
+namespace {
+constexpr std::int64_t kReportInterval = 5 * 60;  // seconds
+constexpr std::size_t kMaxReason = 512;
+}  // namespace
+
+void installReports(ServerContext& context) {
+    context.rpcs.add("report", [&context](const RpcContext& call, const std::string& payload) {
+        const auto param = readPayload<records::ReportParam>(payload);
+        if (param.id.empty()) return RpcResult::fail(ErrorCode::InvalidArgument, "id names the reported player");
+        if (param.id == call.userId) return RpcResult::fail(ErrorCode::InvalidArgument, "cannot report oneself");
+        if (param.reason.size() > kMaxReason) {
+            return RpcResult::fail(ErrorCode::InvalidArgument, "reason is over " + std::to_string(kMaxReason) + " bytes");
+        }
+        if (!context.accounts.exists(param.id)) return RpcResult::fail(ErrorCode::NotFound, "user not found");
+        const auto now = context.clock.unixSeconds();
+        Database::Transaction transaction(context.db);
+        {
+            Statement recent = context.db.prepare(
+                "SELECT 1 FROM reports WHERE reporter_id = ? AND reported_id = ? AND created_at > ? LIMIT 1");
+            recent.bindAll(call.userId, param.id, now - kReportInterval);
+            if (recent.step()) {
+                return RpcResult::fail(ErrorCode::FailedPrecondition, "this player was reported less than 5 minutes ago");
+            }
+        }
+        context.db.prepare("INSERT INTO reports (reporter_id, reported_id, reason, created_at) VALUES (?, ?, ?, ?)")
+            .bindAll(call.userId, param.id, param.reason, now)
+            .run();
+        context.db.prepare("UPDATE users SET last_report = ? WHERE id = ?").bindAll(rfc3339(now), call.userId).run();
+        transaction.commit();
+        context.log.line("user " + call.userId + " reported user " + param.id);
+        return RpcResult::ok("{}");
+    });
+}
+
+}  // namespace zembrik::server
