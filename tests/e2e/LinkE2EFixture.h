@@ -40,9 +40,14 @@ protected:
         return t.runUntil(condition, timeout);
     }
 
+    // Connected, with the socket's connected event handled (it travels through the queue).
     void connect() {
+        bool heard = false;
+        network->onConnectionSuccess.subscribe(&heard, [&heard] { heard = true; });
         network->connect();
-        ASSERT_TRUE(until([&] { return network->connectedOnce && network->isConnected(); }));
+        const bool connected = until([&] { return heard && network->connectedOnce && network->isConnected(); });
+        network->onConnectionSuccess.unsubscribe(&heard);
+        ASSERT_TRUE(connected);
     }
 
     [[nodiscard]] bool logged(engine::LogType type, const std::string& prefix) const {

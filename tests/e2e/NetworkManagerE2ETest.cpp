@@ -51,6 +51,7 @@ TEST_F(LinkE2E, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrame) {
     std::vector<std::string> masters;
     network->proxyManager.gameProxy.onMasterReceived.subscribe(&masters,
                                                                [&](const std::string& id) { masters.push_back(id); });
+    ASSERT_EQ(network->queuedEntries(), 0u);
     // Over the socket the three requests keep their order; no frame runs while they arrive.
     const std::string me = network->session->userId;
     for (const char* id : {"a", "b", "c"})
@@ -62,7 +63,10 @@ TEST_F(LinkE2E, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrame) {
     ASSERT_EQ(network->queuedEntries(), 3u);
     EXPECT_TRUE(masters.empty());
     e.runFrame(0.02f);
-    EXPECT_EQ(masters, (std::vector<std::string>{"a", "b", "c"}));
+    std::string seen;
+    for (const auto& [ty, m] : logs)
+        if (m.find("Notification Raw Content") != std::string::npos) seen += m + "\n";
+    EXPECT_EQ(masters, (std::vector<std::string>{"a", "b", "c"})) << seen;
 }
 
 TEST_F(LinkE2E, AnApiErrorIsLoggedWithTheRpcIdAndCallsTheFailureCallback) {
