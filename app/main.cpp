@@ -58,6 +58,13 @@ std::string systemLanguage(const app::Environment& env) {
     return "English";
 }
 
+// Qt stops the program when it finds no display, so say it first and in plain words.
+bool hasDisplay(const app::Environment& env) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (auto it = env.find(name); it != env.end() && !it->second.empty()) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +97,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!hasDisplay(environment)) {
+        std::cerr << "zembrik: there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                     "set). Start it from a desktop session, or set QT_QPA_PLATFORM=offscreen to run it unseen.\n";
+        return 1;
+    }
     platform::qt::Application application(argc, argv);
     engine::Engine engine(*device);
     engine.log().messageReceived.subscribe(&engine, [verbose = options.verbose](const std::string& message,

@@ -43,6 +43,8 @@ Environment processEnvironment() {
     static constexpr std::array names = {
         "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ZEMBRIK_BACKEND",
         "ZEMBRIK_PRODUCTION_KEY", "ZEMBRIK_DEVELOPMENT_KEY", "ZEMBRIK_ANALYTICS_KEY",
+        // The system's language and display, for the app itself.
+        "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
     };
     Environment environment;
     for (const char* name : names) {

@@ -43,7 +43,10 @@ TEST(Folders, WithoutAnyHomeThereAreNone) {
 TEST(Folders, ProcessEnvironmentHoldsOnlyTheVariablesThatMatter) {
     const auto environment = processEnvironment();
     for (const auto& [name, value] : environment) {
-        EXPECT_TRUE(name == "HOME" || name.starts_with("XDG_") || name.starts_with("ZEMBRIK_")) << name;
+        const bool languageOrDisplay = name == "LANG" || name.starts_with("LC_") || name == "DISPLAY" ||
+                                       name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM";
+        EXPECT_TRUE(name == "HOME" || name.starts_with("XDG_") || name.starts_with("ZEMBRIK_") || languageOrDisplay)
+            << name;
     }
     EXPECT_FALSE(environment.contains("PATH"));
 }
