@@ -12,7 +12,7 @@
 
 #include "bench/load/Latency.h"
 #include "bench/load/LoadPlayer.h"
-#include "bench/load/ServerChild.h"
+#include "server/testing/ServerProcess.h"
 
 #include <sys/resource.h>
 
@@ -20,13 +20,18 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
 
 using namespace zembrik::bench;
+using zembrik::testing::peakMemoryKb;
+using zembrik::testing::ServerProcess;
 
 struct Settings {
     int clients = 60;
@@ -38,7 +43,7 @@ struct Settings {
     std::uint16_t port = 0;  // 0: start the server binary
     int serverPid = 0;
     std::string serverKey = "defaultkey";
-    std::string serverBinary = ZEMBRIK_SERVER_BINARY;
+    std::string serverBinary = zembrik::testing::serverBinary();
     std::string serverLog = "/dev/null";
 };
 
@@ -112,6 +117,26 @@ void raiseDescriptorLimit(int clients) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::perror("load_driver: setrlimit");
 }
 
+// A fresh temp folder for the started server's database, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zembrik-load-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Counts the players that have sat down (or given up) and lets them all start together.
 class StartLine {
 public:
@@ -151,13 +176,21 @@ int main(int argc, char** argv) {
     const Settings settings = *parsed;
     raiseDescriptorLimit(settings.clients);
 
-    std::optional<ServerChild> child;
+    std::optional<ScratchFolder> scratch;
+    std::optional<ServerProcess> child;
     std::uint16_t port = settings.port;
     int serverPid = settings.serverPid;
     if (port == 0) {
         try {
             const std::string scale = std::to_string(settings.timeScale);
-            child.emplace(settings.serverBinary, std::vector<std::string>{"--time-scale", scale}, settings.serverLog);
+            scratch.emplace();
+            ServerProcess::Options start;
+            start.database = scratch->path() / "load.db";
+            start.extraOptions = {"--time-scale", scale};
+            start.binary = settings.serverBinary;
+            start.log = settings.serverLog;
+            start.truncateLog = true;
+            child.emplace(std::move(start));
         } catch (const std::exception& error) {
             std::cerr << "load_driver: " << error.what() << "\n";
             return 1;
@@ -238,7 +271,7 @@ int main(int argc, char** argv) {
     if (child) {
         alive = child->running();
         if (const auto last = peakMemoryKb(serverPid)) peakKb = last;
-        stoppedCleanly = alive && child->stop();
+        stoppedCleanly = alive && child->stop() == 0;
     }
 
     std::printf("seated: %d of %d in %.2f s%s%s\n", seated.load(), settings.clients, seatingSeconds,

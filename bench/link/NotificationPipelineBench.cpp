@@ -4,7 +4,7 @@
 //
 //   build/bench/notification_bench [--benchmark_min_time=2]
 
-#include "../../tests/e2e/ServerProcess.h"
+#include "server/testing/ServerProcess.h"
 
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
@@ -25,7 +25,7 @@ const std::string kContent = R"({"action_preset":"bet","player_id":"0b6f2c1e-3f4
 // One connected client for the whole run.
 struct Client {
     engine::headless::TempFolder serverFolder;
-    e2e::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
     engine::headless::TestEngine t;
     NetworkManager* network = nullptr;
     std::size_t received = 0;

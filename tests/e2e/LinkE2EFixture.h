@@ -2,7 +2,7 @@
 // The real NetworkManager and transport on the headless engine, against a local backend started
 // for the test with its test hooks.
 
-#include "ServerProcess.h"
+#include "server/testing/ServerProcess.h"
 
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
@@ -15,7 +15,7 @@ class LinkE2E : public ::testing::Test {
 protected:
     std::vector<std::pair<engine::LogType, std::string>> logs;
     engine::headless::TempFolder serverFolder;
-    ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
     engine::headless::TestEngine t;
     engine::Engine& e = t.engine();
     NetworkManager* network = nullptr;

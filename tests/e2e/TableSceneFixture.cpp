@@ -7,7 +7,7 @@
 
 namespace e2e {
 
-app::SceneContext sceneContextFor(const ServerProcess& server) {
+app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server) {
     app::SettingsSources sources;
     sources.defaultsFile = std::filesystem::path(ZEMBRIK_CONFIG_DIR) / "settings.toml";
     sources.backend = "http://" + server.host() + ":" + std::to_string(server.port());

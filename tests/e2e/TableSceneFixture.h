@@ -1,7 +1,7 @@
 #pragma once
 // The app's real scenes on an engine, pointed at a local backend started for the test.
 
-#include "ServerProcess.h"
+#include "server/testing/ServerProcess.h"
 #include "TableRoundDriver.h"
 
 #include "app/scenes/Scenes.h"
@@ -15,7 +15,7 @@
 
 namespace e2e {
 
-app::SceneContext sceneContextFor(const ServerProcess& server);
+app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server);
 
 // Runs the way in until the table scene is open with the local seat taken, then asks for two
 // bots and plays the local seat until "cards-showup" arrives. `frame` runs one frame (the

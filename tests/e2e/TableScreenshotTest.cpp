@@ -30,7 +30,7 @@ TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     platform::qt::Application application(argc, argv);
 
     engine::headless::TempFolder serverFolder;
-    e2e::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"});
+    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"});
     engine::headless::TestEngineOptions language;
     language.systemLanguage = GetParam().systemLanguage;
     engine::headless::TestEngine t(language);

@@ -2,8 +2,8 @@
 // after any sequence of rounds, after a clean stop in the middle of one, and after the server
 // binary is killed in the middle of one and started again on the same database.
 
+#include "server/testing/ServerProcess.h"
 #include "tests/server_play/PlaySupport.h"
-#include "tests/server_play/ServerBinary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 namespace zembrik::server::test {
 namespace {
+
+using testing::ServerProcess;
 
 std::int64_t sumOf(const std::map<std::string, std::int64_t>& balances) {
     return std::accumulate(balances.begin(), balances.end(), std::int64_t{0},
@@ -42,7 +44,7 @@ protected:
 
     std::vector<std::string> options() const { return {"--test-hooks", "--time-scale", "20", "--seed", "11"}; }
 
-    void playIntoTheRound(ServerBinary& server) {
+    void playIntoTheRound(ServerProcess& server) {
         Player opener(server.port(), "defaultkey");
         Player joiner(server.port(), "defaultkey");
         ASSERT_TRUE(joiner.join(opener.openTable()));
@@ -63,14 +65,14 @@ protected:
 
 TEST_F(MidRound, AKilledServerStartsAgainWithEveryBalanceWhole) {
     {
-        ServerBinary server(database_, options());
+        ServerProcess server(database_, options());
         ASSERT_NO_FATAL_FAILURE(playIntoTheRound(server));
         server.kill();
     }
     EXPECT_GT(stakesInFile(database_), 0) << "the kill should leave the stakes on the table";
     EXPECT_EQ(sumOf(balancesInFile(database_)) + stakesInFile(database_), sumOf(before_));
 
-    ServerBinary again(database_, options());
+    ServerProcess again(database_, options());
     EXPECT_EQ(stakesInFile(database_), 0);
     EXPECT_EQ(balancesInFile(database_), before_) << "each stake goes back to its owner";
     Player checker(again.port(), "defaultkey");
@@ -80,7 +82,7 @@ TEST_F(MidRound, AKilledServerStartsAgainWithEveryBalanceWhole) {
 }
 
 TEST_F(MidRound, AStoppedServerReturnsTheStakesAsItStops) {
-    ServerBinary server(database_, options());
+    ServerProcess server(database_, options());
     ASSERT_NO_FATAL_FAILURE(playIntoTheRound(server));
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(stakesInFile(database_), 0);

@@ -1,0 +1,146 @@
+#include "server/testing/ServerProcess.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zembrik::testing {
+
+namespace {
+
+// The first line the server printed, or what it printed before it stopped or the time ran out.
+std::string readFirstLine(int fd, std::chrono::milliseconds timeout) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (seen.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd ready{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) break;
+        char buffer[256];
+        const auto n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return seen;
+}
+
+// "listening on HOST:PORT" -> host and port; false when the line is not that.
+bool parseListening(const std::string& seen, std::string& host, std::uint16_t& port) {
+    const std::string prefix = "listening on ";
+    const std::string line = seen.substr(0, seen.find('\n'));
+    const auto colon = line.rfind(':');
+    if (line.rfind(prefix, 0) != 0 || colon == std::string::npos || colon < prefix.size()) return false;
+    unsigned number = 0;
+    const char* end = line.data() + line.size();
+    const auto [stop, error] = std::from_chars(line.data() + colon + 1, end, number);
+    if (error != std::errc() || stop != end || number == 0 || number > 65535) return false;
+    host = line.substr(prefix.size(), colon - prefix.size());
+    port = static_cast<std::uint16_t>(number);
+    return true;
+}
+
+}  // namespace
+
+std::string serverBinary() {
+    // Another build's server may stand in, e.g. to try a client change against it.
+    if (const char* other = std::getenv("ZEMBRIK_TEST_SERVER"); other && *other) return other;
+    return ZEMBRIK_SERVER_BINARY;
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& database, std::vector<std::string> extraOptions)
+    : ServerProcess(Options{database, std::move(extraOptions), {}, {}, false, std::chrono::seconds(20)}) {}
+
+ServerProcess::ServerProcess(Options options) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+    const std::string binary = options.binary.empty() ? serverBinary() : options.binary;
+    std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", options.database.string()};
+    args.insert(args.end(), options.extraOptions.begin(), options.extraOptions.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    // By default the log goes beside the database, to read when a test fails.
+    const std::string log = options.log.empty() ? options.database.string() + ".log" : options.log.string();
+    const int logFlags = O_WRONLY | O_CREAT | (options.truncateLog ? O_TRUNC : O_APPEND);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), logFlags, 0600);
+    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + binary + ": " + std::strerror(rc));
+    }
+    stdout_ = out[0];
+
+    const std::string seen = readFirstLine(stdout_, options.startTimeout);
+    if (!parseListening(seen, host_, port_)) {
+        kill();
+        throw std::runtime_error("the server did not say it was listening; it printed: " + seen);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    reap(SIGTERM);
+    closeOutput();
+}
+
+void ServerProcess::closeOutput() {
+    if (stdout_ >= 0) ::close(std::exchange(stdout_, -1));
+}
+
+void ServerProcess::reap(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    lastStatus_ = status;
+    closeOutput();
+}
+
+bool ServerProcess::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;
+    lastStatus_ = status;
+    closeOutput();
+    return false;
+}
+
+int ServerProcess::stop() {
+    reap(SIGTERM);
+    return lastStatus_;
+}
+
+void ServerProcess::kill() { reap(SIGKILL); }
+
+std::optional<long> peakMemoryKb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return std::nullopt;
+}
+
+}  // namespace zembrik::testing
