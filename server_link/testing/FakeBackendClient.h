@@ -2,7 +2,9 @@
 // A game-backend client for unit tests, driven from the test's own thread: it records every call
 // and lets the test answer each one, push notifications, and open or close the socket.
 
+#include "engine/Node.h"
 #include "server_link/BackendClient.h"
+#include "server_link/NetworkManager.h"
 
 #include <deque>
 #include <functional>
@@ -170,5 +172,17 @@ private:
     }
     std::shared_ptr<FakeBackendState> state_;
 };
+
+// A NetworkManager on `node` whose clients are fakes sharing `backend`, set to a development
+// server at 127.0.0.1:7350 with the key "dev-key".
+inline NetworkManager& addFakeNetworkManager(engine::Node& node, const std::shared_ptr<FakeBackendState>& backend) {
+    auto& network = node.add<NetworkManager>();
+    network.clientFactory = FakeBackendClient::factory(backend);
+    network.developmentUrl = "127.0.0.1";
+    network.developmentPort = 7350;
+    network.developmentKey = "dev-key";
+    network.setBasicInfo();
+    return network;
+}
 
 }  // namespace QuorvexUtilities::ServerLink::testing

@@ -35,12 +35,8 @@ protected:
             logs.push_back({type, m});
         });
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
-        auto& node = e.activeScene().createRoot("NetworkManager");
-        network = &node.add<NetworkManager>();
-        network->clientFactory = FakeBackendClient::factory(backend);
-        network->developmentUrl = "127.0.0.1";
-        network->developmentPort = 7350;
-        network->developmentKey = "dev-key";
+        network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(
+            e.activeScene().createRoot("NetworkManager"), backend);
         network->productionUrl = "prod.example";
         network->productionPort = 443;
         network->productionKey = "prod-key";

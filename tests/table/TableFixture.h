@@ -80,12 +80,8 @@ protected:
             logs.push_back({type, m});
         });
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
-        auto& root = e.activeScene().createRoot("NetworkManager");
-        network = &root.add<NetworkManager>();
-        network->clientFactory = FakeBackendClient::factory(backend);
-        network->developmentUrl = "127.0.0.1";
-        network->developmentKey = "dev-key";
-        network->setBasicInfo();
+        network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(
+            e.activeScene().createRoot("NetworkManager"), backend);
         e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
             QuorvexUtilities::Localization::LocalizationSettings{
                 ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", "rtl.ttf", "ltr.ttf",
