@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace zembrik::testing {
@@ -245,40 +246,35 @@ ProtocolClient::ProtocolClient(Options options) : options_(std::move(options)) {
 
 ProtocolClient::~ProtocolClient() { closeSocket(); }
 
-HttpReply ProtocolClient::send(const RawRequest& request) {
+namespace {
+
+// One connection: connect, write `bytes`, read one answer. With `readAfterRefusal`, a write that
+// the server cuts short (it refused early and reset the rest of a large body) still reads the
+// answer the server may have sent.
+HttpReply exchange(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout,
+                   const std::string& bytes, bool readAfterRefusal) {
     HttpReply reply;
     asio::io_context io;
     beast::tcp_stream stream(io);
     beast::error_code ec;
-    const auto address = asio::ip::make_address(options_.host, ec);
+    const auto address = asio::ip::make_address(host, ec);
     if (ec) {
         reply.error = "bad host: " + ec.message();
         return reply;
     }
-    http::request<http::string_body> message;
-    message.method_string(request.method);
-    message.target(request.target);
-    message.version(11);
-    message.set(http::field::host, options_.host + ":" + std::to_string(options_.port));
-    for (const auto& [name, value] : request.headers) message.set(name, value);
-    message.body() = request.body;
-    message.prepare_payload();
-    message.keep_alive(false);
-
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(64u << 20);
     parser.header_limit(1u << 20);
-    stream.expires_after(options_.timeout);
-    stream.async_connect(tcp::endpoint(address, options_.port), [&](const beast::error_code& connectError) {
+    stream.expires_after(timeout);
+    stream.async_connect(tcp::endpoint(address, port), [&](const beast::error_code& connectError) {
         if (connectError) {
             reply.error = "connect: " + connectError.message();
             return;
         }
-        http::async_write(stream, message, [&](const beast::error_code& writeError, std::size_t) {
-            // A server that refuses early may reset the rest of a large body; its answer may
-            // still be there to read.
-            if (writeError && writeError != asio::error::connection_reset && writeError != asio::error::broken_pipe) {
+        asio::async_write(stream, asio::buffer(bytes), [&](const beast::error_code& writeError, std::size_t) {
+            const bool cutShort = writeError == asio::error::connection_reset || writeError == asio::error::broken_pipe;
+            if (writeError && !(readAfterRefusal && cutShort)) {
                 reply.error = "write: " + writeError.message();
                 return;
             }
@@ -296,42 +292,25 @@ HttpReply ProtocolClient::send(const RawRequest& request) {
     return reply;
 }
 
+}  // namespace
+
+HttpReply ProtocolClient::send(const RawRequest& request) {
+    http::request<http::string_body> message;
+    message.method_string(request.method);
+    message.target(request.target);
+    message.version(11);
+    message.set(http::field::host, options_.host + ":" + std::to_string(options_.port));
+    for (const auto& [name, value] : request.headers) message.set(name, value);
+    message.body() = request.body;
+    message.prepare_payload();
+    message.keep_alive(false);
+    std::ostringstream bytes;
+    bytes << message;
+    return exchange(options_.host, options_.port, options_.timeout, bytes.str(), true);
+}
+
 HttpReply ProtocolClient::sendBytes(const std::string& bytes) {
-    HttpReply reply;
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    beast::error_code ec;
-    const auto address = asio::ip::make_address(options_.host, ec);
-    if (ec) {
-        reply.error = "bad host: " + ec.message();
-        return reply;
-    }
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(64u << 20);
-    stream.expires_after(options_.timeout);
-    stream.async_connect(tcp::endpoint(address, options_.port), [&](const beast::error_code& connectError) {
-        if (connectError) {
-            reply.error = "connect: " + connectError.message();
-            return;
-        }
-        asio::async_write(stream, asio::buffer(bytes), [&](const beast::error_code& writeError, std::size_t) {
-            if (writeError) {
-                reply.error = "write: " + writeError.message();
-                return;
-            }
-            http::async_read(stream, buffer, parser, [&](const beast::error_code& readError, std::size_t) {
-                if (readError) {
-                    reply.error = "read: " + readError.message();
-                    return;
-                }
-                reply.status = static_cast<int>(parser.get().result_int());
-                reply.body = parser.get().body();
-            });
-        });
-    });
-    io.run();
-    return reply;
+    return exchange(options_.host, options_.port, options_.timeout, bytes, false);
 }
 
 HttpReply ProtocolClient::authenticate(const std::string& deviceId, bool create) {
