@@ -3,7 +3,7 @@
 // invitations to a table.
 
 #include "engine/Event.h"
-#include "server_link/records/FriendsRecords.h"
+#include "protocol/records/FriendsRecords.h"
 
 #include <string>
 #include <vector>

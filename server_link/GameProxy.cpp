@@ -1,8 +1,8 @@
 #include "GameProxy.h"
 
 #include "server_link/NetworkManager.h"
-#include "server_link/records/ProtocolNames.h"
-#include "server_link/wire/Json.h"
+#include "protocol/records/ProtocolNames.h"
+#include "protocol/wire/Json.h"
 
 namespace QuorvexUtilities::ServerLink {
 

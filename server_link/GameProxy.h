@@ -3,7 +3,7 @@
 // notifications into typed events. It keeps no game state; the table decides what each event means.
 
 #include "engine/Event.h"
-#include "server_link/records/GameRecords.h"
+#include "protocol/records/GameRecords.h"
 
 #include <string>
 

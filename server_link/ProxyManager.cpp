@@ -1,6 +1,6 @@
 #include "ProxyManager.h"
 
-#include "server_link/records/ProtocolNames.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace QuorvexUtilities::ServerLink {
 

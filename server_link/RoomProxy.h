@@ -3,7 +3,7 @@
 // chat mode, bots and reports; keeps the client's copy of the current table and its players.
 
 #include "engine/Event.h"
-#include "server_link/records/RoomRecords.h"
+#include "protocol/records/RoomRecords.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 // profile, sign-in with an account, invitations, the countdown reward and the lucky wheel.
 
 #include "engine/Event.h"
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/UserRecords.h"
 
 #include <functional>
 #include <optional>

@@ -9,9 +9,9 @@
 // Instance. Its handlers are subscribed on start and removed on destruction, in one order.
 
 #include "engine/Component.h"
-#include "server_link/records/GameRecords.h"
-#include "server_link/records/RoomRecords.h"
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/GameRecords.h"
+#include "protocol/records/RoomRecords.h"
+#include "protocol/records/UserRecords.h"
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "engine/Node.h"
 #include "server_link/ProxyManager.h"
-#include "server_link/records/ProtocolNames.h"
+#include "protocol/records/ProtocolNames.h"
 #include "table/AnimationManager.h"
 #include "table/AudioManager.h"
 #include "table/NumberText.h"

@@ -2,7 +2,7 @@
 
 #include "Scenes.h"
 
-#include "app/entry/TableEntry.h"
+#include "menu/TableEntry.h"
 #include "engine/Engine.h"
 #include "app/scenes/LocalizedLabels.h"
 #include "engine/Layout.h"

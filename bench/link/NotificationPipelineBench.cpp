@@ -8,9 +8,9 @@
 
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
-#include "server_link/records/GameRecords.h"
-#include "server_link/transport/SocketEnvelope.h"
-#include "server_link/wire/Json.h"
+#include "protocol/records/GameRecords.h"
+#include "platform/net/SocketEnvelope.h"
+#include "protocol/wire/Json.h"
 
 #include <benchmark/benchmark.h>
 

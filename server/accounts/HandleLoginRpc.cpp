@@ -13,7 +13,7 @@
 #include "server/social/Friends.h"
 #include "server/social/SocialNetwork.h"
 #include "server/store/Database.h"
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/UserRecords.h"
 
 namespace zembrik::server {
 

@@ -5,8 +5,8 @@
 
 #include "server/accounts/Accounts.h"
 #include "server/realtime/Presence.h"
-#include "server_link/records/FriendsRecords.h"
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/FriendsRecords.h"
+#include "protocol/records/UserRecords.h"
 
 #include <functional>
 #include <optional>

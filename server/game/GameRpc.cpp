@@ -1,9 +1,9 @@
 #include "server/game/GameRpc.h"
 
-#include "server_link/records/GameRecords.h"
-#include "server_link/records/RoomRecords.h"
-#include "server_link/wire/FromJson.h"
-#include "server_link/wire/WireError.h"
+#include "protocol/records/GameRecords.h"
+#include "protocol/records/RoomRecords.h"
+#include "protocol/wire/FromJson.h"
+#include "protocol/wire/WireError.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "server/game/TableRecord.h"
 
-#include "server_link/records/GameRecords.h"
-#include "server_link/records/RoomRecords.h"
-#include "server_link/wire/ToJson.h"
+#include "protocol/records/GameRecords.h"
+#include "protocol/records/RoomRecords.h"
+#include "protocol/wire/ToJson.h"
 
 namespace zembrik::server::game {
 

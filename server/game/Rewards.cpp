@@ -1,6 +1,6 @@
 #include "server/game/Rewards.h"
 
-#include "server_link/wire/ToJson.h"
+#include "protocol/wire/ToJson.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,7 +11,7 @@
 #include "server/game/Outcome.h"
 #include "server/game/RewardRules.h"
 
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/UserRecords.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "server/game/TableView.h"
 
-#include "server_link/records/RoomRecords.h"
+#include "protocol/records/RoomRecords.h"
 
 #include <cstdint>
 #include <string>

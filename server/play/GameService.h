@@ -14,7 +14,7 @@
 #include "server/play/GameClock.h"
 #include "server/play/Invitations.h"
 #include "server/rpc/Registry.h"
-#include "server_link/records/RoomRecords.h"
+#include "protocol/records/RoomRecords.h"
 
 #include <cstdint>
 #include <deque>

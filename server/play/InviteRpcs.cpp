@@ -12,8 +12,8 @@
 #include "server/realtime/Presence.h"
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
-#include "server_link/records/FriendsRecords.h"
-#include "server_link/records/ProtocolNames.h"
+#include "protocol/records/FriendsRecords.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <charconv>
 

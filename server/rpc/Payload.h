@@ -4,9 +4,9 @@
 
 #include "server/net/ApiError.h"
 #include "server/rpc/Registry.h"
-#include "server_link/wire/FromJson.h"
-#include "server_link/wire/ToJson.h"
-#include "server_link/wire/WireError.h"
+#include "protocol/wire/FromJson.h"
+#include "protocol/wire/ToJson.h"
+#include "protocol/wire/WireError.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "server/realtime/Presence.h"
 #include "server/rpc/Payload.h"
 #include "server/social/Friends.h"
-#include "server_link/records/ProtocolNames.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
 #include "server/social/Friends.h"
-#include "server_link/records/FriendsRecords.h"
+#include "protocol/records/FriendsRecords.h"
 
 #include <algorithm>
 

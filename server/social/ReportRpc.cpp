@@ -9,7 +9,7 @@
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
 #include "server/store/Database.h"
-#include "server_link/records/RoomRecords.h"
+#include "protocol/records/RoomRecords.h"
 
 namespace zembrik::server {
 

@@ -7,7 +7,7 @@
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
 #include "server/rpc/Payload.h"
-#include "server_link/records/StartupRecords.h"
+#include "protocol/records/StartupRecords.h"
 
 namespace zembrik::server {
 

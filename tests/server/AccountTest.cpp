@@ -5,7 +5,7 @@
 #include "server/game/RewardRules.h"
 #include "server/store/Database.h"
 #include "server/rpc/Payload.h"
-#include "server_link/records/UserRecords.h"
+#include "protocol/records/UserRecords.h"
 #include "tests/server/ServerHarness.h"
 
 #include <gtest/gtest.h>

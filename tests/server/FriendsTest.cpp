@@ -2,8 +2,8 @@
 // through the social network's local stand-in.
 
 #include "server/social/Friends.h"
-#include "server_link/records/FriendsRecords.h"
-#include "server_link/wire/FromJson.h"
+#include "protocol/records/FriendsRecords.h"
+#include "protocol/wire/FromJson.h"
 #include "tests/server/ServerHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // drops, and frames that are not envelopes.
 
 #include "server/realtime/Presence.h"
-#include "server_link/records/UserRecords.h"
-#include "server_link/wire/FromJson.h"
+#include "protocol/records/UserRecords.h"
+#include "protocol/wire/FromJson.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestTokens.h"
 

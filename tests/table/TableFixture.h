@@ -13,7 +13,7 @@
 #include "localization/LocalizationManager.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
-#include "server_link/wire/Json.h"
+#include "protocol/wire/Json.h"
 #include "table/AnimationManager.h"
 #include "table/AudioManager.h"
 #include "table/CardsDataFile.h"

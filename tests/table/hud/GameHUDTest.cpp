@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 
-#include "server_link/records/ProtocolNames.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <gtest/gtest.h>
 

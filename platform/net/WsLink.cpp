@@ -1,0 +1,99 @@
+#include "platform/net/WsLink.h"
+
+#include "server_link/BackendClient.h"
+#include "platform/net/Connect.h"
+#include "platform/net/HttpWire.h"
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <type_traits>
+
+namespace QuorvexUtilities::ServerLink::Transport {
+
+namespace {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using Clock = std::chrono::steady_clock;
+
+template <typename NextLayer>
+class WsLinkOver final : public WsLink {
+public:
+    template <typename... StreamArgs>
+    explicit WsLinkOver(std::shared_ptr<IoHub> hub, StreamArgs&&... streamArgs)
+        : hub_(std::move(hub)),
+          resolver_(hub_->context()),
+          ws_(std::forward<StreamArgs>(streamArgs)...) {}
+
+    asio::awaitable<void> open(std::string target) override {
+        const Endpoint& endpoint = hub_->endpoint();
+        co_await connectTcp(resolver_, beast::get_lowest_layer(ws_), endpoint);
+        if constexpr (std::is_same_v<NextLayer, TlsStream>) co_await handshakeTls(ws_.next_layer(), endpoint);
+
+        // The caller bounds every step in time with timers of its own, which it can cancel; Beast's
+        // would keep the I/O thread busy after the link has ended.
+        ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                       websocket::stream_base::none(), false});
+        ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard_ = Clock::now(); });
+        ws_.set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zembrik"); }));
+        websocket::response_type response;
+        boost::system::error_code ec;
+        co_await ws_.async_handshake(response, endpoint.hostHeader(), target,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == websocket::error::upgrade_declined) {
+            const int status = static_cast<int>(response.result_int());
+            if (auto error = readApiError(status, response.body())) throw *error;
+            throw NetworkError("the socket upgrade on " + endpoint.describe() + " /ws was answered with HTTP " +
+                               std::to_string(status));
+        }
+        if (ec) throw NetworkError("the socket upgrade on " + endpoint.describe() + " /ws failed: " + ec.message());
+        heard_ = Clock::now();
+        ws_.text(true);
+    }
+
+    asio::awaitable<std::string> read() override {
+        beast::flat_buffer buffer;
+        co_await ws_.async_read(buffer, asio::use_awaitable);
+        heard_ = Clock::now();
+        co_return beast::buffers_to_string(buffer.data());
+    }
+
+    asio::awaitable<void> write(std::string text) override {
+        co_await ws_.async_write(asio::buffer(text), asio::use_awaitable);
+    }
+
+    asio::awaitable<void> close() override {
+        co_await ws_.async_close(websocket::close_code::normal, asio::use_awaitable);
+    }
+
+    void abort() override {
+        resolver_.cancel();
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    [[nodiscard]] Clock::time_point lastHeard() const override { return heard_; }
+
+private:
+    std::shared_ptr<IoHub> hub_;
+    asio::ip::tcp::resolver resolver_;
+    websocket::stream<NextLayer> ws_;
+    Clock::time_point heard_ = Clock::now();
+};
+}  // namespace
+
+std::shared_ptr<WsLink> makeWsLink(const std::shared_ptr<IoHub>& hub) {
+    if (hub->endpoint().tls)
+        return std::make_shared<WsLinkOver<TlsStream>>(hub, hub->context(), hub->tlsContext());
+    return std::make_shared<WsLinkOver<beast::tcp_stream>>(hub, hub->context());
+}
+
+}  // namespace QuorvexUtilities::ServerLink::Transport

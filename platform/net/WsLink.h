@@ -1,0 +1,35 @@
+#pragma once
+// One WebSocket connection to the backend, over TCP or TLS: open (connect, handshake, upgrade),
+// read and write text frames, close gracefully, or abort at once. One read and one write may be
+// pending at a time; close may overlap both. I/O thread only.
+
+#include "platform/net/IoHub.h"
+
+#include <utility>  // before Asio: its awaitable.hpp uses std::exchange unincluded
+
+#include <boost/asio/awaitable.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace QuorvexUtilities::ServerLink::Transport {
+
+class WsLink {
+public:
+    virtual ~WsLink() = default;
+    // `target` holds the session token: it never goes into an error message. Throws ApiError when
+    // the server refuses the upgrade with its error record, NetworkError otherwise.
+    virtual boost::asio::awaitable<void> open(std::string target) = 0;
+    // The next frame's text; throws boost::system::system_error once the link has ended.
+    virtual boost::asio::awaitable<std::string> read() = 0;
+    virtual boost::asio::awaitable<void> write(std::string text) = 0;
+    virtual boost::asio::awaitable<void> close() = 0;
+    virtual void abort() = 0;
+    // When the server was last heard from: any frame, control frames included.
+    [[nodiscard]] virtual std::chrono::steady_clock::time_point lastHeard() const = 0;
+};
+
+std::shared_ptr<WsLink> makeWsLink(const std::shared_ptr<IoHub>& hub);
+
+}  // namespace QuorvexUtilities::ServerLink::Transport

@@ -1,0 +1,208 @@
+// Friends and what the game adds to them: friend lists with each friend's table, invitations to a
+// table and their answers, reports, and signing in with a social or games-platform account.
+
+#include "server/core/ServerClock.h"
+#include "server/store/Database.h"
+#include "tests/server/play/PlaySupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zembrik::server::test {
+namespace {
+
+void befriend(Player& a, Player& b) {
+    ASSERT_TRUE(a.client().addFriends({b.id()}).ok());
+    ASSERT_TRUE(b.client().addFriends({a.id()}).ok());
+}
+
+json friendsOf(Player& player, int state) {
+    const auto answer = player.call("list_friends", {{"limit", 100}, {"state", state}});
+    if (!answer.ok()) throw std::runtime_error("list_friends refused: " + answer.message);
+    return answer.body();
+}
+
+std::optional<json> friendEntry(const json& list, const std::string& id) {
+    for (const auto& entry : list["friends"])
+        if (entry["_id"] == id) return entry;
+    return std::nullopt;
+}
+
+TEST(FriendList, ShowsEachFriendsTableAndTheRequestsBothWays) {
+    auto server = gameServer();
+    Player me(*server), seated(*server), idle(*server), asker(*server), asked(*server);
+    befriend(me, seated);
+    befriend(me, idle);
+    ASSERT_TRUE(asker.client().addFriends({me.id()}).ok());
+    ASSERT_TRUE(me.client().addFriends({asked.id()}).ok());
+    const int code = seated.openTable();
+
+    const json friends = friendsOf(me, 0);
+    EXPECT_EQ(friends["state"], 0);
+    EXPECT_EQ(friends["friends"].size(), 2u);
+    const auto atTable = friendEntry(friends, seated.id());
+    const auto notAtTable = friendEntry(friends, idle.id());
+    ASSERT_TRUE(atTable && notAtTable) << friends.dump();
+    EXPECT_EQ((*atTable)["table_info"]["lobby_code"], code);
+    EXPECT_TRUE(entryOf((*atTable)["table_info"]["list_players"], seated.id()));
+    EXPECT_TRUE((*atTable)["online"].get<bool>());
+    EXPECT_EQ((*notAtTable)["table_info"]["lobby_code"], 0);
+
+    const json sent = friendsOf(me, 1);
+    ASSERT_EQ(sent["friends"].size(), 1u);
+    EXPECT_EQ(sent["friends"][0]["_id"], asked.id());
+    const json received = friendsOf(me, 2);
+    ASSERT_EQ(received["friends"].size(), 1u);
+    EXPECT_EQ(received["friends"][0]["_id"], asker.id());
+
+    const auto one = me.call("list_friends", {{"limit", 1}, {"state", 0}});
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one.body()["friends"].size(), 1u);
+    EXPECT_TRUE(one.body()["next"].get<bool>());
+    EXPECT_EQ(me.call("list_friends", {{"limit", 100}, {"state", 3}}).code, 3);
+    EXPECT_EQ(me.call("list_friends", {{"limit", -1}, {"state", 0}}).code, 3);
+}
+
+TEST(Invitation, IsToldStoredAnsweredAndGone) {
+    auto server = gameServer();
+    Player host(*server), guest(*server), refuser(*server);
+    const int code = host.openTable();
+    const std::string lobby = std::to_string(code);
+    for (Player* invited : {&guest, &refuser}) {
+        ASSERT_TRUE(host.call("invite_player", {{"lobby_id", lobby}, {"player_id", invited->id()}}).ok());
+        const auto told = invited->waitFor("lobby-invite");
+        ASSERT_TRUE(told);
+        EXPECT_EQ((*told)["invite"]["From"], host.id());
+        EXPECT_EQ((*told)["invite"]["To"], invited->id());
+        EXPECT_EQ((*told)["invite"]["LobbyInfo"]["lobby_code"], code);
+        EXPECT_TRUE(entryOf((*told)["invite"]["LobbyInfo"]["list_players"], host.id()));
+    }
+    const auto profile = json::parse(*guest.client().rpcPayload("user_profile", "{}"));
+    ASSERT_EQ(profile["Invites"].size(), 1u);
+    EXPECT_EQ(profile["Invites"][0]["From"], host.id());
+    EXPECT_EQ(profile["Invites"][0]["LobbyInfo"]["lobby_code"], code);
+
+    const json answer = {{"lobby_id", lobby}, {"sender_id", host.id()}, {"resolution", true}};
+    ASSERT_TRUE(guest.call("answer_invite", answer).ok());
+    EXPECT_TRUE(guest.waitFor("lobby-players", [code](const json& table) { return table["lobby_code"] == code; }));
+    EXPECT_TRUE(host.waitFor("player-join-lobby", [&](const json& j) { return j["player"]["id"] == guest.id(); }));
+    EXPECT_EQ(guest.call("answer_invite", answer).code, 5) << "an answered invitation is gone";
+
+    ASSERT_TRUE(
+        refuser.call("answer_invite", {{"lobby_id", lobby}, {"sender_id", host.id()}, {"resolution", false}}).ok());
+    const auto after = json::parse(*refuser.client().rpcPayload("user_profile", "{}"));
+    EXPECT_TRUE(after["Invites"].empty());
+    EXPECT_EQ(after["TableInfo"]["lobby_code"], 0);
+
+    EXPECT_EQ(host.call("invite_player", {{"lobby_id", lobby}, {"player_id", guest.id()}}).code, 9)
+        << "already at the table";
+    EXPECT_EQ(host.call("invite_player", {{"lobby_id", lobby}, {"player_id", host.id()}}).code, 3);
+    EXPECT_EQ(host.call("invite_player", {{"lobby_id", lobby}, {"player_id", "nobody"}}).code, 5);
+    EXPECT_EQ(host.call("invite_player", {{"lobby_id", "12x"}, {"player_id", refuser.id()}}).code, 3);
+}
+
+TEST(Invitation, ToATableThatClosedIsDropped) {
+    auto server = gameServer();
+    Player host(*server), guest(*server);
+    const int code = host.openTable();
+    ASSERT_TRUE(host.call("invite_player", {{"lobby_id", std::to_string(code)}, {"player_id", guest.id()}}).ok());
+    ASSERT_TRUE(host.call("left_table").ok());
+    const auto profile = json::parse(*guest.client().rpcPayload("user_profile", "{}"));
+    EXPECT_TRUE(profile["Invites"].empty());
+}
+
+TEST(Report, IsStoredOncePerPlayerEveryFiveMinutes) {
+    auto server = gameServer();
+    Player reporter(*server), reported(*server), other(*server);
+    const json first = {{"id", reported.id()}, {"reason", ""}};
+    ASSERT_TRUE(reporter.call("report", first).ok());
+    EXPECT_EQ(reporter.call("report", first).code, 9);
+    EXPECT_TRUE(reporter.call("report", {{"id", other.id()}, {"reason", "rude"}}).ok()) << "another player is another count";
+    EXPECT_TRUE(other.call("report", first).ok()) << "another reporter too";
+    EXPECT_EQ(reporter.call("report", {{"id", reporter.id()}, {"reason", ""}}).code, 3);
+    EXPECT_EQ(reporter.call("report", {{"id", "nobody"}, {"reason", ""}}).code, 5);
+    EXPECT_EQ(reporter.call("report", {{"id", other.id()}, {"reason", std::string(600, 'x')}}).code, 3);
+
+    server->onLoop([](ServerContext& context) { context.clock.shift(std::chrono::seconds(4 * 60)); });
+    EXPECT_EQ(reporter.call("report", first).code, 9);
+    server->onLoop([](ServerContext& context) { context.clock.shift(std::chrono::seconds(61)); });
+    EXPECT_TRUE(reporter.call("report", first).ok());
+    const auto stored = server->onLoop([](ServerContext& context) {
+        Statement count = context.db.prepare("SELECT COUNT(*) FROM reports");
+        return count.step() ? count.int64(0) : -1;
+    });
+    EXPECT_EQ(stored, 4);
+}
+
+struct LoginCase {
+    const char* name;
+    const char* platform;
+};
+
+class HandleLogin : public ::testing::TestWithParam<LoginCase> {};
+
+// The login payload for `account`: a social-network token for facebook, the custom id otherwise.
+json loginPayload(Player& asker, const std::string& platform, const std::string& account) {
+    if (platform == "facebook") {
+        const auto token = asker.client().socialToken(account, "Someone");
+        if (!token) throw std::runtime_error("no social token");
+        return {{"platform", platform}, {"token", *token}, {"custom_id", ""}};
+    }
+    return {{"platform", platform}, {"token", ""}, {"custom_id", platform + account}};
+}
+
+TEST_P(HandleLogin, LinksAFreeAccountAndMovesTheDeviceToItsOwner) {
+    const std::string platform = GetParam().platform;
+    auto server = gameServer();
+    Player owner(*server), other(*server);
+
+    const auto linked = owner.call("handle_login", loginPayload(owner, platform, "acct-1"));
+    ASSERT_TRUE(linked.ok()) << linked.message;
+    EXPECT_EQ(linked.body(), json({{"reauthenticate", false}}));
+    EXPECT_EQ(owner.call("handle_login", loginPayload(owner, platform, "acct-1")).body()["reauthenticate"], false)
+        << "the owner signing in again stays itself";
+    const auto profile = json::parse(*owner.client().rpcPayload("user_profile", "{}"));
+    EXPECT_EQ(profile[platform == "facebook" ? "FacebookID" : "CustomID"],
+              platform == "facebook" ? "acct-1" : platform + "acct-1");
+
+    // Another device signs in with the same account: it becomes the owner's.
+    auto device = server->client();
+    const std::string deviceId = ServerHarness::newDeviceId();
+    ASSERT_TRUE(device->authenticate(deviceId).ok());
+    const std::string guestId = device->userId();
+    const auto moved = device->rpcPayload("handle_login", loginPayload(other, platform, "acct-1").dump());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(json::parse(*moved), json({{"reauthenticate", true}}));
+    ASSERT_TRUE(device->authenticate(deviceId).ok());
+    EXPECT_EQ(device->userId(), owner.id());
+    EXPECT_NE(device->userId(), guestId);
+
+    const auto second = owner.call("handle_login", loginPayload(owner, platform, "acct-2"));
+    EXPECT_EQ(second.code, 6) << "one account of a kind per player";
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, HandleLogin,
+                         ::testing::Values(LoginCase{"Facebook", "facebook"}, LoginCase{"Google", "google"},
+                                           LoginCase{"Apple", "apple"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(HandleLoginRefusals, BadTokensPlatformsAndIds) {
+    auto server = gameServer();
+    Player player(*server);
+    EXPECT_EQ(player.call("handle_login", {{"platform", "facebook"}, {"token", "made-up"}, {"custom_id", ""}}).code, 7);
+    EXPECT_EQ(player.call("handle_login", {{"platform", "myspace"}, {"token", ""}, {"custom_id", "x"}}).code, 3);
+    EXPECT_EQ(player.call("handle_login", {{"platform", "google"}, {"token", ""}, {"custom_id", ""}}).code, 3);
+    EXPECT_EQ(player.call("handle_login", {{"platform", "google"}, {"token", ""}, {"custom_id", "a b"}}).code, 3);
+}
+
+TEST(HandleLoginFriends, ASocialLinkBringsTheSocialFriends) {
+    auto server = gameServer();
+    Player first(*server), second(*server);
+    const auto firstToken = first.client().socialToken("soc-a", "A", {"soc-b"});
+    ASSERT_TRUE(first.call("handle_login", {{"platform", "facebook"}, {"token", *firstToken}, {"custom_id", ""}}).ok());
+    const auto secondToken = second.client().socialToken("soc-b", "B", {"soc-a"});
+    ASSERT_TRUE(second.call("handle_login", {{"platform", "facebook"}, {"token", *secondToken}, {"custom_id", ""}}).ok());
+    EXPECT_TRUE(friendEntry(friendsOf(second, 0), first.id()));
+}
+
+}  // namespace
+}  // namespace zembrik::server::test
