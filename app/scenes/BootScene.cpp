@@ -25,15 +25,7 @@ private:
 };
 
 void configure(NetworkManager& network, const ServerSettings& s, const std::string& disconnectScene) {
-    network.isProduction = s.isProduction;
-    network.protocole = s.protocole;
-    network.productionUrl = s.productionUrl;
-    network.productionPort = s.productionPort;
-    network.productionKey = s.productionKey;
-    network.developmentUrl = s.developmentUrl;
-    network.developmentPort = s.developmentPort;
-    network.developmentKey = s.developmentKey;
-    network.connectTimeout = std::chrono::seconds(static_cast<long>(s.connectTimeout));
+    network.settings = s;
     network.disconnectSceneName = disconnectScene;
     network.setBasicInfo();
 }

@@ -103,13 +103,13 @@ protected:
 
     // Builds and binds the table scene with `seated` as the room's players (in the room's
     // order), then runs the first frame, in which the table seats them.
-    void openTable(const std::vector<std::string>& seated, TableTimings timings = {}) {
+    void openTable(const std::vector<std::string>& seated, TableSettings settings = {}) {
         proxies().roomProxy.players() = roomPlayers(seated);
         scene = &e.createScene("Game");
         buildTableTree(*scene);
         TableAssets assets;
         assets.clips = {"deal.wav", "bet.wav", "fold.wav", "challenge.wav", "offer.wav", "accept_offer.wav", "win.wav"};
-        game = bindGameScene(*scene, assets, timings);
+        game = bindGameScene(*scene, assets, settings);
         e.runFrame(FRAME);
     }
 
