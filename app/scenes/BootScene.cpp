@@ -48,9 +48,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         auto& designNode = analytics.addChild("DesignEvents");
         designNode.setActive(false);  // shown by AnalyticsManager when it comes up
         auto& design = designNode.add<DesignEventsManager>();
-        design.appId = context.settings.analytics.appId;
-        design.appKey = context.settings.analytics.appKey;
-        design.eventsFile = context.settings.analytics.eventsFile;
+        design.settings = context.settings.analytics;
         analytics.add<AnalyticsManager>().designEvents = &design;
         scene.createRoot("Boot").add<Boot>(context.settings.scenes.mainMenu);
     });

@@ -4,6 +4,7 @@
 // config/settings.toml; the loader reads that file first and layers the overrides on top.
 
 #include "app/scenes/SceneSettings.h"
+#include "diagnostics/DesignEventsManager.h"
 #include "engine/SettingsFields.h"
 #include "rewards/WheelSettings.h"
 #include "server_link/ConnectionSettings.h"
@@ -48,19 +49,6 @@ struct SocialSettings {
         using namespace engine::settings;
         return std::tuple{field("appId", &SocialSettings::appId),
                           field("graphUrl", &SocialSettings::graphUrl, Check::httpUrl)};
-    }
-};
-
-struct AnalyticsSettings {
-    std::string appId = "zembrik-desktop";
-    std::string appKey;
-    std::string eventsFile = "analytics.jsonl";
-    bool operator==(const AnalyticsSettings&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        return std::tuple{field("appId", &AnalyticsSettings::appId),
-                          secret("appKey", &AnalyticsSettings::appKey, "ZEMBRIK_ANALYTICS_KEY"),
-                          field("eventsFile", &AnalyticsSettings::eventsFile, Check::nonEmpty)};
     }
 };
 
@@ -152,7 +140,7 @@ struct Settings {
     WheelSettings wheel;
     ProductSettings product;
     SocialSettings social;
-    AnalyticsSettings analytics;
+    DesignEventsManager::Settings analytics;
     PushSettings push;
     AssetSettings assets;
 
