@@ -58,15 +58,24 @@ class CardsDataFile;
 class IconsDataFile;
 class TableManager;
 
-// The table's picture folders, relative to the assets' root.
+// The table's pictures, relative to the assets' root.
 struct TablePictures {
     std::string cardsFolder = "cards";  // holds <Suit>_<Type>.svg
     std::string iconsFolder = "icons";  // holds <IconID name>.svg
+    std::string cardBack = "cards/Back.svg";
+    std::string uNoImgTexture = "pictures/no_video.png";  // a seat before its first video frame
+    std::string female = "pictures/gender_female.png";
+    std::string male = "pictures/gender_male.png";
+    std::string avatarPlaceholder = "avatars/Default.svg";  // a player without a picture yet
     bool operator==(const TablePictures&) const = default;
     static constexpr auto fields() {
         using namespace engine::settings;
-        return std::tuple{field("cards", &TablePictures::cardsFolder, Check::nonEmpty),
-                          field("icons", &TablePictures::iconsFolder, Check::nonEmpty)};
+        using S = TablePictures;
+        return std::tuple{field("cards", &S::cardsFolder, Check::nonEmpty), field("icons", &S::iconsFolder, Check::nonEmpty),
+                          field("cardBack", &S::cardBack, Check::nonEmpty),
+                          field("uNoImgTexture", &S::uNoImgTexture, Check::nonEmpty),
+                          field("female", &S::female, Check::nonEmpty), field("male", &S::male, Check::nonEmpty),
+                          field("avatarPlaceholder", &S::avatarPlaceholder, Check::nonEmpty)};
     }
 };
 

@@ -6,9 +6,11 @@
 #include "app/scenes/SceneSettings.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "engine/SettingsFields.h"
+#include "localization/LocalizationAssets.h"
 #include "rewards/WheelSettings.h"
 #include "server_link/ConnectionSettings.h"
 #include "server_link/ServerSettings.h"
+#include "social/SocialSettings.h"
 #include "startup/StartupSettings.h"
 #include "table/GameSceneBinding.h"
 #include "video/VideoSettings.h"
@@ -29,7 +31,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Groups that no component owns yet; each lists its fields like a component's settings.
+// The product's own identity and the push service, which no component owns yet.
 struct ProductSettings {
     std::string supportUrl = "mailto:support@zembrik.invalid";
     std::string shareNote = "[Zembrik is coming to the app stores soon: https://zembrik.invalid/download]";
@@ -38,17 +40,6 @@ struct ProductSettings {
         using namespace engine::settings;
         return std::tuple{field("supportUrl", &ProductSettings::supportUrl, Check::nonEmpty),
                           field("shareNote", &ProductSettings::shareNote)};
-    }
-};
-
-struct SocialSettings {
-    std::string appId = "zembrik-desktop";
-    std::string graphUrl = "http://127.0.0.1:7350/dev/social";
-    bool operator==(const SocialSettings&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        return std::tuple{field("appId", &SocialSettings::appId),
-                          field("graphUrl", &SocialSettings::graphUrl, Check::httpUrl)};
     }
 };
 
@@ -63,64 +54,10 @@ struct PushSettings {
     }
 };
 
-// The pictures and sounds that the table's components do not take.
-struct PictureAssets {
-    std::string cardBack = "cards/Back.svg";
-    std::string uNoImgTexture = "pictures/no_video.png";
-    std::string female = "pictures/gender_female.png";
-    std::string male = "pictures/gender_male.png";
-    std::string wheelIcon = "pictures/wheel_coin.png";
-    std::string avatarPlaceholder = "avatars/Default.svg";
-    bool operator==(const PictureAssets&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        using S = PictureAssets;
-        return std::tuple{field("cardBack", &S::cardBack, Check::nonEmpty),
-                          field("uNoImgTexture", &S::uNoImgTexture, Check::nonEmpty),
-                          field("female", &S::female, Check::nonEmpty), field("male", &S::male, Check::nonEmpty),
-                          field("wheelIcon", &S::wheelIcon, Check::nonEmpty),
-                          field("avatarPlaceholder", &S::avatarPlaceholder, Check::nonEmpty)};
-    }
-};
-
-struct SoundAssets {
-    std::string spinningLoop = "sounds/wheel_spin.wav";
-    std::string victory = "sounds/wheel_win.wav";
-    bool operator==(const SoundAssets&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        return std::tuple{field("spinningLoop", &SoundAssets::spinningLoop, Check::nonEmpty),
-                          field("victory", &SoundAssets::victory, Check::nonEmpty)};
-    }
-};
-
-struct FontAssets {
-    std::string LTRFont = "Noto Sans";
-    std::string RTLFont = "Noto Sans Arabic";
-    bool operator==(const FontAssets&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        return std::tuple{field("LTRFont", &FontAssets::LTRFont, Check::nonEmpty),
-                          field("RTLFont", &FontAssets::RTLFont, Check::nonEmpty)};
-    }
-};
-
-struct LocalizationAssets {
-    std::vector<std::string> languagesJson{"localization/english.json", "localization/arabic.json"};
-    std::string ids = "localization/ids.txt";
-    bool operator==(const LocalizationAssets&) const = default;
-    static constexpr auto fields() {
-        using namespace engine::settings;
-        return std::tuple{field("languagesJson", &LocalizationAssets::languagesJson, Check::nonEmpty),
-                          field("ids", &LocalizationAssets::ids, Check::nonEmpty)};
-    }
-};
-
 struct AssetSettings {
     std::string root = "../assets";  // absolute once loaded; the other paths are relative to it
     TableAssets table;
-    PictureAssets pictures;
-    SoundAssets sounds;
+    WheelAssets wheel;
     FontAssets fonts;
     LocalizationAssets localization;
     bool operator==(const AssetSettings&) const = default;

@@ -37,9 +37,8 @@ void visit(S& s, Visitor& v) {
     v.group("push", s.push);
     v.group("assets", s.assets);
     v.group("assets.pictures", s.assets.table.pictures);
-    v.group("assets.pictures", s.assets.pictures);
     v.group("assets.sounds", s.assets.table.clips);
-    v.group("assets.sounds", s.assets.sounds);
+    v.group("assets.sounds", s.assets.wheel);
     v.group("assets.fonts", s.assets.fonts);
     v.group("assets.localization", s.assets.localization);
 }
