@@ -41,8 +41,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         QuorvexUtilities::Localization::LocalizationSettings localization;
         for (const auto& doc : context.settings.assets.localization.languagesJson)
             localization.languagesJson.push_back(assetPath(context.settings.assets, doc));
-        localization.LTRFont = context.settings.assets.fonts.LTRFont;
-        localization.RTLFont = context.settings.assets.fonts.RTLFont;
+        localization.fonts = context.settings.assets.fonts;
         root.addChild("LocalizationManager").add<QuorvexUtilities::Localization::LocalizationManager>(localization);
         auto& analytics = root.addChild("AnalyticsManager");
         auto& designNode = analytics.addChild("DesignEvents");

@@ -84,7 +84,7 @@ protected:
             e.activeScene().createRoot("NetworkManager"), backend);
         e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
             QuorvexUtilities::Localization::LocalizationSettings{
-                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", "rtl.ttf", "ltr.ttf",
+                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", {.LTRFont = "ltr.ttf", .RTLFont = "rtl.ttf"},
                 {ZEMBRIK_TEST_ASSETS_DIR "/localization/english.json",
                  ZEMBRIK_TEST_ASSETS_DIR "/localization/arabic.json"}});
         e.runFrame(FRAME);
