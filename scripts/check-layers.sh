@@ -3,7 +3,7 @@
 # platform/qt/, platform/net/ and server/. Prints each offending line; fails on any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(engine cards server_link/wire server_link/records table menu localization diagnostics video app/scenes app/entry)
+folders=(engine cards server_link/wire server_link/records table menu localization diagnostics video app/scenes app/entry startup rewards social)
 files=$(find "${folders[@]}" -name '*.h' -o -name '*.cpp' 2>/dev/null | grep -v '^platform/net/' || true)
 bad=$(grep -nE '^\s*#\s*include\s*[<"](Q[A-Za-z]+|qt[a-z]*/|boost/|gst/)' $files 2>/dev/null || true)
 # Game code reaches the backend only through BackendClient.h.
