@@ -4,8 +4,10 @@
 // documented in config/settings.toml) only.
 
 #include "app/settings/Settings.h"
+#include "protocol/wire/Field.h"
 
 #include <string>
+#include <type_traits>
 
 namespace app::fields {
 
@@ -57,6 +59,8 @@ struct Key {
 // Calls each(key, value) for every field of `group`, placed in `table` unless it names its own.
 template <typename G, typename Each>
 void eachField(std::string_view table, G& group, Each&& each) {
+    // Two fields under one key would both be filled from the same line.
+    static_assert(QuorvexUtilities::ServerLink::wire::detail::namesAreUnique<std::remove_const_t<G>>());
     engine::settings::forEachField(group, [&](const auto& field, auto& value) {
         each(Key{std::string(field.table.empty() ? table : field.table), std::string(field.name), field.check,
                  field.secretVariable},
