@@ -59,9 +59,6 @@ constexpr Field<Group, Member> secret(std::string_view name, Member Group::*memb
     return {name, member, Check::none, variable, {}};
 }
 
-template <class T>
-concept Group = requires { T::fields(); };
-
 // Calls visit(field, value) for each field of `group`, in the order of its list. `G` may be const.
 template <class G, class Visit>
 void forEachField(G& group, Visit&& visit) {
