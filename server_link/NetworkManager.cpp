@@ -20,9 +20,10 @@ void NetworkManager::awake() {
 void NetworkManager::onDestroy() { dropSocket(); }
 
 void NetworkManager::setBasicInfo() {
-    usedKey = isProduction ? productionKey : developmentKey;
-    usedPort = isProduction ? productionPort : developmentPort;
-    usedUrl = isProduction ? productionUrl : developmentUrl;
+    const auto& s = settings;
+    usedKey = s.isProduction ? s.productionKey : s.developmentKey;
+    usedPort = s.isProduction ? s.productionPort : s.developmentPort;
+    usedUrl = s.isProduction ? s.productionUrl : s.developmentUrl;
 }
 
 bool NetworkManager::isConnected() const { return socket && socket->isConnected(); }
@@ -32,11 +33,11 @@ void NetworkManager::connect() { startRoutine(connectRoutine()); }
 engine::Routine NetworkManager::connectRoutine() {
     auto& log = engine().log();
     BackendClientConfig config;
-    config.scheme = protocole;
+    config.scheme = settings.protocole;
     config.host = usedUrl;
     config.port = usedPort;
     config.serverKey = usedKey;
-    config.connectTimeout = connectTimeout;
+    config.connectTimeout = connectTimeout();
     config.caFile = caFile;
     config.wake = [e = &engine()] { e->wake(); };
     log.redact(usedKey);
@@ -58,7 +59,7 @@ engine::Routine NetworkManager::connectRoutine() {
 
     RealtimeSocket* connecting = socket.get();
     try {
-        co_await connecting->connect(*session, true, connectTimeout);
+        co_await connecting->connect(*session, true, connectTimeout());
         connectedOnce = true;
     } catch (const std::exception& e) {
         log.error(std::string("connection failed with exception:") + e.what());

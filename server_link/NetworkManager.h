@@ -7,6 +7,7 @@
 #include "engine/LongLived.h"
 #include "server_link/BackendClient.h"
 #include "server_link/ProxyManager.h"
+#include "server_link/ServerSettings.h"
 
 #include <deque>
 #include <functional>
@@ -29,14 +30,8 @@ public:
     using Callback = std::function<void()>;
     using PayloadCallback = std::function<void(const std::string&)>;
 
-    // Settings.
-    bool isProduction = false;
+    ServerSettings settings;
     std::string disconnectSceneName = "Disconnect";
-    std::string protocole = "http";
-    std::string productionUrl, developmentUrl;
-    int productionPort = 7350, developmentPort = 7350;
-    std::string productionKey, developmentKey;
-    std::chrono::seconds connectTimeout{60};
     std::string caFile;
     BackendClientFactory clientFactory;  // empty: the real client
 
@@ -54,7 +49,11 @@ public:
     bool connectedOnce = false;
 
     void setBasicInfo();
-    void setProduction(bool production) { isProduction = production; }
+    void setProduction(bool production) { settings.isProduction = production; }
+    // The socket's opening time, in whole seconds.
+    [[nodiscard]] std::chrono::seconds connectTimeout() const {
+        return std::chrono::seconds(static_cast<long>(settings.connectTimeout));
+    }
     [[nodiscard]] bool isConnected() const;
     void connect();
     void disconnect();

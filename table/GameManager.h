@@ -9,6 +9,7 @@
 // Instance. Its handlers are subscribed on start and removed on destruction, in one order.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/RoomRecords.h"
 #include "protocol/records/UserRecords.h"
@@ -85,6 +86,16 @@ public:
         double reportCooldown = 310;   // seconds after a report during which hasReported holds
         double restartCheckTime = 40;  // seconds before a conference restart looks for pictures
         double restartDelay = 5;       // seconds between dropping a conference and starting another
+        bool operator==(const Settings&) const = default;
+
+        // The restart timings sit with the video conference's settings in the file.
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("readyDelay", &Settings::readyDelay, Check::nonNegative),
+                              field("reportCooldown", &Settings::reportCooldown, Check::nonNegative),
+                              field("restartCheckTime", &Settings::restartCheckTime, Check::nonNegative).in("video"),
+                              field("restartDelay", &Settings::restartDelay, Check::nonNegative).in("video")};
+        }
     };
 
     References references;

@@ -32,9 +32,9 @@ struct Client {
 
     Client() {
         network = &t.engine().activeScene().createRoot("NetworkManager").add<NetworkManager>();
-        network->developmentUrl = server.host();
-        network->developmentPort = server.port();
-        network->developmentKey = "defaultkey";
+        network->settings.developmentUrl = server.host();
+        network->settings.developmentPort = server.port();
+        network->settings.developmentKey = "defaultkey";
         network->setBasicInfo();
         network->connect();
         if (!t.runUntil([&] { return network->isConnected(); })) throw std::runtime_error("cannot connect");

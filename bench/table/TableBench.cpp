@@ -35,8 +35,8 @@ public:
         auto& root = e.activeScene().createRoot("NetworkManager");
         network = &root.add<NetworkManager>();
         network->clientFactory = FakeBackendClient::factory(backend);
-        network->developmentUrl = "127.0.0.1";
-        network->developmentKey = "bench";
+        network->settings.developmentUrl = "127.0.0.1";
+        network->settings.developmentKey = "bench";
         network->setBasicInfo();
         e.runFrame(FRAME);
         network->connect();

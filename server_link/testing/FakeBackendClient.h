@@ -178,9 +178,9 @@ private:
 inline NetworkManager& addFakeNetworkManager(engine::Node& node, const std::shared_ptr<FakeBackendState>& backend) {
     auto& network = node.add<NetworkManager>();
     network.clientFactory = FakeBackendClient::factory(backend);
-    network.developmentUrl = "127.0.0.1";
-    network.developmentPort = 7350;
-    network.developmentKey = "dev-key";
+    network.settings.developmentUrl = "127.0.0.1";
+    network.settings.developmentPort = 7350;
+    network.settings.developmentKey = "dev-key";
     network.setBasicInfo();
     return network;
 }

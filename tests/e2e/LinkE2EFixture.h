@@ -26,10 +26,10 @@ protected:
         });
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
         network = &e.activeScene().createRoot("NetworkManager").add<NetworkManager>();
-        network->developmentUrl = server.host();
-        network->developmentPort = server.port();
-        network->developmentKey = "defaultkey";
-        network->connectTimeout = std::chrono::seconds(10);
+        network->settings.developmentUrl = server.host();
+        network->settings.developmentPort = server.port();
+        network->settings.developmentKey = "defaultkey";
+        network->settings.connectTimeout = 10;
         network->setBasicInfo();
     }
 

@@ -37,9 +37,9 @@ protected:
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
         network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(
             e.activeScene().createRoot("NetworkManager"), backend);
-        network->productionUrl = "prod.example";
-        network->productionPort = 443;
-        network->productionKey = "prod-key";
+        network->settings.productionUrl = "prod.example";
+        network->settings.productionPort = 443;
+        network->settings.productionKey = "prod-key";
         network->setBasicInfo();
         e.runFrame(0.02f);
     }

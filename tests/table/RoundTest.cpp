@@ -206,7 +206,7 @@ TEST_F(RoundTest, AnswersToAnOfferMoveCoinsAndBets) {
             EXPECT_EQ(sounds.back(), c.sound);
         }
 
-        const auto& coins = game.animationManager->settings.animatedCoins;
+        const auto& coins = game.animationManager->references.animatedCoins;
         if (c.coinsTo) {
             const engine::Node* to = std::string(c.coinsTo) == "master" ? seat("B").references.offerPanel
                                                                         : seat("C").references.offerPanel;

@@ -84,7 +84,7 @@ protected:
             e.activeScene().createRoot("NetworkManager"), backend);
         e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
             QuorvexUtilities::Localization::LocalizationSettings{
-                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", "rtl.ttf", "ltr.ttf",
+                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", {.LTRFont = "ltr.ttf", .RTLFont = "rtl.ttf"},
                 {ZEMBRIK_TEST_ASSETS_DIR "/localization/english.json",
                  ZEMBRIK_TEST_ASSETS_DIR "/localization/arabic.json"}});
         e.runFrame(FRAME);
@@ -103,13 +103,13 @@ protected:
 
     // Builds and binds the table scene with `seated` as the room's players (in the room's
     // order), then runs the first frame, in which the table seats them.
-    void openTable(const std::vector<std::string>& seated, TableTimings timings = {}) {
+    void openTable(const std::vector<std::string>& seated, TableSettings settings = {}) {
         proxies().roomProxy.players() = roomPlayers(seated);
         scene = &e.createScene("Game");
         buildTableTree(*scene);
         TableAssets assets;
         assets.clips = {"deal.wav", "bet.wav", "fold.wav", "challenge.wav", "offer.wav", "accept_offer.wav", "win.wav"};
-        game = bindGameScene(*scene, assets, timings);
+        game = bindGameScene(*scene, assets, settings);
         e.runFrame(FRAME);
     }
 
