@@ -128,6 +128,12 @@ protected:
         e.runFrame(FRAME);
     }
     void step(double seconds) { e.runFor(seconds, FRAME); }
+    // `master` is the round's master and its offer of `amount` has landed on the centre display.
+    void offerOnTable(const std::string& master, int amount) {
+        gm().setMaster(master);
+        gm().proccessPlayerAction(master, "answer-slave", amount);
+        step(1.0);
+    }
 
     [[nodiscard]] std::vector<std::string> rpcs(const std::string& id) const {
         std::vector<std::string> payloads;
