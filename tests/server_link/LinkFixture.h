@@ -4,6 +4,7 @@
 
 #include "server_link/testing/FakeLinkFixture.h"
 
+#include <exception>
 #include <string>
 
 namespace linktest {
@@ -39,6 +40,13 @@ protected:
     }
     void refuse(std::size_t n, int status, int code, const std::string& message) {
         backend->rpcs.at(n).answer.fail(std::make_exception_ptr(ApiError(status, code, message)));
+        e.runFrame(0.02f);
+    }
+    // Ends the latest friend or account call with `outcome`, or with success when there is none.
+    void settleFriendCall(const std::exception_ptr& outcome) {
+        auto& call = backend->friendCalls.back();
+        if (outcome) call.result.fail(outcome);
+        else call.result.complete({});
         e.runFrame(0.02f);
     }
 };

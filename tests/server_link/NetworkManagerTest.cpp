@@ -282,11 +282,8 @@ TEST_F(NetworkManagerTest, FacebookLoginTreatsAnAlreadyLinkedAccountAsSuccess) {
     for (const auto& c : cases) {
         int callbacks = 0, failures = 0;
         auto task = network->facebookLogin("fb-token", [&] { ++callbacks; }, [&] { ++failures; });
-        auto& call = backend->friendCalls.back();
-        EXPECT_EQ(call.kind, "link");
-        if (c.outcome) call.result.fail(c.outcome);
-        else call.result.complete({});
-        e.runFrame(0.02f);
+        EXPECT_EQ(backend->friendCalls.back().kind, "link");
+        settleFriendCall(c.outcome);
         EXPECT_EQ(callbacks, c.callbacks);
         EXPECT_EQ(failures, c.failures);
         ASSERT_TRUE(task.isDone());
@@ -316,12 +313,9 @@ TEST_F(NetworkManagerTest, ImportFriendsTellsTheCallerHowItWentAndLogsEveryError
         logs.clear();
         int successes = 0, failures = 0;
         network->importFriends("fb-token", [&] { ++successes; }, [&] { ++failures; });
-        auto& call = backend->friendCalls.back();
-        EXPECT_EQ(call.kind, "import");
-        EXPECT_EQ(call.token, "fb-token");
-        if (c.outcome) call.result.fail(c.outcome);
-        else call.result.complete({});
-        e.runFrame(0.02f);
+        EXPECT_EQ(backend->friendCalls.back().kind, "import");
+        EXPECT_EQ(backend->friendCalls.back().token, "fb-token");
+        settleFriendCall(c.outcome);
         EXPECT_EQ(successes, c.successes);
         EXPECT_EQ(failures, c.failures);
         std::vector<std::string> importLogs;
