@@ -29,7 +29,7 @@ public:
     };
     Settings settings;
 
-    static constexpr const char* SIGNUPGEUST = "guiClick:signupGuest";
+    static constexpr const char* SIGNUPGEUST = "guiClick:signupGuest";  // spelling kept: the name other code and tools know it by
     static constexpr const char* SIGNUPFB = "guiClick:signupFB";
     static constexpr const char* SIGNUPGOOGLE = "guiClick:signupGoogle";
     static constexpr const char* OPENPRIVATELOBBY = "Private:homepage:openLobby";

@@ -26,6 +26,8 @@ void NetworkManager::setBasicInfo() {
     usedUrl = s.isProduction ? s.productionUrl : s.developmentUrl;
 }
 
+std::string NetworkManager::serverAddress() const { return usedUrl + ":" + std::to_string(usedPort); }
+
 bool NetworkManager::isConnected() const { return socket && socket->isConnected(); }
 
 void NetworkManager::connect() { startRoutine(connectRoutine()); }
@@ -191,20 +193,24 @@ engine::Routine NetworkManager::facebookLoginRoutine(std::string token, Callback
     }
 }
 
-void NetworkManager::importFriends(const std::string& token, Callback /*callback*/, Callback /*failure*/) {
-    startRoutine(importFriendsRoutine(token));
+void NetworkManager::importFriends(const std::string& token, Callback success, Callback failure) {
+    startRoutine(importFriendsRoutine(token, std::move(success), std::move(failure)));
 }
 
-engine::Routine NetworkManager::importFriendsRoutine(std::string token) {
+engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback success, Callback failure) {
     auto& log = engine().log();
+    bool failed = true;
     try {
         const Session& current = requireSession();
         co_await client->importFacebookFriends(current, token, std::nullopt);
+        failed = false;
     } catch (const ApiError& e) {
         log.info("Import friends API exception response:" + fullErrorText(e));
     } catch (const std::exception& e) {
         log.info("Import friends general exception:" + fullErrorText(e));
     }
+    const Callback& outcome = failed ? failure : success;
+    if (outcome) outcome();
 }
 
 void NetworkManager::onNotificationReceived(const Notification& notification) {

@@ -39,14 +39,7 @@ public:
     ~NetworkManager() override;
 
     QuorvexUtilities::ServerLink::ProxyManager proxyManager;
-    std::unique_ptr<BackendClient> client;
-    std::optional<Session> session;
-    std::unique_ptr<RealtimeSocket> socket;
-    std::string usedKey;
-    int usedPort = 0;
-    std::string usedUrl;
     engine::Event<> onConnectionSuccess;
-    bool connectedOnce = false;
 
     void setBasicInfo();
     void setProduction(bool production) { settings.isProduction = production; }
@@ -63,6 +56,12 @@ public:
     void command(const std::string& id, const std::string& payload);
     void onNotificationReceived(const Notification& notification);
 
+    // What the link holds now.
+    [[nodiscard]] std::string serverAddress() const;  // "host:port" in force
+    [[nodiscard]] const Session* currentSession() const { return session ? &*session : nullptr; }
+    [[nodiscard]] bool hasSocket() const { return socket != nullptr; }
+    [[nodiscard]] bool hasConnectedOnce() const { return connectedOnce; }
+
     // Any thread.
     void Enqueue(engine::Routine routine);
     void Enqueue(std::function<void()> action);
@@ -73,7 +72,7 @@ public:
     void addFriend(const std::string& id, Callback success, Callback failure);
     void removeFriend(const std::string& id, Callback success, Callback failure);
     engine::AsyncResult<> facebookLogin(const std::string& token, Callback callback, Callback failure);
-    void importFriends(const std::string& token, Callback callback, Callback failure);
+    void importFriends(const std::string& token, Callback success, Callback failure);
 
     // How an error reads in the log: its kind, then its message.
     static std::string fullErrorText(const std::exception& error);
@@ -90,10 +89,18 @@ private:
     engine::Routine rpcRoutine(std::string id, PayloadCallback success, Callback failure, std::string payload);
     engine::Routine friendRoutine(bool add, std::string id, Callback success, Callback failure);
     engine::Routine facebookLoginRoutine(std::string token, Callback callback, Callback failure, engine::AsyncResult<> done);
-    engine::Routine importFriendsRoutine(std::string token);
+    engine::Routine importFriendsRoutine(std::string token, Callback success, Callback failure);
     void drainQueue();
     void dropSocket();
     [[nodiscard]] const Session& requireSession() const;
+
+    std::unique_ptr<BackendClient> client;
+    std::optional<Session> session;
+    std::unique_ptr<RealtimeSocket> socket;
+    std::string usedKey;
+    int usedPort = 0;
+    std::string usedUrl;
+    bool connectedOnce = false;
 
     // Guarded by its own mutex. Entries go in from any thread and are run by the main thread in
     // arrival order, entries added while a drain runs included.

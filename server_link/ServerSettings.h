@@ -8,7 +8,7 @@
 
 struct ServerSettings {
     bool isProduction = false;  // the server in use when the app starts
-    std::string protocole = "http";
+    std::string protocole = "http";  // spelling kept: the name other code and tools know it by
     std::string productionUrl = "127.0.0.1";
     int productionPort = 7350;
     std::string productionKey = "defaultkey";

@@ -85,7 +85,7 @@ public:
 
     [[nodiscard]] bool isSlave() const { return isSlave_; }
     [[nodiscard]] bool myTurn() const { return myTurn_; }
-    [[nodiscard]] float currenTime() const { return currenTime_; }
+    [[nodiscard]] float currenTime() const { return currenTime_; }  // spelling kept: the name other code and tools know it by
 
     // Its references point into the template it was copied from until the table controller
     // moves them into the copy (see TemplateCopy.h).

@@ -51,7 +51,7 @@ struct Client {
             if (c == '"') escaped += '\\';
             escaped += c;
         }
-        network->command("test_notify", R"({"user_id":")" + network->session->userId +
+        network->command("test_notify", R"({"user_id":")" + network->currentSession()->userId +
                                             R"(","subject":"player-turn","content":")" + escaped +
                                             R"(","count":)" + std::to_string(count) + "}");
         return t.runUntil([&] { return received >= target; }, std::chrono::seconds(60));

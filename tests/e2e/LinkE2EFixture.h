@@ -45,7 +45,7 @@ protected:
         bool heard = false;
         network->onConnectionSuccess.subscribe(&heard, [&heard] { heard = true; });
         network->connect();
-        const bool connected = until([&] { return heard && network->connectedOnce && network->isConnected(); });
+        const bool connected = until([&] { return heard && network->hasConnectedOnce() && network->isConnected(); });
         network->onConnectionSuccess.unsubscribe(&heard);
         ASSERT_TRUE(connected);
     }
@@ -60,7 +60,7 @@ protected:
     void notifyMe(const std::string& subject, const std::string& content) {
         bool answered = false;
         network->rpc("test_notify", [&](const std::string&) { answered = true; }, nullptr,
-                     R"({"user_id":")" + network->session->userId + R"(","subject":")" + subject +
+                     R"({"user_id":")" + network->currentSession()->userId + R"(","subject":")" + subject +
                          R"(","content":)" + quoted(content) + "}");
         ASSERT_TRUE(until([&] { return answered; }));
     }
