@@ -1,5 +1,8 @@
 #include "server/testing/ProtocolClient.h"
 
+#include "protocol/encoding/Base64.h"
+#include "protocol/encoding/Percent.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -28,70 +31,13 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using json = nlohmann::json;
-
-std::string base64Encode(const std::string& bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const auto n = (static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16) |
-                       (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(alphabet[(n >> shift) & 63]);
-    }
-    if (i < bytes.size()) {
-        auto n = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        out.push_back(alphabet[(n >> 18) & 63]);
-        out.push_back(alphabet[(n >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
-
-std::string base64UrlDecode(const std::string& text) {
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '-' || c == '+') v = 62;
-        else if (c == '_' || c == '/') v = 63;
-        else break;
-        buffer = (buffer << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-        }
-    }
-    return out;
-}
-
-std::string urlEncode(const std::string& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '_' ||
-            b == '.' || b == '~') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(digits[b >> 4]);
-            out.push_back(digits[b & 15]);
-        }
-    }
-    return out;
-}
+using QuorvexUtilities::ServerLink::encoding::base64Encode;
+using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
+using QuorvexUtilities::ServerLink::encoding::percentEncode;
 
 std::string joinIds(const std::vector<std::string>& ids) {
     std::string query;
-    for (const auto& id : ids) query += (query.empty() ? "ids=" : "&ids=") + urlEncode(id);
+    for (const auto& id : ids) query += (query.empty() ? "ids=" : "&ids=") + percentEncode(id);
     return query;
 }
 
@@ -329,7 +275,7 @@ HttpReply ProtocolClient::authenticate(const std::string& deviceId, bool create)
     const auto firstDot = token_.find('.');
     const auto secondDot = token_.find('.', firstDot + 1);
     if (firstDot != std::string::npos && secondDot != std::string::npos) {
-        const auto claims = json::parse(base64UrlDecode(token_.substr(firstDot + 1, secondDot - firstDot - 1)), nullptr, false);
+        const auto claims = json::parse(base64UrlDecode(token_.substr(firstDot + 1, secondDot - firstDot - 1)).value_or(""), nullptr, false);
         if (claims.is_object()) {
             userId_ = claims.value("uid", "");
             username_ = claims.value("usn", "");
@@ -341,7 +287,7 @@ HttpReply ProtocolClient::authenticate(const std::string& deviceId, bool create)
 HttpReply ProtocolClient::rpc(const std::string& id, const std::string& payload) {
     RawRequest request;
     request.method = "POST";
-    request.target = "/v2/rpc/" + urlEncode(id);
+    request.target = "/v2/rpc/" + percentEncode(id);
     request.headers = {{"Authorization", bearer()}, {"Content-Type", "application/json"}};
     request.body = json(payload).dump();
     return send(request);
@@ -377,11 +323,11 @@ HttpReply ProtocolClient::importFacebookFriends(const std::string& accessToken, 
 
 std::optional<std::string> ProtocolClient::socialToken(const std::string& socialId, const std::string& name,
                                                        const std::vector<std::string>& friends) {
-    std::string target = "/dev/social/token?id=" + urlEncode(socialId) + "&name=" + urlEncode(name);
+    std::string target = "/dev/social/token?id=" + percentEncode(socialId) + "&name=" + percentEncode(name);
     if (!friends.empty()) {
         std::string list;
         for (const auto& f : friends) list += (list.empty() ? "" : ",") + f;
-        target += "&friends=" + urlEncode(list);
+        target += "&friends=" + percentEncode(list);
     }
     const auto reply = send({"GET", target, {}, ""});
     if (!reply.ok()) return std::nullopt;
@@ -390,7 +336,7 @@ std::optional<std::string> ProtocolClient::socialToken(const std::string& social
     return body.value("token", "");
 }
 
-HttpReply ProtocolClient::connectSocket() { return connectSocketAt("/ws?lang=en&status=true&token=" + urlEncode(token_)); }
+HttpReply ProtocolClient::connectSocket() { return connectSocketAt("/ws?lang=en&status=true&token=" + percentEncode(token_)); }
 
 HttpReply ProtocolClient::connectSocketAt(const std::string& target) {
     closeSocket();
