@@ -5,33 +5,19 @@
 #include "server/store/Database.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteLedger.h"
+#include "server/testing/ScratchFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
 namespace zembrik::server::test {
 
 inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
 
-class ScratchFolder {
+// The folder of one ledger's database file.
+class ScratchFolder : public testing::ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zembrik-ledger-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    [[nodiscard]] std::filesystem::path file() const { return path_ / "backend.sqlite"; }
-
-private:
-    std::filesystem::path path_;
+    ScratchFolder() : testing::ScratchFolder("zembrik-ledger") {}
+    [[nodiscard]] std::filesystem::path file() const { return path() / "backend.sqlite"; }
 };
 
 // The schema plus the test's accounts table.
