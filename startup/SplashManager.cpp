@@ -12,6 +12,7 @@ using QuorvexUtilities::Localization::LocalizationManager;
 using QuorvexUtilities::ServerLink::User;
 
 void SplashManager::start() {
+    engine().log().info("Splash shown, app v" + engine().device().appVersion);
     if (refs.versionText) refs.versionText->text = "v" + engine().device().appVersion;
     say(refs.statusText, "splash_loading");
     auto* network = NetworkManager::Instance;
@@ -137,7 +138,9 @@ bool SplashManager::held() const {
 }
 
 void SplashManager::loginCallback() {
-    if (!isReady || held() || leaving_ || profileAsked_) return;
+    if (leaving_ || profileAsked_) return;
+    say(refs.statusText, "splash_connected");
+    if (!isReady || held()) return;
     if (MyUtilities::isFirstEntry(engine().preferences())) {
         if (engine().hasScene(settings.onBoardingScene)) {
             leaving_ = true;

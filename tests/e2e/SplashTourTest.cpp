@@ -125,7 +125,8 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     switch (tour.gate) {
         case Gate::None: {
             ASSERT_TRUE(until(engine, window, [&] { return splash->refs.loadingBar->fillAmount >= 0.5f; }));
-            EXPECT_TRUE(shoot(window, shot));
+            // The first-time player's run takes the picture; the same screen twice would race for one file.
+            if (!tour.returning) EXPECT_TRUE(shoot(window, shot));
             const std::string next = tour.returning ? context.settings.scenes.mainMenu : context.settings.scenes.onBoarding;
             EXPECT_TRUE(until(engine, window, [&] { return engine.loadedScenes() == std::vector<std::string>{next}; }))
                 << "the splash never left for " << next;

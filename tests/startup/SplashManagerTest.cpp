@@ -92,6 +92,7 @@ TEST_F(SplashManagerTest, ARecommendedUpdateWaitsForThePlayerWhileTheLinkComesUp
     runSeconds(3);
     EXPECT_TRUE(offeredShown());
     EXPECT_TRUE(network->isConnected());
+    EXPECT_EQ(status(), "splash_connected");
     EXPECT_EQ(profileRequests(), 0) << "nobody leaves while the offer is shown";
     EXPECT_TRUE(splash->refs.offerUpdateButton->click());
     EXPECT_EQ(system().openedUrls, std::vector<std::string>{kAndroidStore});
