@@ -126,7 +126,9 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
         case Gate::None: {
             ASSERT_TRUE(until(engine, window, [&] { return splash->refs.loadingBar->fillAmount >= 0.5f; }));
             // The first-time player's run takes the picture; the same screen twice would race for one file.
-            if (!tour.returning) EXPECT_TRUE(shoot(window, shot));
+            if (!tour.returning) {
+                EXPECT_TRUE(shoot(window, shot));
+            }
             const std::string next = tour.returning ? context.settings.scenes.mainMenu : context.settings.scenes.onBoarding;
             EXPECT_TRUE(until(engine, window, [&] { return engine.loadedScenes() == std::vector<std::string>{next}; }))
                 << "the splash never left for " << next;
