@@ -72,7 +72,7 @@ void SplashManager::onServerReceived(const std::string& server) {
 
 void SplashManager::onServerSelectionRefused(const std::string& /*why*/) {
     say(refs.noticeText, "splash_server_refused");
-    say(refs.serverText, "splash_server", NetworkManager::Instance->isProduction ? "prod" : "dev");
+    say(refs.serverText, "splash_server", NetworkManager::Instance->settings.isProduction ? "prod" : "dev");
     refs.updateManager->getVersion();
 }
 
@@ -120,8 +120,7 @@ engine::Routine SplashManager::watchConnection() {
         co_await engine::seconds(settings.connectPatience);
         auto& network = *NetworkManager::Instance;
         if (network.isConnected()) co_return;
-        engine().log().warning("Cannot reach the game server at " + network.usedUrl + ":" +
-                               std::to_string(network.usedPort) + "; trying again");
+        engine().log().warning("Cannot reach the game server at " + network.serverAddress() + "; trying again");
         say(refs.statusText, "splash_connect_retry");
         network.reconnect();
     }

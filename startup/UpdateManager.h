@@ -7,17 +7,14 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "protocol/records/StartupRecords.h"
+#include "startup/StartupSettings.h"
 
 #include <functional>
 #include <string>
 
 class UpdateManager : public engine::Component {
 public:
-    struct Settings {
-        std::string serverSelectionUrl = "http://127.0.0.1:7350/startup/server?version=";
-        std::string versionUrl = "http://127.0.0.1:7350/startup/version";
-    };
-    Settings settings;
+    StartupSettings settings;  // the two addresses; the loading time is the splash's
 
     engine::Event<const std::string&> onSelectServerDataReceived;  // the server's name
     engine::Event<const std::string&> onHardUpdate;                // the store address

@@ -12,13 +12,6 @@ namespace app {
 
 namespace {
 
-UpdateManager::Settings updateSettings(const Settings& s) {
-    UpdateManager::Settings out;
-    out.serverSelectionUrl = s.startup.serverSelectionUrl;
-    out.versionUrl = s.startup.versionUrl;
-    return out;
-}
-
 SplashManager::Settings splashSettings(const Settings& s) {
     SplashManager::Settings out;
     out.mainMenuScene = s.scenes.mainMenu;
@@ -36,7 +29,7 @@ void registerSplashScene(engine::Engine& engine, const SceneContext& context) {
         for (engine::Node* root : layout.roots) localizeLabels(*root);
         auto& splash = *scene.find("Splash");
         auto& updates = splash.add<UpdateManager>();
-        updates.settings = updateSettings(context.settings);
+        updates.settings = context.settings.startup;
         auto& manager = splash.add<SplashManager>();
         manager.settings = splashSettings(context.settings);
         auto& refs = manager.refs;

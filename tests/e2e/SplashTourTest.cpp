@@ -117,7 +117,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     EXPECT_EQ(splash->refs.versionText->text, "v1.4.0");
     auto* network = NetworkManager::Instance;
     ASSERT_NE(network, nullptr);
-    EXPECT_TRUE(network->isProduction) << "any answer but \"dev\" switches to production";
+    EXPECT_TRUE(network->settings.isProduction) << "any answer but \"dev\" switches to production";
 
     const std::string shot = std::string(tour.name) + (tour.arabic ? "-ar" : "");
     auto& required = *splashScene->find("Splash/UpdateRequired");
@@ -143,7 +143,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
             EXPECT_FALSE(until(engine, window, [&] { return engine.loadedScenes() != std::vector<std::string>{"Splash"}; },
                                std::chrono::seconds(3)));
             EXPECT_GT(engine.time(), context.settings.startup.loadingTime);
-            EXPECT_FALSE(network->session.has_value());
+            EXPECT_EQ(network->currentSession(), nullptr);
             EXPECT_EQ(splash->updateURL, "https://store.test/ios") << "the desktop counts as not Android";
             break;
         }

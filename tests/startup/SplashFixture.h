@@ -60,9 +60,9 @@ protected:
         });
         auto& root = e->activeScene().createRoot("NetworkManager");
         network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(root, backend);
-        network->productionUrl = "prod.test";
-        network->productionPort = 443;
-        network->productionKey = "prod-key";
+        network->settings.productionUrl = "prod.test";
+        network->settings.productionPort = 443;
+        network->settings.productionKey = "prod-key";
         e->registerScene("Onboarding", [](engine::Scene& s) { s.createRoot("OnboardingScreen"); });
         e->registerScene("MainMenu", [](engine::Scene& s) { s.createRoot("MainMenuScreen"); });
         e->registerScene("Splash", [this](engine::Scene& s) { buildSplash(s); });
