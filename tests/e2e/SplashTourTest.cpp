@@ -2,15 +2,13 @@
 // the app (blocking or only offering the update), and every screen is saved as a PNG in English
 // and in Arabic into build/screens/.
 
+#include "OffscreenWindow.h"
 #include "TableSceneFixture.h"
 
 #include "menu/MyUtilities.h"
-#include "platform/qt/Application.h"
-#include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 #include "startup/SplashManager.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -36,17 +34,7 @@ std::string nameOf(const ::testing::TestParamInfo<Tour>& tour) {
     return name + (tour.param.arabic ? "_ar" : "") + (tour.param.returning ? "_returning" : "");
 }
 
-class SplashTour : public ::testing::TestWithParam<Tour> {
-protected:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("QT_QUICK_BACKEND", "software", 1);
-    }
-
-    int argc = 1;
-    char program[20] = "e2e_splash_tests";
-    char* argv[2] = {program, nullptr};
-};
+class SplashTour : public ::testing::TestWithParam<Tour> {};
 
 // Frames of 1/30 s of engine time, each followed by the Qt events and a short wait for the
 // backend, until `condition` holds or `limit` of real time passes.
@@ -77,7 +65,7 @@ bool shoot(platform::qt::GameWindow& window, const std::string& name) {
 
 TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     const Tour& tour = GetParam();
-    platform::qt::Application application(argc, argv);
+    e2e::OffscreenApplication application;
     engine::headless::TempFolder serverFolder;
     zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", tour.serverOptions);
     engine::headless::TestEngineOptions device;
@@ -96,12 +84,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     engine.registerScene(context.settings.scenes.onBoarding, [](engine::Scene& s) { s.createRoot("OnboardingScreen"); });
     if (tour.returning) MyUtilities::setFirstEntry(engine.preferences());
 
-    platform::qt::WindowOptions options;
-    options.assetRoot = context.assetRoot;
-    options.width = 1280;
-    options.height = 720;
-    options.driveFrames = false;
-    platform::qt::GameWindow window(engine, options);
+    platform::qt::GameWindow window(engine, e2e::offscreenWindowOptions(context.assetRoot));
     window.show();
     engine.loadScene(app::kBootScene);
 

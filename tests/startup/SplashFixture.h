@@ -7,6 +7,7 @@
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessSystem.h"
 #include "engine/headless/TestEngine.h"
+#include "menu/MyUtilities.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
 #include "startup/SplashManager.h"
@@ -78,6 +79,16 @@ protected:
         e->loadScene("Splash");
         e->runFrame(0.02f);
         ASSERT_NE(splash, nullptr);
+    }
+
+    // A fresh engine whose splash is told "dev" and these versions, through its first frame; a
+    // returning player has been through onboarding before.
+    void startWith(const std::string& appVersion, const std::string& forced, const std::string& soft,
+                   bool returning = false) {
+        makeEngine(appVersion);
+        if (returning) MyUtilities::setFirstEntry(e->preferences());
+        answers(R"({"server":"dev"})", versionAnswer(forced, soft));
+        startSplash();
     }
 
     void runSeconds(double seconds) { e->runFor(seconds, 0.02f); }

@@ -3,8 +3,6 @@
 
 #include "SplashFixture.h"
 
-#include "menu/MyUtilities.h"
-
 namespace {
 
 using namespace startup_test;
@@ -48,9 +46,7 @@ TEST_F(SplashManagerTest, TheVersionDecidesWhichPanelHoldsThePlayerAndWhetherThe
         SCOPED_TRACE(std::string("app ") + c.app + ", lowest " + c.forced + ", current " + c.soft);
         logs.clear();
         backend = std::make_shared<FakeBackendState>();
-        makeEngine(c.app);
-        answers(R"({"server":"dev"})", versionAnswer(c.forced, c.soft));
-        startSplash();
+        startWith(c.app, c.forced, c.soft);
         runSeconds(1.5);
         EXPECT_STREQ(nameOf(gate()), nameOf(c.expected));
         EXPECT_EQ(backend->clientsMade, c.connects ? 1 : 0);
@@ -85,10 +81,7 @@ TEST_F(SplashManagerTest, AForcedUpdateHasNoWayPastItAndItsButtonOpensTheStore) 
 }
 
 TEST_F(SplashManagerTest, ARecommendedUpdateWaitsForThePlayerWhileTheLinkComesUpBehindIt) {
-    makeEngine("1.3.0");
-    MyUtilities::setFirstEntry(e->preferences());
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.4"));
-    startSplash();
+    startWith("1.3.0", "1.0", "1.4", true);
     runSeconds(3);
     EXPECT_TRUE(offeredShown());
     EXPECT_TRUE(network->isConnected());
@@ -105,9 +98,7 @@ TEST_F(SplashManagerTest, ARecommendedUpdateWaitsForThePlayerWhileTheLinkComesUp
 }
 
 TEST_F(SplashManagerTest, PuttingTheUpdateOffBeforeTheBarIsFullLeavesWhenItIs) {
-    makeEngine("1.3.0");
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.4"));
-    startSplash();
+    startWith("1.3.0", "1.0", "1.4");
     runSeconds(0.5);
     ASSERT_TRUE(offeredShown());
     EXPECT_TRUE(splash->refs.laterButton->click());
@@ -180,10 +171,8 @@ TEST_F(SplashManagerTest, AnUnreachableVersionCheckIsNoGate) {
 }
 
 TEST_F(SplashManagerTest, AFirstTimePlayerConnectedEarlyReachesOnboardingWhenTheBarIsFull) {
-    makeEngine("1.0.0");
     backend->autoConnect = false;
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.0"));
-    startSplash();
+    startWith("1.0.0", "1.0", "1.0");
     runSeconds(0.5);
     ASSERT_NE(backend->socket, nullptr);
     backend->socket->finishConnect();
@@ -195,11 +184,8 @@ TEST_F(SplashManagerTest, AFirstTimePlayerConnectedEarlyReachesOnboardingWhenThe
 }
 
 TEST_F(SplashManagerTest, AReturningPlayerWhoseLinkComesLateGetsTheProfileThenTheMainMenu) {
-    makeEngine("1.0.0");
-    MyUtilities::setFirstEntry(e->preferences());
     backend->autoConnect = false;
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.0"));
-    startSplash();
+    startWith("1.0.0", "1.0", "1.0", true);
     runSeconds(3);
     EXPECT_TRUE(splash->isReady);
     EXPECT_EQ(profileRequests(), 0);
@@ -214,10 +200,8 @@ TEST_F(SplashManagerTest, AReturningPlayerWhoseLinkComesLateGetsTheProfileThenTh
 }
 
 TEST_F(SplashManagerTest, WithoutAnOnboardingSceneAFirstTimePlayerGoesToTheMainMenu) {
-    makeEngine("1.0.0");
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.0"));
     splashSettings.onBoardingScene = "NoSuchScene";
-    startSplash();
+    startWith("1.0.0", "1.0", "1.0");
     runSeconds(2.5);
     EXPECT_NE(logged(engine::LogType::Warning, "No onboarding scene 'NoSuchScene'"), "");
     answerProfile();
@@ -226,11 +210,9 @@ TEST_F(SplashManagerTest, WithoutAnOnboardingSceneAFirstTimePlayerGoesToTheMainM
 }
 
 TEST_F(SplashManagerTest, ALinkThatNeverComesUpIsTriedAgainAndSaidSo) {
-    makeEngine("1.0.0");
     backend->autoConnect = false;
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.0"));
     splashSettings.connectPatience = 5;
-    startSplash();
+    startWith("1.0.0", "1.0", "1.0");
     runSeconds(5.5);
     EXPECT_EQ(backend->clientsMade, 2);
     EXPECT_EQ(status(), "splash_connect_retry");
@@ -241,9 +223,7 @@ TEST_F(SplashManagerTest, ALinkThatNeverComesUpIsTriedAgainAndSaidSo) {
 }
 
 TEST_F(SplashManagerTest, LeavingTheSplashRemovesItsHandlers) {
-    makeEngine("1.0.0");
-    answers(R"({"server":"dev"})", versionAnswer("1.0", "1.0"));
-    startSplash();
+    startWith("1.0.0", "1.0", "1.0");
     EXPECT_FALSE(network->onConnectionSuccess.empty());
     runSeconds(2.5);
     ASSERT_EQ(scenes(), std::vector<std::string>{"Onboarding"});

@@ -29,17 +29,21 @@ struct UpdateManagerTest : SplashFixture {
         updates->onVersionRefused.subscribe(this, [this](const std::string&) { heard.push_back(Outcome::Refused); });
     }
 
-    // An UpdateManager alone in a scene, its version check answered with `body`.
-    void check(const std::string& appVersion, const std::string& body,
-               engine::RuntimePlatform platform = engine::RuntimePlatform::Android) {
+    // An UpdateManager alone in a scene runs its version check; `script` sets what the endpoint does.
+    void checkWith(const std::string& appVersion, const std::function<void()>& script,
+                   engine::RuntimePlatform platform = engine::RuntimePlatform::Android) {
         makeEngine(appVersion, platform);
-        t->web().answer(kVersionUrl, 200, body);
+        script();
         updates = &e->activeScene().createRoot("Updates").add<UpdateManager>();
         updates->settings.versionUrl = kVersionUrl;
         listen();
         e->runFrame(0.02f);
         updates->getVersion();
         e->runFrame(0.02f);
+    }
+    void check(const std::string& appVersion, const std::string& body,
+               engine::RuntimePlatform platform = engine::RuntimePlatform::Android) {
+        checkWith(appVersion, [&] { t->web().answer(kVersionUrl, 200, body); }, platform);
     }
 };
 
@@ -103,15 +107,10 @@ TEST_F(UpdateManagerTest, UnreadableOrUnreachableVersionAnswersAreRefusedWithThe
         SCOPED_TRACE(c.body ? c.body : "unreachable");
         logs.clear();
         heard.clear();
-        makeEngine("1.0.0");
-        if (c.body) t->web().answer(kVersionUrl, 200, c.body);
-        else t->web().failNetwork(kVersionUrl);
-        updates = &e->activeScene().createRoot("Updates").add<UpdateManager>();
-        updates->settings.versionUrl = kVersionUrl;
-        listen();
-        e->runFrame(0.02f);
-        updates->getVersion();
-        e->runFrame(0.02f);
+        checkWith("1.0.0", [&] {
+            if (c.body) t->web().answer(kVersionUrl, 200, c.body);
+            else t->web().failNetwork(kVersionUrl);
+        });
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0], Outcome::Refused);
         EXPECT_NE(logged(engine::LogType::Warning, c.logPart), "");
