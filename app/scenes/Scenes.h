@@ -1,5 +1,6 @@
 #pragma once
-// The app's scenes: the boot scene with the long-lived services, the way in, and the table.
+// The app's scenes: the boot scene with the long-lived services, the splash, the way in, and the
+// table.
 
 #include "app/settings/Settings.h"
 

@@ -36,6 +36,17 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
                              const std::function<void()>& wait, const std::function<void()>& midRound) {
     engine.loadScene(app::kBootScene);
+    // Through the splash to the way in, whose Play button asks for a table.
+    engine::Button* play = nullptr;
+    const bool arrived = runUntil(frame, wait, [&] {
+        auto* menu = engine.findScene("MainMenu");
+        auto* node = menu ? menu->find("Background/Play") : nullptr;
+        play = node && node->activeInHierarchy() ? node->get<engine::Button>() : nullptr;
+        return play != nullptr;
+    }, std::chrono::seconds(20));
+    EXPECT_TRUE(arrived) << "the splash never handed over to the way in";
+    if (!arrived) return false;
+    play->click();
     const bool seated = runUntil(frame, wait, [] {
         return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));
