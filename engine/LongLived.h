@@ -18,8 +18,12 @@ class LongLived : public Component {
 public:
     inline static T* Instance = nullptr;
 
+    // By the base's own pointer: by now the T part is gone, and casting to T* would be undefined.
     ~LongLived() override {
-        if (Instance == static_cast<T*>(this)) Instance = nullptr;
+        if (claimed_ == this) {
+            Instance = nullptr;
+            claimed_ = nullptr;
+        }
     }
 
 protected:
@@ -33,9 +37,13 @@ protected:
             }
         }
         Instance = self;
+        claimed_ = this;
         engine().keepAlive(node());
         return true;
     }
+
+private:
+    inline static LongLived* claimed_ = nullptr;
 };
 
 }  // namespace engine

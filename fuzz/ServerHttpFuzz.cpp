@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 #include "server/app/Server.h"
 #include "server/app/ServerContext.h"
+#include "protocol/encoding/Percent.h"
 #include "server/net/HttpRoutes.h"
 
 #include <cstddef>
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto target = line(rest);
     const auto question = target.find('?');
     const auto query = QueryParams::parse(question == std::string_view::npos ? "" : target.substr(question + 1));
-    const auto path = percentDecode(target.substr(0, question), false);
+    const auto path = QuorvexUtilities::ServerLink::encoding::percentDecode(target.substr(0, question), false);
     if (!query || !path) return 0;  // the transport refuses a target whose escapes are broken
     request.path = *path;
     request.query = *query;

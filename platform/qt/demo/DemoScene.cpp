@@ -5,7 +5,10 @@
 #include "engine/Ui.h"
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace demo {
 
@@ -41,6 +44,9 @@ protected:
         nameInput_.onEndEdit.subscribe(this, [this](const std::string& name) {
             greeting_.text = name.empty() ? "" : "Hello, " + name;
         });
+        // An element's node may go before this one: leave its event only while it is there.
+        for (auto* element : std::initializer_list<engine::Component*>{&slider_, &button_, &soundToggle_, &nameInput_})
+            leave_.push_back(element->guard([this, element] { unsubscribeFrom(*element); }));
         camera_.texture = gradient();
         coinStart_ = coin_.position;
     }
@@ -56,13 +62,17 @@ protected:
     }
 
     void onDestroy() override {
-        slider_.onValueChanged.unsubscribe(this);
-        button_.onClick.unsubscribe(this);
-        soundToggle_.onValueChanged.unsubscribe(this);
-        nameInput_.onEndEdit.unsubscribe(this);
+        for (auto& leave : leave_) leave();
     }
 
 private:
+    void unsubscribeFrom(engine::Component& element) {
+        if (&element == &slider_) slider_.onValueChanged.unsubscribe(this);
+        if (&element == &button_) button_.onClick.unsubscribe(this);
+        if (&element == &soundToggle_) soundToggle_.onValueChanged.unsubscribe(this);
+        if (&element == &nameInput_) nameInput_.onEndEdit.unsubscribe(this);
+    }
+
     void bet() {
         ++bets_;
         clicks_.text = std::to_string(bets_) + (bets_ == 1 ? " bet" : " bets") + " of " + amount_.text;
@@ -89,6 +99,7 @@ private:
     engine::Text& amount_;
     engine::Slider& slider_;
     engine::Button& button_;
+    std::vector<std::function<void()>> leave_;
     engine::Text& clicks_;
     engine::Toggle& soundToggle_;
     engine::Text& soundLabel_;
