@@ -7,10 +7,10 @@
 void CustomPushManager::awake() {
     if (!claimInstance()) return;
     isReady = false;
-    if (!service) service = std::make_shared<DesktopPushService>(engine().log());
 }
 
 void CustomPushManager::start() {
+    if (!service) service = std::make_shared<DesktopPushService>(engine().log());
     service->observeSubscription(guard([this](const PushService::SubscriptionChange& change) {
         subscriptionChanged(change);
     }));
@@ -41,7 +41,7 @@ void CustomPushManager::keep(std::string id) {
 }
 
 void CustomPushManager::deliver() {
-    if (callback) callback(pushUserID);
+    if (callback && !pushUserID.empty()) callback(pushUserID);
     engine().log().info(PUSH_ID_LINE + pushUserID);
 }
 

@@ -3,7 +3,8 @@
 // and hands the device's push id to whoever waits for it (the main menu sends it to the backend).
 // The id may come at start, on a change of subscription, with the permission's answer, or from
 // the per-frame check until a first non-empty id has come; each time the waiting handler hears
-// it, so it may hear the same id, or an empty one, several times. Push ids never reach the log.
+// it, so it may hear the same id several times. An empty id is never handed on: the backend
+// would only store nothing. Push ids never reach the log.
 
 #include "diagnostics/PushService.h"
 #include "engine/LongLived.h"
@@ -16,7 +17,7 @@ class CustomPushManager : public engine::LongLived<CustomPushManager, engine::Du
 public:
     static constexpr const char* PUSH_ID_LINE = "Push id: ";
 
-    // Set with the scene; without a service the desktop stand-in is used.
+    // Set before the first frame; without a service the desktop stand-in is used.
     std::shared_ptr<PushService> service;
     std::string pushAppId = "zembrik-desktop";
 
