@@ -119,8 +119,12 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
     clearRows();
     if (!rowTemplate) return;
     engine::Node& content = *rowTemplate->node().parent();
+    // Rows stack downwards from the template's place.
+    const engine::Vec2 first = rowTemplate->node().position;
+    const float step = rowTemplate->node().size.y + ROW_GAP;
     for (const auto& person : list) {
         auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
+        row->node().position = {first.x, first.y + step * static_cast<float>(rows.size())};
         connect(*row);
         row->setRow(person._id, person.display_name, "", person.online, isFriend);
         if (person.table_info.lobby_code != 0) row->setLobbyCode(person.table_info.lobby_code);

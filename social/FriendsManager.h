@@ -35,6 +35,7 @@ public:
     static constexpr const char* SHARE_BUTTON = "ShareButton";
     static constexpr const char* SHARE_TOAST = "ShareToast";
     static constexpr const char* DATA_COUNT = "Data count:";
+    static constexpr float ROW_GAP = 8;  // between two rows, below the template's height
 
     // Found under the screen when not set. The first tab is the friends tab.
     FriendRow* rowTemplate = nullptr;

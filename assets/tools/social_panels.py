@@ -33,12 +33,12 @@ def profile_panel():
 
 def friend_row():
     return {
-        "name": "RowTemplate", "template": True, "size": [860, 110], "image": {"color": "#ffffff14"},
+        "name": "RowTemplate", "template": True, "position": [0, -225], "size": [860, 110], "image": {"color": "#ffffff14"},
         "children": [
             node("AvatarIcon", (-370, 0), (90, 90), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             node("DisplayNameText", (-110, -18), (400, 50), text=text("", 34, WHITE, True, align="left")),
             node("StatusText", (-110, 26), (400, 40), text=text("", 26, GREEN, align="left")),
-            hidden(node("OnlineIcon", (-320, 30), (24, 24), image={"color": GREEN})),
+            hidden(node("OnlineIcon", (-335, 35), (22, 22), image={"color": GREEN})),
             hidden(node("PendingPanel", (300, 0), children=[
                 button("AcceptButton", (-70, 0), "@friends_accept", (130, 70), color=GREEN, label_color=WHITE),
                 button("DeclineButton", (70, 0), "@friends_decline", (130, 70), color=RED, label_color=WHITE),
@@ -52,10 +52,12 @@ def friend_row():
 
 
 def tab(name, position, label, notification=False):
-    children = [node("Label", size=(300, 70), text=text(label, 36, WHITE, True))]
+    """A tab: its switch is the check mark, with the label beside it."""
+    x, y = position
+    children = [node("Label", (150, 0), (220, 70), text=text(label, 36, WHITE, True, align="left"))]
     if notification:
-        children.append(hidden(node("NotificationIcon", (130, -26), (28, 28), image={"color": RED})))
-    return node(name, position, (320, 70), image={"color": "#ffffff18"}, toggle={}, children=children)
+        children.append(hidden(node("NotificationIcon", (240, -24), (28, 28), image={"color": RED})))
+    return node(name, (x - 100, y), (90, 46), toggle={}, children=children)
 
 
 def friends_panel():

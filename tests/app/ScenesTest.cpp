@@ -1,5 +1,6 @@
 #include "app/scenes/GameSceneWiring.h"
 #include "app/scenes/Scenes.h"
+#include "diagnostics/CustomPushManager.h"
 #include "engine/Layout.h"
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
@@ -101,6 +102,7 @@ TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
     e.loadScene(app::kBootScene);
     e.runFrame(0.02f);  // boot
     ASSERT_NE(NetworkManager::Instance, nullptr);
+    EXPECT_NE(CustomPushManager::Instance, nullptr);
     NetworkManager::Instance->clientFactory = FakeBackendClient::factory(backend);
     e.runFrame(0.02f);  // the way in arrives
     e.runFrame(0.02f);  // and starts
