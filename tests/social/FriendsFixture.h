@@ -6,32 +6,13 @@
 #include "social/FriendsManager.h"
 #include "social/FriendsPanel.h"
 #include "engine/Layout.h"
+#include "tests/social/LayoutPiece.h"
 #include "tests/table/hud/HudFixture.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace socialtest {
 
 using QuorvexUtilities::Friends::FriendRow;
 using QuorvexUtilities::Friends::FriendsManager;
-
-// The node `name` of a layout file, as a layout of its own.
-inline std::string layoutPiece(const std::filesystem::path& file, const std::string& name) {
-    std::ifstream in(file);
-    std::stringstream text;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("//", 0) != 0) text << line << '\n';
-    const auto layout = nlohmann::json::parse(text.str());
-    for (const auto& n : layout["nodes"][0]["children"])
-        if (n["name"] == name) {
-            nlohmann::json piece = {{"scene", layout["scene"]}, {"canvas", layout["canvas"]}, {"nodes", {n}}};
-            return piece.dump();
-        }
-    return {};
-}
 
 class FriendsFixture : public hudtest::HudFixture {
 protected:
