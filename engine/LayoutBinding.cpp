@@ -18,6 +18,10 @@ engine::Node* nodeAt(engine::Component& owner, std::string_view path) {
     return node;
 }
 
+void show(engine::Node* node, bool shown) {
+    if (node) node->setActive(shown);
+}
+
 bool onButton(engine::Component& owner, std::string_view path, std::function<void()> action) {
     auto* button = element<engine::Button>(owner, path, "Button");
     if (!button) return false;

@@ -29,6 +29,9 @@ Element* element(engine::Component& owner, std::string_view path, std::string_vi
 // The node at `path` under the owner's node; nullptr (and an error) when there is none.
 engine::Node* nodeAt(engine::Component& owner, std::string_view path);
 
+// Shows or hides a node the layout may lack (nullptr: nothing happens).
+void show(engine::Node* node, bool shown);
+
 // Calls `action` on each press of the Button at `path`; false (and an error) when there is none.
 bool onButton(engine::Component& owner, std::string_view path, std::function<void()> action);
 // Calls `action` with each new state of the Toggle at `path`; nullptr (and an error) when there is none.

@@ -12,9 +12,7 @@ namespace QuorvexUtilities::Friends {
 
 namespace {
 
-void show(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
-}
+using engine::layout::show;
 
 std::string onlineWord() {
     const auto* manager = Localization::LocalizationManager::Instance;

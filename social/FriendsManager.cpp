@@ -16,12 +16,10 @@ namespace QuorvexUtilities::Friends {
 
 namespace {
 
+using engine::layout::show;
+
 ServerLink::ProxyManager* proxies() {
     return NetworkManager::Instance ? &NetworkManager::Instance->proxyManager : nullptr;
-}
-
-void show(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
 }
 
 }  // namespace

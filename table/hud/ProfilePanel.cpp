@@ -13,14 +13,12 @@
 
 namespace {
 
+using engine::layout::show;
+
 using QuorvexUtilities::ServerLink::FriendData;
 
 bool listed(const std::vector<FriendData>& people, const std::string& id) {
     return std::any_of(people.begin(), people.end(), [&](const FriendData& f) { return f._id == id; });
-}
-
-void show(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
 }
 
 void setText(engine::Text* text, const std::string& value) {
