@@ -23,11 +23,18 @@ void LogsPanel::displayText() {
     }
     if (!text) return;
     engine::Node& parent = *text->node().parent();
-    for (std::size_t i = 0; i < manager->displayLogs.size(); ++i) {
+    // Like a console: the newest record at the bottom of the area, older ones above it; those
+    // that do not fit stay hidden (they are still copied).
+    const std::size_t count = manager->displayLogs.size();
+    const float step = text->node().size.y;
+    const float half = parent.size.y / 2;
+    for (std::size_t i = 0; i < count; ++i) {
         engine::Node& copy = engine().instantiate(text->node(), parent);
         auto* line = copy.get<engine::Text>();
         line->text = manager->displayLogs[i];
-        copy.setActive(true);
+        const float y = half - step / 2 - step * static_cast<float>(count - 1 - i);
+        copy.position = {text->node().position.x, y};
+        copy.setActive(half <= 0 || y - step / 2 >= -half);
         lines.push_back(line);
         fullText += manager->fullLogs[i];
     }

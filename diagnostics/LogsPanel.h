@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen log viewer: one line per short record that LogManager keeps (the notice of
 // dropped records first, when there is one), and the full records copied to the clipboard.
-// What it shows is what the manager held when the panel was last shown.
+// What it shows is what the manager held when the panel was last shown, the newest record at
+// the bottom of the lines' area.
 //
 // Layout, under the panel's node: the hidden Text template "Lines/Line"; Buttons "CopyButton",
 // "ClearButton" and "CloseButton".

@@ -9,7 +9,7 @@ import json
 import os
 
 from layout_kit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
-from social_panels import friends_panel, profile_panel
+from shared_panels import friends_panel, profile_panel
 
 
 def seat(name, w, top):

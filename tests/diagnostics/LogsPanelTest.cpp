@@ -1,5 +1,6 @@
 #include "diagnostics/LogManager.h"
 #include "diagnostics/LogsPanel.h"
+#include "engine/Layout.h"
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessSystem.h"
 #include "engine/headless/TestEngine.h"
@@ -22,13 +23,12 @@ struct LogsPanelTest : ::testing::Test {
         e.runFrame(0.1f);
         manager->fullLogs.clear();
         manager->displayLogs.clear();
-        auto& root = e.activeScene().createRoot("LogsPanel");
-        root.setActive(false);
-        auto& line = root.addChild("Lines").addChild("Line");
-        line.add<engine::Text>();
-        for (const char* name : {LogsPanel::COPY_BUTTON, LogsPanel::CLEAR_BUTTON, LogsPanel::CLOSE_BUTTON})
-            root.addChild(name).add<engine::Button>();
-        panel = &root.add<LogsPanel>();
+        // The panel as its layout lays it out.
+        engine::loadLayout(e.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
+        auto* root = e.activeScene().find("LogsPanel");
+        ASSERT_NE(root, nullptr);
+        EXPECT_FALSE(root->activeSelf());
+        panel = &root->add<LogsPanel>();
     }
     void open() {
         panel->node().setActive(true);
@@ -41,8 +41,7 @@ struct LogsPanelTest : ::testing::Test {
     }
     [[nodiscard]] std::vector<std::string> shownLines() const {
         std::vector<std::string> out;
-        for (const auto& child : panel->node().child("Lines").children())
-            if (child->activeSelf()) out.push_back(child->get<engine::Text>()->text);
+        for (const auto* line : panel->lines) out.push_back(line->text);
         return out;
     }
 };
@@ -52,10 +51,12 @@ TEST_F(LogsPanelTest, ShowsTheKeptRecordsWithTheDropNoticeFirstAndCopiesTheFullO
     open();
     const auto lines = shownLines();
     ASSERT_EQ(lines.size(), manager->displayLogs.size());
+    ASSERT_EQ(panel->node().child("Lines").children().size(), lines.size() + 1);  // the copies and the template
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("older records dropped"), std::string::npos) << lines.front();
     EXPECT_EQ(lines.back(), LogManager::shortRecord("four", engine::LogType::Log));
     EXPECT_FALSE(panel->node().child("Lines/Line").activeSelf());  // the template stays hidden
+    EXPECT_TRUE(panel->lines.back()->node().activeSelf());           // the newest is in view
 
     std::string expected;
     for (const auto& r : manager->fullLogs) expected += r;

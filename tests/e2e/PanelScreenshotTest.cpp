@@ -1,5 +1,8 @@
 #include "OffscreenTable.h"
 
+#include "app/scenes/LocalizedLabels.h"
+#include "diagnostics/LogsPanel.h"
+#include "engine/Layout.h"
 #include "engine/Node.h"
 #include "table/PlayerPrefab.h"
 #include "table/hud/GameHUD.h"
@@ -21,9 +24,9 @@ constexpr const char* FRIENDS = R"({"friends":[
   {"_id":"f2","display_name":"Karim","online":true,"table_info":{"lobby_code":0}},
   {"_id":"f3","display_name":"Lina","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":0})";
 
-// The table's player profile and friends screen in a real (offscreen) window, saved as build
+// The table's player profile, its friends screen and the log viewer in a real (offscreen) window, saved as build
 // artefacts in each language: build/screens/<panel><suffix>.png.
-TEST_P(PanelScreenshot, TheProfileAndFriendsPanelsRenderOffscreen) {
+TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     auto& engine = table.engine();
     const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
@@ -52,9 +55,17 @@ TEST_P(PanelScreenshot, TheProfileAndFriendsPanelsRenderOffscreen) {
         NetworkManager::Instance->proxyManager.friendsProxy.friendsReceived(FRIENDS);
         shoot("FriendsPanel");
         hud->hidePanels();
+        // The log viewer has no scene yet: its own layout over the table.
+        engine::loadLayout(engine.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
+        engine::Node* logs = engine.activeScene().find("LogsPanel");
+        ASSERT_NE(logs, nullptr);
+        app::localizeLabels(*logs);
+        logs->add<LogsPanel>();
+        logs->setActive(true);
+        shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_EQ(saved.size(), 3u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 

@@ -1,4 +1,4 @@
-"""The player profile, the friends screen and the log viewer, for every scene that shows them.
+"""The player profile, the friends screen and the log viewer, for every layout that shows them.
 
 Their components find these elements by name (table/hud/ProfilePanel.h, social/FriendsManager.h,
 social/FriendRow.h, diagnostics/LogsPanel.h).
@@ -75,8 +75,8 @@ def friends_panel():
 def logs_panel():
     return panel("LogsPanel", (1400, 900), "@logs_title", [
         node("Lines", (0, -10), (1320, 660), children=[
-            {"name": "Line", "template": True, "size": [1300, 90],
-             "text": text("", 20, CREAM, align="left")},
+            {"name": "Line", "template": True, "size": [1300, 110],
+             "text": text("", 18, CREAM, align="left")},
         ]),
         button("CopyButton", (-320, 380), "@logs_copy", (280, 80)),
         button("ClearButton", (0, 380), "@logs_clear", (280, 80), color=RED, label_color=WHITE),
