@@ -22,6 +22,7 @@ protected:
     QuorvexUtilities::ServerLink::Session otherSession;
     engine::Node* panel = nullptr;
     FriendsManager* manager = nullptr;
+    int friendLists = 0;  // friends lists the link has received
 
     void SetUp() override {
         LinkE2E::SetUp();
@@ -46,6 +47,7 @@ protected:
     }
 
     void TearDown() override {
+        network->proxyManager.friendsProxy.onFriendsReceived.unsubscribe(this);
         other.reset();
         LinkE2E::TearDown();
     }
@@ -76,7 +78,10 @@ TEST_F(SocialE2E, ARequestAcceptedFromTheFriendsScreenMakesBothFriends) {
     settle(other->addFriends(otherSession, {me()}));
     EXPECT_FALSE(otherLists(0, me()));
 
+    // Showing asks for the friends list; its answer comes first, so it cannot replace the requests.
+    network->proxyManager.friendsProxy.onFriendsReceived.subscribe(this, [this](const auto&) { ++friendLists; });
     panel->setActive(true);
+    ASSERT_TRUE(until([&] { return friendLists == 1; }));
     panel->child(FriendsManager::REQUESTS_TAB).require<engine::Toggle>().setIsOn(true);
     ASSERT_TRUE(until([&] { return listed(otherId()); }));
     FriendRow* request = manager->rows.front();
@@ -88,7 +93,7 @@ TEST_F(SocialE2E, ARequestAcceptedFromTheFriendsScreenMakesBothFriends) {
     // Both now list each other as friends.
     ASSERT_TRUE(until([&] { return otherLists(0, me()); }));
     panel->child(FriendsManager::FRIENDS_TAB).require<engine::Toggle>().setIsOn(true);
-    ASSERT_TRUE(until([&] { return listed(otherId()); }));
+    ASSERT_TRUE(until([&] { return friendLists == 2 && listed(otherId()); }));
     EXPECT_TRUE(manager->rows.front()->friendsPanel->activeSelf());
     EXPECT_EQ(network->proxyManager.friendsProxy.friends.size(), 1u);
 }
