@@ -15,6 +15,15 @@ void AnalyticsManager::awake() {
     designEvents->node().setActive(true);
 }
 
+void AnalyticsManager::sendDesignEvent(engine::Log& log, const std::string& eventName) {
+    AnalyticsManager* analytics = Instance;
+    if (!analytics || !analytics->designEvents) {
+        log.warning("Analytics is not running; the design event '" + eventName + "' was not sent");
+        return;
+    }
+    analytics->designEvents->sendDesignEvent(eventName);
+}
+
 bool AnalyticsManager::checkFirstTurn() const { return engine().preferences().hasKey(firstTurnKey()); }
 
 void AnalyticsManager::sendTurnComplete() {

@@ -32,6 +32,9 @@ public:
     void sendTurnComplete();
     void sendFacebookLogEvent(const std::string& eventName);
 
+    // A screen's design event through the running manager; without one it is dropped with a warning.
+    static void sendDesignEvent(engine::Log& log, const std::string& eventName);
+
 protected:
     void awake() override;
 };

@@ -94,13 +94,7 @@ std::string MyUtilities::shareText(const std::string& code, const std::string& s
 
 void MyUtilities::shareCode(const std::string& code, const std::string& shareNote, ShareSheet& sheet) {
     sheet.share(shareText(code, shareNote));
-    AnalyticsManager* analytics = AnalyticsManager::Instance;
-    if (!analytics || !analytics->designEvents) {
-        sheet.engine().log().warning(std::string("Analytics is not running; the design event '") +
-                                     DesignEventsManager::SHARECODE + "' was not sent");
-        return;
-    }
-    analytics->designEvents->sendDesignEvent(DesignEventsManager::SHARECODE);
+    AnalyticsManager::sendDesignEvent(sheet.engine().log(), DesignEventsManager::SHARECODE);
 }
 
 void MyUtilities::setFirstEntry(engine::Preferences& preferences) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 class VideoConferenceController : public engine::Component {
 public:
@@ -17,6 +18,10 @@ public:
     virtual void StartConference();
     // Video views shown now: the local picture and one per remote player.
     [[nodiscard]] virtual std::size_t videoViewCount() const { return 0; }
+    // Whether the player's sound is muted in the conference; no call yet, so nobody is.
+    [[nodiscard]] virtual bool getPlayerMuteState(const std::string& /*id*/) const { return false; }
+    // Mutes or unmutes the player's sound.
+    virtual void ToggleMutePlayer(const std::string& id);
 
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override {
         return std::make_unique<VideoConferenceController>();

@@ -3,6 +3,7 @@
 #include "Scenes.h"
 
 #include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/CustomPushManager.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "diagnostics/LogManager.h"
 #include "engine/Engine.h"
@@ -49,6 +50,8 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         auto& design = designNode.add<DesignEventsManager>();
         design.settings = context.settings.analytics;
         analytics.add<AnalyticsManager>().designEvents = &design;
+        // The desktop has no push service; the main menu gives it the handler that sends the id.
+        root.addChild("CustomPushManager").add<CustomPushManager>();
         scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);
     });
 }

@@ -8,36 +8,8 @@ written twice by hand. A label written "@id" shows the text of that id in the cu
 import json
 import os
 
-GOLD, CREAM, WHITE, DARK = "#ffd54a", "#ffe9a8", "#ffffff", "#1b1b1b"
-
-
-def text(value, size=30, color=WHITE, bold=False, **extra):
-    t = {"text": value, "fontSize": size, "color": color}
-    if bold:
-        t["bold"] = True
-    t.update(extra)
-    return t
-
-
-def node(name, position=(0, 0), size=(0, 0), children=None, **elements):
-    n = {"name": name}
-    if position != (0, 0):
-        n["position"] = list(position)
-    if size != (0, 0):
-        n["size"] = list(size)
-    n.update(elements)
-    if children:
-        n["children"] = children
-    return n
-
-
-def hidden(n):
-    n["active"] = False
-    return n
-
-
-def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK):
-    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
+from layout_kit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
+from shared_panels import friends_panel, profile_panel
 
 
 def seat(name, w, top):
@@ -92,12 +64,6 @@ def slider(name):
     ]))
 
 
-def panel(name, size, title, children):
-    return hidden(node(name, size=size, image={"color": "#141414f2"},
-                       children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
-                       + children))
-
-
 SEATS = [(-300, 330), (-720, 150), (-560, -330), (0, -360), (560, -330), (720, 150)]
 
 rules = [f"@rules_{i}" for i in range(1, 8)]
@@ -145,7 +111,7 @@ layout = {
             node("HUD", children=[
                 button("MenuButton", (-860, -490), "@table_menu", (160, 70), color="#000000a0", label_color=WHITE),
                 hidden(button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE)),
-                hidden(button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE)),
+                button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE),
                 button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE),
                 hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
                             text=text("@table_video_reconnecting", 28))),
@@ -159,18 +125,20 @@ layout = {
                 button("NewRoomButton", (0, 30), "@menu_new_table", (460, 80)),
                 button("HandRankButton", (0, 130), "@menu_hand_ranking", (460, 80)),
                 button("ExitButton", (0, 230), "@menu_leave", (460, 80), color="#b3412e", label_color=WHITE),
-                button("CloseButton", (300, -330), "X", (70, 70), color="#000000", label_color=WHITE),
+                close_button((300, -330)),
                 hidden(node("ShareToast", (0, 320), (600, 50), text=text("@menu_share_done", 28, GOLD))),
             ]),
             panel("RulesPanel", (980, 760), "@rules_title", [
                 *[node(f"Rule{i}", (0, -220 + 75 * i), (880, 64), text=text(r, 32, align="left"))
                   for i, r in enumerate(rules)],
-                button("CloseButton", (440, -330), "X", (70, 70), color="#000000", label_color=WHITE),
+                close_button((440, -330)),
             ]),
             panel("ExitPanel", (720, 380), "@exit_title", [
                 button("LeaveButton", (-150, 60), "@exit_leave", (240, 90), color="#b3412e", label_color=WHITE),
                 button("CloseButton", (150, 60), "@exit_stay", (240, 90)),
             ]),
+            profile_panel(),
+            friends_panel(),
         ]),
     ],
 }

@@ -3,11 +3,11 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "server_link/NetworkManager.h"
-#include "table/hud/LayoutBinding.h"
+#include "engine/LayoutBinding.h"
 
 void ExitPanel::awake() {
-    hud::onButton(*this, LEAVE_BUTTON, [this] { exit(); });
-    hud::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
+    engine::layout::onButton(*this, LEAVE_BUTTON, [this] { exit(); });
+    engine::layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
 }
 
 void ExitPanel::hide() { node().setActive(false); }

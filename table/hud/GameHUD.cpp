@@ -4,7 +4,7 @@
 #include "engine/Node.h"
 #include "table/GameManager.h"
 #include "table/hud/ExitPanel.h"
-#include "table/hud/LayoutBinding.h"
+#include "engine/LayoutBinding.h"
 #include "table/hud/MenuPanel.h"
 #include "table/hud/RulesPanel.h"
 
@@ -21,10 +21,10 @@ void hideNode(engine::Node* panel) {
 }  // namespace
 
 void GameHUD::awake() {
-    hud::onButton(*this, MENU_BUTTON, [this] { showMenuPanel(); });
-    hud::onButton(*this, SETTINGS_BUTTON, [this] { showSettingsPanel(); });
-    hud::onButton(*this, FRIENDS_BUTTON, [this] { showFriendsPanel(); });
-    hud::onButton(*this, ADD_BOT_BUTTON, [this] { addBot(); });
+    engine::layout::onButton(*this, MENU_BUTTON, [this] { showMenuPanel(); });
+    engine::layout::onButton(*this, SETTINGS_BUTTON, [this] { showSettingsPanel(); });
+    engine::layout::onButton(*this, FRIENDS_BUTTON, [this] { showFriendsPanel(); });
+    engine::layout::onButton(*this, ADD_BOT_BUTTON, [this] { addBot(); });
     if (!callDisconnectIcon) callDisconnectIcon = node().find(CALL_DISCONNECT_ICON);
     if (!callDisconnectIcon)
         engine().log().error("The layout has no node '" + node().path() + "/" + CALL_DISCONNECT_ICON + "'");

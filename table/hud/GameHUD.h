@@ -17,8 +17,8 @@ class RulesPanel;
 
 class GameHUD : public engine::Component {
 public:
-    // Set with the scene. The profile, friends and settings panels come with their own screens;
-    // until then the display shows and hides their nodes.
+    // Set with the scene. The profile, friends and settings panels are nodes the display shows
+    // and hides; their screens (ProfilePanel, the friends screen of social/) sit on them.
     engine::Node* profilePanel = nullptr;
     RulesPanel* rulesPanel = nullptr;
     MenuPanel* menuPanel = nullptr;

@@ -8,18 +8,18 @@
 #include "table/AudioManager.h"
 #include "table/GameManager.h"
 #include "table/hud/GameHUD.h"
-#include "table/hud/LayoutBinding.h"
+#include "engine/LayoutBinding.h"
 
 #include <string>
 
 void MenuPanel::awake() {
-    soundToggle = hud::onToggle(*this, SOUND_TOGGLE, [this](bool isOn) { onSoundToggle(isOn); });
-    privateToggle = hud::onToggle(*this, PRIVATE_TOGGLE, [this](bool isOn) { onPublicToggle(isOn); });
-    hud::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
-    hud::onButton(*this, NEW_ROOM_BUTTON, [this] { newRoom(); });
-    hud::onButton(*this, HAND_RANK_BUTTON, [this] { handRank(); });
-    hud::onButton(*this, EXIT_BUTTON, [this] { exit(); });
-    hud::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
+    soundToggle = engine::layout::onToggle(*this, SOUND_TOGGLE, [this](bool isOn) { onSoundToggle(isOn); });
+    privateToggle = engine::layout::onToggle(*this, PRIVATE_TOGGLE, [this](bool isOn) { onPublicToggle(isOn); });
+    engine::layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
+    engine::layout::onButton(*this, NEW_ROOM_BUTTON, [this] { newRoom(); });
+    engine::layout::onButton(*this, HAND_RANK_BUTTON, [this] { handRank(); });
+    engine::layout::onButton(*this, EXIT_BUTTON, [this] { exit(); });
+    engine::layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
     if (!shareToast) shareToast = node().find(SHARE_TOAST);
 }
 

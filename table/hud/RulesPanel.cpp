@@ -1,8 +1,8 @@
 #include "table/hud/RulesPanel.h"
 
 #include "engine/Node.h"
-#include "table/hud/LayoutBinding.h"
+#include "engine/LayoutBinding.h"
 
-void RulesPanel::awake() { hud::onButton(*this, CLOSE_BUTTON, [this] { hide(); }); }
+void RulesPanel::awake() { engine::layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); }); }
 
 void RulesPanel::hide() { node().setActive(false); }

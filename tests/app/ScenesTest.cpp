@@ -1,5 +1,6 @@
 #include "app/scenes/GameSceneWiring.h"
 #include "app/scenes/Scenes.h"
+#include "diagnostics/CustomPushManager.h"
 #include "engine/Layout.h"
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
@@ -123,6 +124,7 @@ TEST_F(ScenesTest, BootBringsUpTheServicesAndTheSplashHandsOverToTheWayIn) {
     backend.autoConnect = false;
     app::registerScenes(e, context);
     throughTheSplash(t, context, backend);
+    EXPECT_NE(CustomPushManager::Instance, nullptr);
     auto& menu = *e.findScene(context.settings.scenes.mainMenu);
     auto& play = menu.find("Background/Play")->require<engine::Button>();
     ASSERT_TRUE(play.click());

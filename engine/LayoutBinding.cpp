@@ -1,26 +1,26 @@
-#include "table/hud/LayoutBinding.h"
+#include "engine/LayoutBinding.h"
 
 #include "engine/Engine.h"
-#include "engine/Node.h"
 #include "engine/Ui.h"
 
 #include <string>
 
-namespace hud {
+namespace engine::layout {
 
-namespace {
-
-template <typename Element>
-Element* element(engine::Component& owner, std::string_view path, const char* kind) {
-    engine::Node* node = owner.node().find(path);
-    Element* found = node ? node->get<Element>() : nullptr;
-    if (!found)
-        owner.engine().log().error("The layout has no " + std::string(kind) + " '" + owner.node().path() + "/" +
-                                   std::string(path) + "'");
-    return found;
+void reportMissing(engine::Component& owner, std::string_view path, std::string_view kind) {
+    owner.engine().log().error("The layout has no " + std::string(kind) + " '" + owner.node().path() + "/" +
+                               std::string(path) + "'");
 }
 
-}  // namespace
+engine::Node* nodeAt(engine::Component& owner, std::string_view path) {
+    engine::Node* node = owner.node().find(path);
+    if (!node) reportMissing(owner, path, "node");
+    return node;
+}
+
+void show(engine::Node* node, bool shown) {
+    if (node) node->setActive(shown);
+}
 
 bool onButton(engine::Component& owner, std::string_view path, std::function<void()> action) {
     auto* button = element<engine::Button>(owner, path, "Button");
@@ -35,4 +35,4 @@ engine::Toggle* onToggle(engine::Component& owner, std::string_view path, std::f
     return toggle;
 }
 
-}  // namespace hud
+}  // namespace engine::layout

@@ -1,0 +1,42 @@
+"""The pieces every layout generator builds its nodes from (format in docs/layouts.md)."""
+
+GOLD, CREAM, WHITE, DARK = "#ffd54a", "#ffe9a8", "#ffffff", "#1b1b1b"
+
+
+def text(value, size=30, color=WHITE, bold=False, **extra):
+    t = {"text": value, "fontSize": size, "color": color}
+    if bold:
+        t["bold"] = True
+    t.update(extra)
+    return t
+
+
+def node(name, position=(0, 0), size=(0, 0), children=None, **elements):
+    n = {"name": name}
+    if position != (0, 0):
+        n["position"] = list(position)
+    if size != (0, 0):
+        n["size"] = list(size)
+    n.update(elements)
+    if children:
+        n["children"] = children
+    return n
+
+
+def hidden(n):
+    n["active"] = False
+    return n
+
+
+def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK):
+    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
+
+
+def close_button(position):
+    return button("CloseButton", position, "X", (70, 70), color="#000000", label_color=WHITE)
+
+
+def panel(name, size, title, children):
+    return hidden(node(name, size=size, image={"color": "#141414f2"},
+                       children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
+                       + children))

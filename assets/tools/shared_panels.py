@@ -1,0 +1,84 @@
+"""The player profile, the friends screen and the log viewer, for every layout that shows them.
+
+Their components find these elements by name (table/hud/ProfilePanel.h, social/FriendsManager.h,
+social/FriendRow.h, diagnostics/LogsPanel.h).
+"""
+from layout_kit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
+
+GREEN, RED = "#3a9d4f", "#b3412e"
+
+
+def profile_panel():
+    return panel("ProfilePanel", (760, 720), "@profile_title", [
+        node("ProfileImage", (-220, -150), (200, 200), image={"sprite": "avatars/Default.svg"}, rawImage={}),
+        node("NameText", (120, -200), (420, 60), text=text("", 40, WHITE, True, align="left")),
+        node("LevelText", (120, -140), (420, 50), text=text("", 30, CREAM, align="left")),
+        node("BalanceText", (120, -85), (420, 50), text=text("", 34, GOLD, True, align="left")),
+        node("AudioLabel", (-110, 20), (360, 60), text=text("@profile_mute", 32, align="left")),
+        node("AudioToggle", (200, 20), (120, 56), toggle={}),
+        hidden(button("AddFriendButton", (0, 120), "@profile_add_friend", (460, 80))),
+        hidden(button("AcceptFriendButton", (0, 120), "@profile_accept_friend", (460, 80), color=GREEN,
+                      label_color=WHITE)),
+        hidden(node("RequestSubmitedButton", (0, 120), (460, 80), image={"color": "#ffffff30"},
+                    text=text("@profile_request_sent", 34, CREAM))),
+        button("ShowReportButton", (0, 230), "@profile_report", (460, 80), color=RED, label_color=WHITE),
+        close_button((320, -300)),
+        hidden(node("ReportPanel", (0, 120), (720, 300), image={"color": "#000000f0"}, children=[
+            node("ReportText", (0, -60), (660, 120), text=text("@report_question", 32, CREAM)),
+            button("ReportButton", (-150, 80), "@profile_report", (260, 80), color=RED, label_color=WHITE),
+            button("CancelButton", (150, 80), "@profile_cancel", (260, 80)),
+        ])),
+    ])
+
+
+def friend_row():
+    return {
+        "name": "RowTemplate", "template": True, "position": [0, -225], "size": [860, 110], "image": {"color": "#ffffff14"},
+        "children": [
+            node("AvatarIcon", (-370, 0), (90, 90), image={"sprite": "avatars/Default.svg"}, rawImage={}),
+            node("DisplayNameText", (-110, -18), (400, 50), text=text("", 34, WHITE, True, align="left")),
+            node("StatusText", (-110, 26), (400, 40), text=text("", 26, GREEN, align="left")),
+            hidden(node("OnlineIcon", (-335, 35), (22, 22), image={"color": GREEN})),
+            hidden(node("PendingPanel", (300, 0), children=[
+                button("AcceptButton", (-70, 0), "@friends_accept", (130, 70), color=GREEN, label_color=WHITE),
+                button("DeclineButton", (70, 0), "@friends_decline", (130, 70), color=RED, label_color=WHITE),
+            ])),
+            hidden(node("FriendsPanel", (300, 0), children=[
+                hidden(button("JoinButton", (0, 0), "@friends_join", (200, 70), color=GREEN, label_color=WHITE)),
+                hidden(node("InviteToggle", (40, 0), (120, 56), toggle={})),
+            ])),
+        ],
+    }
+
+
+def tab(name, position, label, notification=False):
+    """A tab: its switch is the check mark, with the label beside it."""
+    x, y = position
+    children = [node("Label", (150, 0), (220, 70), text=text(label, 36, WHITE, True, align="left"))]
+    if notification:
+        children.append(hidden(node("NotificationIcon", (240, -24), (28, 28), image={"color": RED})))
+    return node(name, (x - 100, y), (90, 46), toggle={}, children=children)
+
+
+def friends_panel():
+    return panel("FriendsPanel", (960, 900), "@friends_title", [
+        tab("FriendsTab", (-170, -330), "@friends_tab_friends"),
+        tab("RequestsTab", (170, -330), "@friends_tab_requests", notification=True),
+        node("List", (0, 10), (880, 560), children=[friend_row()]),
+        hidden(button("InviteButton", (-220, 370), "@friends_invite", (380, 80))),
+        button("ShareButton", (220, 370), "@menu_share", (380, 80)),
+        hidden(node("ShareToast", (0, 300), (600, 50), text=text("@menu_share_done", 28, GOLD))),
+        close_button((420, -410)),
+    ])
+
+
+def logs_panel():
+    return panel("LogsPanel", (1400, 900), "@logs_title", [
+        node("Lines", (0, -10), (1320, 660), children=[
+            {"name": "Line", "template": True, "size": [1300, 110],
+             "text": text("", 18, CREAM, align="left")},
+        ]),
+        button("CopyButton", (-320, 380), "@logs_copy", (280, 80)),
+        button("ClearButton", (0, 380), "@logs_clear", (280, 80), color=RED, label_color=WHITE),
+        button("CloseButton", (320, 380), "@logs_close", (280, 80), color="#000000", label_color=WHITE),
+    ])

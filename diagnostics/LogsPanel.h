@@ -1,0 +1,41 @@
+#pragma once
+// The on-screen log viewer: one line per short record that LogManager keeps (the notice of
+// dropped records first, when there is one), and the full records copied to the clipboard.
+// What it shows is what the manager held when the panel was last shown, the newest record at
+// the bottom of the lines' area.
+//
+// Layout, under the panel's node: the hidden Text template "Lines/Line"; Buttons "CopyButton",
+// "ClearButton" and "CloseButton".
+
+#include "engine/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+}
+
+class LogsPanel : public engine::Component {
+public:
+    static constexpr const char* LINE_TEMPLATE = "Lines/Line";
+    static constexpr const char* COPY_BUTTON = "CopyButton";
+    static constexpr const char* CLEAR_BUTTON = "ClearButton";
+    static constexpr const char* CLOSE_BUTTON = "CloseButton";
+
+    // Found under the panel when not set.
+    engine::Text* text = nullptr;
+    std::vector<engine::Text*> lines;
+    std::string fullText;
+
+    void displayText();
+    void clear();
+    void copyLogs();
+    // Empties the manager's records; the lines on screen stay until the panel is shown again.
+    void clearLogs();
+    void closePanel();
+
+protected:
+    void awake() override;
+    void onEnable() override { displayText(); }
+};

@@ -1,0 +1,180 @@
+#include "social/FriendsManager.h"
+
+#include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/Engine.h"
+#include "engine/LayoutBinding.h"
+#include "engine/Node.h"
+#include "menu/MyUtilities.h"
+#include "menu/ShareSheet.h"
+#include "server_link/NetworkManager.h"
+#include "social/FriendRow.h"
+
+#include <algorithm>
+
+namespace QuorvexUtilities::Friends {
+
+namespace {
+
+using engine::layout::show;
+
+ServerLink::ProxyManager* proxies() {
+    return NetworkManager::Instance ? &NetworkManager::Instance->proxyManager : nullptr;
+}
+
+}  // namespace
+
+void FriendsManager::findElements() {
+    if (found_) return;
+    found_ = true;
+    namespace layout = engine::layout;
+    if (!rowTemplate) rowTemplate = layout::element<FriendRow>(*this, ROW_TEMPLATE, "FriendRow");
+    if (!notificationIcon) notificationIcon = layout::nodeAt(*this, NOTIFICATION_ICON);
+    if (!inviteFriendsButton) inviteFriendsButton = layout::nodeAt(*this, INVITE_BUTTON);
+    if (!shareToast) shareToast = node().find(SHARE_TOAST);
+    if (toggles.empty()) {
+        toggles.push_back(layout::element<engine::Toggle>(*this, FRIENDS_TAB, "Toggle"));
+        toggles.push_back(layout::element<engine::Toggle>(*this, REQUESTS_TAB, "Toggle"));
+        toggles.erase(std::remove(toggles.begin(), toggles.end(), nullptr), toggles.end());
+    }
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        engine::Toggle* tab = toggles[i];
+        tab->onValueChanged.subscribe(this, guard([this, tab, friendsTab = i == 0](bool isOn) {
+            if (!isOn) return handleToggles(tab);  // a chosen tab stays chosen
+            if (friendsTab) showFriends(tab);
+            else showPending(tab);
+        }));
+    }
+    layout::onButton(*this, INVITE_BUTTON, [this] { inviteFriends(); });
+    layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
+}
+
+void FriendsManager::onEnable() {
+    findElements();
+    if (shareToast) shareToast->setActive(false);
+    if (auto* p = proxies()) {
+        p->friendsProxy.onFriendsReceived.subscribe(this, &FriendsManager::setRows);
+        p->friendsProxy.onPendingInvitationsReceived.subscribe(this, &FriendsManager::setRows);
+    }
+    if (rowTemplate) rowTemplate->node().setActive(false);
+    invitedFriends.clear();
+    show(inviteFriendsButton, false);
+    if (toggles.empty()) engine().log().error("FriendsManager on '" + node().path() + "' has no tabs");
+    else showFriends(toggles.front());
+    const auto* p = proxies();
+    show(notificationIcon, p && !p->friendsProxy.invitations.empty());
+}
+
+void FriendsManager::onDisable() {
+    if (auto* p = proxies()) {
+        p->friendsProxy.onFriendsReceived.unsubscribe(this, &FriendsManager::setRows);
+        p->friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &FriendsManager::setRows);
+    }
+}
+
+void FriendsManager::handleToggles(engine::Toggle* toggle) {
+    const auto mark = [](engine::Toggle* tab, bool on, const engine::Color& color) {
+        tab->setIsOnWithoutNotify(on);
+        if (auto* label = tab->node().find(TAB_LABEL); label && label->get<engine::Text>())
+            label->get<engine::Text>()->color = color;
+    };
+    for (auto* tab : toggles) mark(tab, false, unselectedTextColor);
+    if (toggle) mark(toggle, true, selectedTextColor);
+}
+
+void FriendsManager::showFriends(engine::Toggle* toggle) {
+    handleToggles(toggle);
+    isFriend = true;
+    if (auto* p = proxies()) p->friendsProxy.requestFriends();
+}
+
+void FriendsManager::showPending(engine::Toggle* toggle) {
+    handleToggles(toggle);
+    isFriend = false;
+    if (auto* p = proxies()) p->friendsProxy.requestPendingInvitations();
+}
+
+void FriendsManager::clearRows() {
+    for (auto* row : rows) row->node().destroy();
+    rows.clear();
+}
+
+void FriendsManager::connect(FriendRow& row) {
+    row.onAcceptFriend.subscribe(this, guard([](const std::string& id) {
+        if (auto* p = proxies()) p->friendsProxy.addFriend(id);
+    }));
+    row.onDeclineFriend.subscribe(this, guard([](const std::string& id) {
+        if (auto* p = proxies()) p->friendsProxy.removeFriend(id);
+    }));
+    row.onPlayWithFriend.subscribe(this, guard([](const std::string& code) {
+        if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
+    }));
+    row.onToggleFriend.subscribe(this, guard([this](const std::string& id, bool isOn) { toggleFriend(id, isOn); }));
+}
+
+void FriendsManager::setRows(const std::vector<FriendData>& list) {
+    engine().log().info(DATA_COUNT + std::to_string(list.size()));
+    clearRows();
+    if (!rowTemplate) return;
+    engine::Node& content = *rowTemplate->node().parent();
+    // Rows stack downwards from the template's place.
+    const engine::Vec2 first = rowTemplate->node().position;
+    const float step = rowTemplate->node().size.y + ROW_GAP;
+    for (const auto& person : list) {
+        auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
+        row->node().position = {first.x, first.y + step * static_cast<float>(rows.size())};
+        connect(*row);
+        row->setRow(person._id, person.display_name, "", person.online, isFriend);
+        if (person.table_info.lobby_code != 0) row->setLobbyCode(person.table_info.lobby_code);
+        else row->setInvitationToggle();
+        rows.push_back(row);
+    }
+    rowTemplate->node().setActive(false);
+}
+
+void FriendsManager::toggleFriend(const std::string& id, bool isOn) {
+    if (isOn) {
+        invitedFriends.push_back(id);
+    } else if (const auto it = std::find(invitedFriends.begin(), invitedFriends.end(), id);
+               it != invitedFriends.end()) {
+        invitedFriends.erase(it);
+    }
+    show(inviteFriendsButton, !invitedFriends.empty());
+}
+
+void FriendsManager::inviteFriends() {
+    auto* p = proxies();
+    if (!p) {
+        engine().log().error("FriendsManager: invitations need the NetworkManager");
+        return;
+    }
+    if (p->roomProxy.tableInfo) {
+        sendInvitations();
+        AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::INVITEFRIENDTABLE);
+        return;
+    }
+    if (queueAfterNewTable) queueAfterNewTable(guard([this] { sendInvitations(); }));
+    else engine().log().warning("FriendsManager: nothing sends the invitations once the new table is announced");
+    p->roomProxy.findRoom(false);
+    AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::FRIENDSOPENLOBBY);
+}
+
+void FriendsManager::sendInvitations() {
+    auto* p = proxies();
+    if (!p || !p->roomProxy.tableInfo) {
+        engine().log().warning("FriendsManager: there is no table to invite friends to");
+        return;
+    }
+    const std::string code = std::to_string(p->roomProxy.tableInfo->lobby_code);
+    for (const auto& id : invitedFriends) p->friendsProxy.inviteFriend(id, code);
+    invitedFriends.clear();
+}
+
+void FriendsManager::shareCode() {
+    const auto* p = proxies();
+    if (!p || !p->roomProxy.tableInfo) return;
+    ShareSheet sheet(engine(), shareToast);
+    MyUtilities::shareCode(std::to_string(p->roomProxy.tableInfo->lobby_code), shareNote, sheet);
+}
+
+}  // namespace QuorvexUtilities::Friends

@@ -1,0 +1,79 @@
+#pragma once
+// The friends screen: the player's friends or the requests that wait for an answer, one row per
+// person in the backend's order; accepting and declining; joining a friend's table; choosing
+// friends and inviting them to the player's table (opening a private table first when there is
+// none); and sharing the table's code. The table's heads-up display and the main menu open the
+// same screen.
+//
+// Layout, under the screen's node: Toggles "FriendsTab" and "RequestsTab" (each with a Text
+// "Label"), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
+// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has one, the node
+// "ShareToast".
+
+#include "engine/Component.h"
+#include "engine/Ui.h"
+#include "protocol/records/FriendsRecords.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace QuorvexUtilities::Friends {
+
+class FriendRow;
+
+class FriendsManager : public engine::Component {
+public:
+    using FriendData = QuorvexUtilities::ServerLink::FriendData;
+
+    static constexpr const char* FRIENDS_TAB = "FriendsTab";
+    static constexpr const char* REQUESTS_TAB = "RequestsTab";
+    static constexpr const char* TAB_LABEL = "Label";
+    static constexpr const char* NOTIFICATION_ICON = "RequestsTab/NotificationIcon";
+    static constexpr const char* ROW_TEMPLATE = "List/RowTemplate";
+    static constexpr const char* INVITE_BUTTON = "InviteButton";
+    static constexpr const char* SHARE_BUTTON = "ShareButton";
+    static constexpr const char* SHARE_TOAST = "ShareToast";
+    static constexpr const char* DATA_COUNT = "Data count:";
+    static constexpr float ROW_GAP = 8;  // between two rows, below the template's height
+
+    // Found under the screen when not set. The first tab is the friends tab.
+    FriendRow* rowTemplate = nullptr;
+    engine::Node* notificationIcon = nullptr;
+    std::vector<engine::Toggle*> toggles;
+    engine::Node* inviteFriendsButton = nullptr;
+    engine::Node* shareToast = nullptr;
+    engine::Color selectedTextColor{1.0f, 0.835f, 0.29f, 1};
+    engine::Color unselectedTextColor{1, 1, 1, 0.6f};
+    // Setting: the product's note at the end of the share text.
+    std::string shareNote;
+    // Set by the main menu: runs the given work once the private table that invite asks for is
+    // announced. Without it, invitations that need a new table are not sent.
+    std::function<void(std::function<void()>)> queueAfterNewTable;
+
+    std::vector<FriendRow*> rows;
+    bool isFriend = true;
+    std::vector<std::string> invitedFriends;  // in the order chosen
+
+    void showFriends(engine::Toggle* toggle);
+    void showPending(engine::Toggle* toggle);
+    void clearRows();
+    void toggleFriend(const std::string& id, bool isOn);
+    void inviteFriends();
+    void sendInvitations();
+    void shareCode();
+    void handleToggles(engine::Toggle* toggle);
+
+protected:
+    void awake() override { findElements(); }
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void findElements();
+    void setRows(const std::vector<FriendData>& list);
+    void connect(FriendRow& row);
+    bool found_ = false;
+};
+
+}  // namespace QuorvexUtilities::Friends

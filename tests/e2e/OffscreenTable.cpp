@@ -1,0 +1,47 @@
+#include "OffscreenTable.h"
+
+#include "platform/qt/Services.h"
+
+#include <fstream>
+
+namespace e2e {
+
+engine::headless::TestEngineOptions OffscreenTable::inLanguage(const char* systemLanguage) {
+    engine::headless::TestEngineOptions options;
+    options.systemLanguage = systemLanguage;
+    return options;
+}
+
+engine::Engine& OffscreenTable::withScenes(engine::Engine& engine, const app::SceneContext& context) {
+    platform::qt::installServices(engine, {context.assetRoot, false});
+    app::registerScenes(engine, context);
+    return engine;
+}
+
+OffscreenTable::OffscreenTable(const char* systemLanguage)
+    : server_(serverFolder_.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}),
+      test_(inLanguage(systemLanguage)), context_(sceneContextFor(server_)),
+      window_(withScenes(test_.engine(), context_), offscreenWindowOptions(context_.assetRoot)) {
+    window_.show();
+}
+
+void OffscreenTable::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        window_.runFrame(1.0f / 6);
+        platform::qt::Application::processEvents();
+    }
+}
+
+bool OffscreenTable::playOneRound(const std::function<void()>& midRound) {
+    return playOneRoundWithTwoBots(
+        engine(), [this] { frames(1); }, [this] { engine().waitForWork(std::chrono::milliseconds(16)); }, midRound);
+}
+
+bool isRealPng(const std::filesystem::path& file) {
+    std::ifstream png(file, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    return std::string(magic + 1, 3) == "PNG" && std::filesystem::file_size(file) > 10000u;
+}
+
+}  // namespace e2e

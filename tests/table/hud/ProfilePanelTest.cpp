@@ -1,0 +1,175 @@
+#include "HudFixture.h"
+
+#include "localization/LocalizationText.h"
+#include "table/hud/ProfilePanel.h"
+#include "video/VideoConferenceController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QuorvexUtilities::Localization::LocalizationText;
+using QuorvexUtilities::ServerLink::FriendData;
+
+// A conference that reports one muted player and records whose sound the panel changed.
+class RecordingConference : public VideoConferenceController {
+public:
+    std::string muted;
+    std::vector<std::string> toggled;
+    [[nodiscard]] bool getPlayerMuteState(const std::string& id) const override { return id == muted; }
+    void ToggleMutePlayer(const std::string& id) override { toggled.push_back(id); }
+};
+
+class ProfilePanelTest : public hudtest::HudFixture {
+protected:
+    ProfilePanel* panel = nullptr;
+    RecordingConference* conference = nullptr;
+
+    void SetUp() override {
+        HudFixture::SetUp();
+        enterTable();
+        engine::Node& p = *profile;
+        p.addChild(ProfilePanel::PROFILE_IMAGE).add<engine::RawImage>();
+        for (const char* name : {ProfilePanel::NAME_TEXT, ProfilePanel::LEVEL_TEXT, ProfilePanel::BALANCE_TEXT})
+            p.addChild(name).add<engine::Text>();
+        p.addChild(ProfilePanel::AUDIO_TOGGLE).add<engine::Toggle>();
+        for (const char* name : {ProfilePanel::ADD_FRIEND_BUTTON, ProfilePanel::ACCEPT_FRIEND_BUTTON,
+                                 ProfilePanel::SHOW_REPORT_BUTTON, ProfilePanel::CLOSE_BUTTON})
+            button(p, name);
+        p.addChild(ProfilePanel::REQUEST_SUBMITED_BUTTON);
+        auto& report = panelNode(p, ProfilePanel::REPORT_PANEL);
+        auto& question = report.addChild("ReportText");
+        question.add<engine::Text>();
+        question.add<LocalizationText>(ProfilePanel::REPORT_QUESTION);
+        button(report, "ReportButton");
+        button(report, "CancelButton");
+        panel = &p.add<ProfilePanel>();
+        conference = &table->node().addChild("Video").add<RecordingConference>();
+        table->references.videoConferenceController = conference;
+        hud->profilePanel = profile;
+    }
+
+    void openProfile(const std::string& id, bool local = false, bool bot = false) {
+        panel->setProfile(id, "Name " + id, nullptr, "", "1.2K", local, bot);
+        e.runFrame(0.02f);
+    }
+    bool pressInPanel(const std::string& path) { return press("ProfilePanel/" + path); }
+    [[nodiscard]] bool shownAt(const std::string& path) const { return profile->child(path).activeSelf(); }
+    // Which friend button shows: add, accept, request sent.
+    [[nodiscard]] std::vector<bool> friendButtons() const {
+        return {shownAt(ProfilePanel::ADD_FRIEND_BUTTON), shownAt(ProfilePanel::ACCEPT_FRIEND_BUTTON),
+                shownAt(ProfilePanel::REQUEST_SUBMITED_BUTTON)};
+    }
+    [[nodiscard]] std::string reportTextId() const {
+        return profile->child(ProfilePanel::REPORT_TEXT).require<LocalizationText>().id;
+    }
+    static FriendData person(const std::string& id) {
+        FriendData f;
+        f._id = id;
+        return f;
+    }
+};
+
+TEST_F(ProfilePanelTest, OpeningFillsThePanelAndShowsIt) {
+    profile->setActive(false);
+    openProfile("B");
+    EXPECT_TRUE(profile->activeSelf());
+    EXPECT_EQ(panel->id, "B");
+    EXPECT_EQ(profile->child(ProfilePanel::NAME_TEXT).require<engine::Text>().text, "Name B");
+    EXPECT_EQ(profile->child(ProfilePanel::LEVEL_TEXT).require<engine::Text>().text, "Level: ");
+    EXPECT_EQ(profile->child(ProfilePanel::BALANCE_TEXT).require<engine::Text>().text, "1.2K");
+    EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
+    EXPECT_TRUE(pressInPanel(ProfilePanel::CLOSE_BUTTON));
+    EXPECT_FALSE(profile->activeSelf());
+}
+
+TEST_F(ProfilePanelTest, TheFriendButtonFollowsWhoThePlayerIs) {
+    auto& proxy = network->proxyManager.friendsProxy;
+    proxy.friends = {person("F")};
+    proxy.invitations = {person("R"), person("B")};
+    struct Case {
+        const char* id;
+        bool local, bot;
+        std::vector<bool> expected;  // add, accept, request sent
+    };
+    const std::vector<Case> cases = {
+        {"me", true, false, {false, false, false}},  // the local player
+        {"B", false, true, {false, false, false}},   // a bot, even one with a request
+        {"F", false, false, {false, false, false}},  // already a friend
+        {"R", false, false, {false, true, false}},   // has sent a request
+        {"S", false, false, {true, false, false}},   // a stranger
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        openProfile(c.id, c.local, c.bot);
+        EXPECT_EQ(friendButtons(), c.expected);
+    }
+}
+
+TEST_F(ProfilePanelTest, AddingSendsTheRequestAndShowsItWasSentAcceptingLeavesTheButtons) {
+    network->proxyManager.friendsProxy.invitations = {person("R")};
+    openProfile("S");
+    const auto before = backend->friendCalls.size();
+    EXPECT_TRUE(pressInPanel(ProfilePanel::ADD_FRIEND_BUTTON));
+    ASSERT_EQ(backend->friendCalls.size(), before + 1);
+    EXPECT_EQ(backend->friendCalls.back().kind, "add");
+    EXPECT_EQ(backend->friendCalls.back().ids, std::vector<std::string>{"S"});
+    EXPECT_EQ(friendButtons(), (std::vector<bool>{false, false, true}));
+
+    openProfile("R");
+    EXPECT_TRUE(pressInPanel(ProfilePanel::ACCEPT_FRIEND_BUTTON));
+    ASSERT_EQ(backend->friendCalls.size(), before + 2);
+    EXPECT_EQ(backend->friendCalls.back().ids, std::vector<std::string>{"R"});
+    EXPECT_EQ(friendButtons(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ProfilePanelTest, TheSoundSwitchShowsTheConferencesStateAndOnlyThePlayerChangesIt) {
+    conference->muted = "M";
+    openProfile("M");
+    auto& toggle = profile->child(ProfilePanel::AUDIO_TOGGLE).require<engine::Toggle>();
+    EXPECT_TRUE(toggle.isOn());
+    openProfile("S");
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_TRUE(conference->toggled.empty());  // filling the panel changed nobody's sound
+    toggle.setIsOn(true);
+    EXPECT_EQ(conference->toggled, std::vector<std::string>{"S"});
+}
+
+TEST_F(ProfilePanelTest, OneReportLocksEveryProfileUntilTheTablesCooldownEnds) {
+    table->settings.reportCooldown = 310;
+    openProfile("B");
+    EXPECT_EQ(reportTextId(), ProfilePanel::REPORT_QUESTION);
+    EXPECT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
+    EXPECT_TRUE(shownAt(ProfilePanel::REPORT_PANEL));
+    EXPECT_TRUE(pressInPanel(ProfilePanel::REPORT_BUTTON));
+    EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
+    const auto reports = [this] {
+        std::vector<std::string> payloads;
+        for (const auto& r : backend->rpcs)
+            if (r.id == "report") payloads.push_back(r.payload);
+        return payloads;
+    };
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_NE(reports()[0].find("\"B\""), std::string::npos) << reports()[0];
+
+    struct Case {
+        double after;  // seconds since the report
+        const char* textId;
+        bool button;
+    };
+    double elapsed = 0;
+    for (const auto& c : {Case{1, ProfilePanel::REPORT_ALERT, false}, Case{300, ProfilePanel::REPORT_ALERT, false},
+                          Case{311, ProfilePanel::REPORT_QUESTION, true}}) {
+        SCOPED_TRACE(c.after);
+        for (; elapsed < c.after; elapsed += 0.5) e.runFrame(0.5f);
+        openProfile("C");  // another player's profile
+        EXPECT_EQ(reportTextId(), c.textId);
+        EXPECT_EQ(shownAt(ProfilePanel::REPORT_BUTTON), c.button);
+    }
+    EXPECT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
+    EXPECT_TRUE(pressInPanel(ProfilePanel::CANCEL_BUTTON));
+    EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
+    EXPECT_EQ(reports().size(), 1u);
+}
+
+}  // namespace
