@@ -2,11 +2,13 @@
 
 #include "Scenes.h"
 
+#include "app/scenes/ConnectionWiring.h"
 #include "diagnostics/AnalyticsManager.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "diagnostics/LogManager.h"
 #include "engine/Engine.h"
 #include "localization/LocalizationManager.h"
+#include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 
 namespace app {
@@ -46,6 +48,8 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         root.addChild("LogManager").add<LogManager>();
         configure(root.addChild("NetworkManager").add<NetworkManager>(), context.settings.server,
                   context.settings.scenes.disconnect);
+        root.addChild("ConnectionHandler").add<ConnectionHandler>().settings =
+            connectionHandlerSettings(context.settings);
         QuorvexUtilities::Localization::LocalizationSettings localization;
         for (const auto& doc : context.settings.assets.localization.languagesJson)
             localization.languagesJson.push_back(assetPath(context.settings.assets, doc));

@@ -3,6 +3,7 @@
 namespace app {
 
 void registerBootScene(engine::Engine& engine, const SceneContext& context);
+void registerDisconnectScene(engine::Engine& engine, const SceneContext& context);
 void registerEntryScene(engine::Engine& engine, const SceneContext& context);
 void registerGameScene(engine::Engine& engine, const SceneContext& context);
 
@@ -10,6 +11,7 @@ void registerScenes(engine::Engine& engine, const SceneContext& context) {
     registerBootScene(engine, context);
     registerEntryScene(engine, context);
     registerGameScene(engine, context);
+    registerDisconnectScene(engine, context);
 }
 
 }  // namespace app
