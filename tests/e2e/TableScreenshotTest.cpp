@@ -1,11 +1,4 @@
-#include "TableSceneFixture.h"
-
-#include "platform/qt/Application.h"
-#include "platform/qt/GameWindow.h"
-#include "platform/qt/Services.h"
-
-#include <cstdlib>
-#include <fstream>
+#include "OffscreenApp.h"
 
 namespace {
 
@@ -22,56 +15,24 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
 
 // The table mid-round in a real (offscreen) window, saved as a build artefact, in each language.
 TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QUICK_BACKEND", "software", 1);
-    int argc = 1;
-    char name[] = "e2e_screenshot_tests";
-    char* argv[] = {name, nullptr};
-    platform::qt::Application application(argc, argv);
-
-    engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"});
-    engine::headless::TestEngineOptions language;
-    language.systemLanguage = GetParam().systemLanguage;
-    engine::headless::TestEngine t(language);
-    auto& engine = t.engine();
-    const auto context = e2e::sceneContextFor(server);
-    platform::qt::installServices(engine, {context.assetRoot, false});
-    app::registerScenes(engine, context);
-
-    platform::qt::WindowOptions options;
-    options.assetRoot = context.assetRoot;
-    options.width = 1280;
-    options.height = 720;
-    options.driveFrames = false;
-    platform::qt::GameWindow window(engine, options);
-    window.show();
+    e2e::OffscreenApp screen(GetParam().systemLanguage);
+    auto& engine = screen.engine;
+    auto& window = screen.window;
 
     const std::filesystem::path shot = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / GetParam().file;
     std::filesystem::remove(shot);
     bool saved = false;
     const bool played = e2e::playOneRoundWithTwoBots(
         engine,
-        [&] {
-            window.runFrame(1.0f / 6);
-            platform::qt::Application::processEvents();
-        },
-        [&] { engine.waitForWork(std::chrono::milliseconds(16)); },
+        [&] { screen.frame(); }, [&] { screen.wait(); },
         [&] {
             // Let the dealt cards finish flying before the picture.
-            for (int i = 0; i < 6; ++i) {
-                window.runFrame(1.0f / 6);
-                platform::qt::Application::processEvents();
-            }
+            for (int i = 0; i < 6; ++i) screen.frame();
             saved = window.saveScreenshot(shot);
         });
     EXPECT_TRUE(played);
     ASSERT_TRUE(saved);
-    std::ifstream png(shot, std::ios::binary);
-    char magic[8] = {};
-    png.read(magic, 8);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_GT(std::filesystem::file_size(shot), 10000u);  // a real picture, not an empty frame
+    e2e::expectPicture(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableScreenshot,
