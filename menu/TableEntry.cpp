@@ -28,9 +28,8 @@ void TableEntry::start() {
 
 void TableEntry::connectNow() {
     auto* network = NetworkManager::Instance;
-    show("Connecting to " + network->usedUrl + ":" + std::to_string(network->usedPort) + "...", false);
-    if (network->client) network->reconnect();
-    else network->connect();
+    show("Connecting to " + network->serverAddress() + "...", false);
+    network->reconnect();  // drops what is left of an earlier link first
     startRoutine(watchConnection());
 }
 
@@ -41,8 +40,7 @@ engine::Routine TableEntry::watchConnection() {
         co_await engine::seconds(0.25);
     }
     if (!NetworkManager::Instance->isConnected())
-        show("Cannot reach the game server at " + NetworkManager::Instance->usedUrl + ":" +
-                 std::to_string(NetworkManager::Instance->usedPort) + ". Is it running?",
+        show("Cannot reach the game server at " + NetworkManager::Instance->serverAddress() + ". Is it running?",
              true);
 }
 

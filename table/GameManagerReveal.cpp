@@ -46,7 +46,7 @@ void GameManager::gotHand(const HandResponse& response) {
     HandResponse dealt = response;
     std::stable_sort(dealt.hand.begin(), dealt.hand.end(), HighestStrengthFirst{});
     std::vector<std::string> roundPlayers;
-    for (const PlayerPrefab* seat : players) roundPlayers.push_back(seat->id);
+    for (const PlayerPrefab* seat : players_) roundPlayers.push_back(seat->id);
 
     std::string problem;
     const auto hand = rulesHand(dealt, problem);
@@ -139,7 +139,7 @@ void GameManager::cardShowup(const CardShowupResponse& response) {
 }
 
 void GameManager::hidePlayersOfferPanel() {
-    for (PlayerPrefab* seat : players) seat->hideOfferPanel();
+    for (PlayerPrefab* seat : players_) seat->hideOfferPanel();
 }
 
 void GameManager::hideResultPanel() {

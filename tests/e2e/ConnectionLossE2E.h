@@ -83,7 +83,7 @@ protected:
     // Through the way in to a table with two bots, until the local player holds four cards.
     bool sitDownWithTwoBotsAndGetDealt() {
         engine.loadScene(app::kBootScene);
-        if (!runUntil([] { return GameManager::Instance && GameManager::Instance->players.size() == 1; })) {
+        if (!runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 1; })) {
             ADD_FAILURE() << "the local player never sat at a table";
             return false;
         }
@@ -96,7 +96,7 @@ protected:
             ADD_FAILURE() << "the local player was never dealt";
             return false;
         }
-        return GameManager::Instance->players.size() == 3;
+        return GameManager::Instance->players().size() == 3;
     }
 
     // The table's code and the local player's place in its seat order.
@@ -113,7 +113,7 @@ protected:
     void dropMySocket() {
         bool answered = false;
         network().rpc("test_drop", [&](const std::string&) { answered = true; }, nullptr,
-                      R"({"user_id":")" + network().session->userId + R"("})");
+                      R"({"user_id":")" + network().currentSession()->userId + R"("})");
         EXPECT_TRUE(runUntil([&] { return answered; }, std::chrono::seconds(10)));
     }
 };

@@ -27,9 +27,9 @@ TEST_F(ConnectionLossE2E, ADroppedSocketComesBackToTheSameSeatAndTheRoundGoesOn)
     // Nobody presses anything: the screen retries, rejoins and reloads the table by itself.
     ASSERT_TRUE(runUntil([&] {
         return engine.loadedScenes() == std::vector<std::string>{settings().scenes.game} &&
-               logged("Destroyed Game Manager") && GameManager::Instance && GameManager::Instance->players.size() == 3;
+               logged("Destroyed Game Manager") && GameManager::Instance && GameManager::Instance->players().size() == 3;
     })) << "not back at the table; scenes: " << describeScenes() << "; seats "
-        << (GameManager::Instance ? GameManager::Instance->players.size() : 0u) << "; log:\n" << problems();
+        << (GameManager::Instance ? GameManager::Instance->players().size() : 0u) << "; log:\n" << problems();
     EXPECT_EQ(whereIsit(), before) << "the same table, the same seat";
     EXPECT_TRUE(logged("Started Disconnection"));
 

@@ -34,11 +34,11 @@ TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
     };
 
     engine.loadScene(app::kBootScene);
-    ASSERT_TRUE(runUntil([] { return GameManager::Instance && GameManager::Instance->players.size() == 1; }));
+    ASSERT_TRUE(runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 1; }));
     auto& addBot = engine.findScene(context.settings.scenes.game)->find("Game/HUD/AddBotButton")->require<engine::Button>();
     addBot.click();
     addBot.click();
-    ASSERT_TRUE(runUntil([] { return GameManager::Instance->players.size() == 3; }));
+    ASSERT_TRUE(runUntil([] { return GameManager::Instance->players().size() == 3; }));
 
     app.server.kill();
     const std::string screen = context.settings.scenes.disconnect;

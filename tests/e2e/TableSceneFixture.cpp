@@ -37,7 +37,7 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
                              const std::function<void()>& wait, const std::function<void()>& midRound) {
     engine.loadScene(app::kBootScene);
     const bool seated = runUntil(frame, wait, [] {
-        return GameManager::Instance && GameManager::Instance->players.size() == 1;
+        return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));
     EXPECT_TRUE(seated) << "the local player never sat at a table";
     if (!seated) return false;
@@ -46,7 +46,7 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
     auto& addBot = game.find("Game/HUD/AddBotButton")->require<engine::Button>();
     EXPECT_TRUE(addBot.click());
     EXPECT_TRUE(addBot.click());
-    const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players.size() == 3; },
+    const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players().size() == 3; },
                                std::chrono::seconds(20));
     EXPECT_TRUE(full) << "the bots never sat down";
     if (!full) return false;
