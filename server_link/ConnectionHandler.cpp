@@ -20,5 +20,5 @@ void ConnectionHandler::update(float deltaTime) {
 
 void ConnectionHandler::connectionFailure() {
     connectionStatus = InternetConnectionStatus::Disconnected;
-    if (!isInDisconnect) engine().loadScene(settings.disconnectSceneName, engine::LoadSceneMode::Additive);
+    if (!isInDisconnect) engine().loadScene(disconnectSceneName, engine::LoadSceneMode::Additive);
 }

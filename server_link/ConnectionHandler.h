@@ -4,6 +4,7 @@
 // itself active here, so that only one retry loop ever runs.
 
 #include "engine/LongLived.h"
+#include "server_link/ConnectionSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -12,11 +13,8 @@ enum class InternetConnectionStatus : std::int32_t { Connected = 0, GracePeriod 
 
 class ConnectionHandler : public engine::LongLived<ConnectionHandler, engine::DuplicatePolicy::KeepFirst> {
 public:
-    struct Settings {
-        std::string disconnectSceneName = "Disconnect";
-        int counterTimeOut = 10;  // whole seconds without internet before the disconnect screen
-    };
-    Settings settings;
+    ConnectionSettings settings;  // counterTimeOut: the grace period
+    std::string disconnectSceneName = "Disconnect";
 
     float timer = 0;             // seconds without internet in the current grace period
     bool isInDisconnect = false;  // set and cleared by the disconnect screen only

@@ -39,10 +39,10 @@ void DisconnectManager::onDestroy() {
 void DisconnectManager::initReconnect() { startRoutine(tryReconnect()); }
 
 engine::Routine DisconnectManager::tryReconnect() {
-    co_await engine::seconds(settings.reconnectTimer);
+    co_await engine::seconds(settings.connection.reconnectTimer);
     reconnect();
     // Compared before it is raised, and strictly: the question comes after max + 2 attempts.
-    if (currentReconnectCount > settings.reconnectMaxAttempts) showPrompt();
+    if (currentReconnectCount > settings.connection.reconnectMaxAttempts) showPrompt();
     else initReconnect();
     ++currentReconnectCount;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "protocol/records/UserRecords.h"
+#include "server_link/ConnectionSettings.h"
 
 #include <string>
 
@@ -20,8 +21,7 @@ public:
     struct Settings {
         std::string menuSceneName = "MainMenu";
         std::string gameSceneName = "Game";
-        int reconnectTimer = 3;        // seconds before each attempt
-        int reconnectMaxAttempts = 3;  // the question comes after this many attempts plus two
+        ConnectionSettings connection;  // the question comes after reconnectMaxAttempts + 2 attempts
         std::string supportUrl;        // opened by contactUs
     };
     struct References {

@@ -40,8 +40,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         root.addChild("LogManager").add<LogManager>();
         configure(root.addChild("NetworkManager").add<NetworkManager>(), context.settings.server,
                   context.settings.scenes.disconnect);
-        root.addChild("ConnectionHandler").add<ConnectionHandler>().settings =
-            connectionHandlerSettings(context.settings);
+        configureConnectionHandler(root.addChild("ConnectionHandler").add<ConnectionHandler>(), context.settings);
         QuorvexUtilities::Localization::LocalizationSettings localization;
         for (const auto& doc : context.settings.assets.localization.languagesJson)
             localization.languagesJson.push_back(assetPath(context.settings.assets, doc));

@@ -7,19 +7,16 @@
 
 namespace app {
 
-inline ConnectionHandler::Settings connectionHandlerSettings(const Settings& s) {
-    ConnectionHandler::Settings out;
-    out.disconnectSceneName = s.scenes.disconnect;
-    out.counterTimeOut = s.connection.counterTimeOut;
-    return out;
+inline void configureConnectionHandler(ConnectionHandler& watcher, const Settings& s) {
+    watcher.settings = s.connection;
+    watcher.disconnectSceneName = s.scenes.disconnect;
 }
 
 inline DisconnectManager::Settings disconnectManagerSettings(const Settings& s) {
     DisconnectManager::Settings out;
     out.menuSceneName = s.scenes.mainMenu;
     out.gameSceneName = s.scenes.game;
-    out.reconnectTimer = s.connection.reconnectTimer;
-    out.reconnectMaxAttempts = s.connection.reconnectMaxAttempts;
+    out.connection = s.connection;
     out.supportUrl = s.product.supportUrl;
     return out;
 }

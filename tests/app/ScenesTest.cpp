@@ -148,7 +148,7 @@ TEST_F(ScenesTest, TheDisconnectScreenCoversWhatRunsAndItsQuestionHasItsButtons)
     EXPECT_EQ(e.loadedScenes().back(), context.settings.scenes.disconnect);
     auto& manager = screen->find("Disconnect")->require<DisconnectManager>();
     EXPECT_TRUE(manager.isActiveScreen());
-    EXPECT_EQ(manager.settings.reconnectTimer, context.settings.connection.reconnectTimer);
+    EXPECT_EQ(manager.settings.connection, context.settings.connection);
     EXPECT_EQ(manager.settings.menuSceneName, context.settings.scenes.mainMenu);
     EXPECT_TRUE(screen->find("Disconnect/ReconnectingSocketCover")->activeInHierarchy());
     manager.showPrompt();

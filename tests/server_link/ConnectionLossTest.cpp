@@ -39,8 +39,8 @@ protected:
         network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(services.addChild("Network"), backend);
         watcher = &services.addChild("ConnectionHandler").add<ConnectionHandler>();
         watcher->settings.counterTimeOut = 2;
-        screen.reconnectTimer = 3;
-        screen.reconnectMaxAttempts = 3;
+        screen.connection.reconnectTimer = 3;
+        screen.connection.reconnectMaxAttempts = 3;
         screen.supportUrl = "mailto:help@example.invalid";
         e.registerScene("Disconnect", [this](engine::Scene& s) {
             ++screensBuilt;
@@ -149,7 +149,7 @@ TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCou
         }
         system->reachable = true;
         backend->autoAuthenticate = true;
-        screen.reconnectMaxAttempts = c.maxAttempts;
+        screen.connection.reconnectMaxAttempts = c.maxAttempts;
         loseTheSocket();
         backend->autoAuthenticate = false;  // every attempt hangs in authentication from now on
         system->reachable = c.online;
