@@ -43,6 +43,10 @@ Engine::~Engine() {
 
 WebClient& Engine::web() { return *web_; }
 
+void Engine::setWeb(std::shared_ptr<WebClient> web) {
+    if (web) web_ = std::move(web);
+}
+
 void Engine::setAudio(std::shared_ptr<AudioSystem> audio) {
     if (audio) audio_ = std::move(audio);
 }

@@ -1,4 +1,4 @@
-// The boot scene: the services that live for the whole run, made once, then the way in.
+// The boot scene: the services that live for the whole run, made once, then the splash.
 
 #include "Scenes.h"
 
@@ -52,7 +52,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         auto& design = designNode.add<DesignEventsManager>();
         design.settings = context.settings.analytics;
         analytics.add<AnalyticsManager>().designEvents = &design;
-        scene.createRoot("Boot").add<Boot>(context.settings.scenes.mainMenu);
+        scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);
     });
 }
 

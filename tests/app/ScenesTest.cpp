@@ -3,6 +3,7 @@
 #include "engine/Layout.h"
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
+#include "menu/MyUtilities.h"
 #include "server_link/DisconnectManager.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
@@ -62,14 +63,37 @@ TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-void enterTable(engine::Engine& e, FakeBackendState& backend) {
+// Boot, then the splash with its endpoints answered (the development server, no update) for a
+// returning player, until the way in is shown; its Play button then asks for a table.
+void throughTheSplash(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
+    auto& e = t.engine();
+    t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
+    t.web().answer(context.settings.startup.versionUrl, 200,
+                   R"({"force_update_version":"0.0.0","soft_update_version":"0.0.0"})");
+    MyUtilities::setFirstEntry(e.preferences());
     e.loadScene(app::kBootScene);
-    e.runFrame(0.02f);
+    e.runFrame(0.02f);  // boot
+    ASSERT_NE(NetworkManager::Instance, nullptr);
     NetworkManager::Instance->clientFactory = FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    e.runFrame(0.02f);  // the splash asks, and connects
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.splash}));
+    ASSERT_NE(backend.socket, nullptr);
     backend.socket->finishConnect();
+    e.runFor(context.settings.startup.loadingTime + 0.1, 0.02f);
+    ASSERT_EQ(backend.rpcs.size(), 1u);
+    EXPECT_EQ(backend.rpcs[0].id, "user_profile");
+    backend.rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    e.runFrame(0.02f);  // the main menu is asked for
+    e.runFrame(0.02f);  // and arrives
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
+}
+
+void enterTable(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
+    auto& e = t.engine();
+    throughTheSplash(t, context, backend);
+    ASSERT_TRUE(e.findScene(context.settings.scenes.mainMenu)->find("Background/Play")->require<engine::Button>().click());
     e.runFrame(0.02f);
-    backend.rpcs.at(0).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    backend.rpcs.at(1).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
     e.runFrame(0.02f);
     backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
@@ -83,7 +107,7 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
-    enterTable(e, backend);
+    enterTable(t, context, backend);
     engine::Scene* game = e.findScene("Game");
     ASSERT_NE(game, nullptr);
     auto& addBot = game->find("Game/HUD/AddBotButton")->require<engine::Text>();
@@ -95,36 +119,55 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
-    auto backend = std::make_shared<FakeBackendState>();
-    backend->autoConnect = false;
+TEST_F(ScenesTest, BootBringsUpTheServicesAndTheSplashHandsOverToTheWayIn) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
     app::registerScenes(e, context);
-    e.loadScene(app::kBootScene);
-    e.runFrame(0.02f);  // boot
-    ASSERT_NE(NetworkManager::Instance, nullptr);
-    NetworkManager::Instance->clientFactory = FakeBackendClient::factory(backend);
-    e.runFrame(0.02f);  // the way in arrives
-    e.runFrame(0.02f);  // and starts
-    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu})) << (problems.empty() ? "" : problems.front());
-    ASSERT_NE(backend->socket, nullptr);
-    backend->socket->finishConnect();
+    throughTheSplash(t, context, backend);
+    auto& menu = *e.findScene(context.settings.scenes.mainMenu);
+    auto& play = menu.find("Background/Play")->require<engine::Button>();
+    ASSERT_TRUE(play.click());
     e.runFrame(0.02f);
-    ASSERT_EQ(backend->rpcs.size(), 1u);
-    EXPECT_EQ(backend->rpcs[0].id, "user_profile");
-    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    ASSERT_EQ(backend.rpcs.size(), 2u);
+    EXPECT_EQ(backend.rpcs[1].id, "user_profile");
+    backend.rpcs[1].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
     e.runFrame(0.02f);
-    ASSERT_EQ(backend->rpcs.size(), 2u);
-    EXPECT_EQ(backend->rpcs[1].id, "find_room");
-    EXPECT_EQ(backend->rpcs[1].payload, R"({"isPublic":true})");
+    ASSERT_EQ(backend.rpcs.size(), 3u);
+    EXPECT_EQ(backend.rpcs[2].id, "find_room");
+    EXPECT_EQ(backend.rpcs[2].payload, R"({"isPublic":true})");
 
-    backend->socket->push("lobby-players",
-                          R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
+    backend.socket->push("lobby-players",
+                         R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
     e.runFrame(0.02f);  // the table is asked for
     e.runFrame(0.02f);  // and arrives
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.game}));
     ASSERT_NE(GameManager::Instance, nullptr);
     e.runFrame(0.02f);
     EXPECT_EQ(GameManager::Instance->players().size(), 1u);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The splash's layout has every element the splash binds, and each of its panels speaks the
+// current language.
+TEST_F(ArabicScenesTest, TheSplashAndItsUpdatePanelsAreLocalized) {
+    app::registerScenes(e, context);
+    t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
+    t.web().answer(context.settings.startup.versionUrl, 200,
+                   R"({"force_update_version":"2.0","soft_update_version":"2.0"})");
+    e.loadScene(app::kBootScene);
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    engine::Scene* splash = e.findScene(context.settings.scenes.splash);
+    ASSERT_NE(splash, nullptr) << (problems.empty() ? "" : problems.front());
+    auto& required = *splash->find("Splash/UpdateRequired");
+    EXPECT_TRUE(required.activeSelf());
+    splash->find("Splash/UpdateOffered")->setActive(true);
+    std::vector<std::string> left;
+    for (const auto& root : splash->roots()) unlocalized(*root, left);
+    EXPECT_TRUE(left.empty()) << left.front();
+    auto& server = splash->find("Splash/Server")->require<engine::Text>();
+    EXPECT_EQ(server.text, "الخادم: dev");
+    EXPECT_TRUE(server.rightToLeft);
+    EXPECT_EQ(splash->find("Splash/Version")->require<engine::Text>().text, "v1.0.0");
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

@@ -82,15 +82,10 @@ protected:
 
     // Through the way in to a table with two bots, until the local player holds four cards.
     bool sitDownWithTwoBotsAndGetDealt() {
-        engine.loadScene(app::kBootScene);
-        if (!runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 1; })) {
-            ADD_FAILURE() << "the local player never sat at a table";
+        if (!sitDownWithTwoBots(engine, [this] { engine.runFrame(1.0f / 6); },
+                                [this] { engine.waitForWork(std::chrono::milliseconds(16)); }))
             return false;
-        }
         engine::Scene& game = *engine.findScene(settings().scenes.game);
-        auto& addBot = game.find("Game/HUD/AddBotButton")->require<engine::Button>();
-        addBot.click();
-        addBot.click();
         if (!runUntil([&] { return game.find("Game/Controls/Cards/Card3")->activeInHierarchy(); },
                       std::chrono::seconds(60))) {
             ADD_FAILURE() << "the local player was never dealt";

@@ -33,18 +33,13 @@ TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
         return false;
     };
 
-    engine.loadScene(app::kBootScene);
-    ASSERT_TRUE(runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 1; }));
-    auto& addBot = engine.findScene(context.settings.scenes.game)->find("Game/HUD/AddBotButton")->require<engine::Button>();
-    addBot.click();
-    addBot.click();
-    ASSERT_TRUE(runUntil([] { return GameManager::Instance->players().size() == 3; }));
+    ASSERT_TRUE(e2e::sitDownWithTwoBots(engine, [&] { app.frame(); }, [&] { app.wait(); }));
 
     app.server.kill();
     const std::string screen = context.settings.scenes.disconnect;
     ASSERT_TRUE(runUntil([&] { return engine.findScene(screen) != nullptr; }));
     engine::Node& question = *engine.findScene(screen)->find("Disconnect/DisconnectFromServerPanel");
-    const std::filesystem::path folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
+    const std::filesystem::path folder = std::filesystem::path(ZEMBRIK_SCREENS_DIR);
     std::filesystem::create_directories(folder);
     for (const auto& [file, shown] : {std::pair{"disconnect", false}, std::pair{"disconnect-question", true}}) {
         const auto wanted = shown;

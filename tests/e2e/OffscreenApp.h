@@ -2,16 +2,14 @@
 // The app's real scenes in a real window drawn offscreen, against a local backend started for
 // the test: what the screen tour takes its pictures with.
 
+#include "OffscreenWindow.h"
 #include "TableSceneFixture.h"
 
-#include "platform/qt/Application.h"
-#include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +19,7 @@ namespace e2e {
 class OffscreenApp {
 public:
     explicit OffscreenApp(const std::string& systemLanguage)
-        : t(languageOptions(systemLanguage)), window(engine, windowOptions(context)) {
+        : t(languageOptions(systemLanguage)), window(engine, offscreenWindowOptions(context.assetRoot)) {
         platform::qt::installServices(engine, {context.assetRoot, false});
         app::registerScenes(engine, context);
         window.show();
@@ -34,38 +32,20 @@ public:
     }
     void wait() { engine.waitForWork(std::chrono::milliseconds(16)); }
 
-private:
-    static bool offscreen() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("QT_QUICK_BACKEND", "software", 1);
-        return true;
-    }
-    static engine::headless::TestEngineOptions languageOptions(const std::string& systemLanguage) {
-        engine::headless::TestEngineOptions options;
-        options.systemLanguage = systemLanguage;
-        return options;
-    }
-    static platform::qt::WindowOptions windowOptions(const app::SceneContext& context) {
-        platform::qt::WindowOptions options;
-        options.assetRoot = context.assetRoot;
-        options.width = 1280;
-        options.height = 720;
-        options.driveFrames = false;
-        return options;
-    }
-    bool offscreen_ = offscreen();
-    int argc_ = 1;
-    char name_[16] = "e2e_screens";
-    char* argv_[2] = {name_, nullptr};
-
-public:
-    platform::qt::Application application{argc_, argv_};
+    OffscreenApplication application;
     engine::headless::TempFolder serverFolder;
     zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}};
     engine::headless::TestEngine t;
     engine::Engine& engine = t.engine();
     const app::SceneContext context = sceneContextFor(server);
     platform::qt::GameWindow window;
+
+private:
+    static engine::headless::TestEngineOptions languageOptions(const std::string& systemLanguage) {
+        engine::headless::TestEngineOptions options;
+        options.systemLanguage = systemLanguage;
+        return options;
+    }
 };
 
 // A PNG file with a real picture in it, not an empty frame.

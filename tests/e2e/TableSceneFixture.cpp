@@ -33,9 +33,20 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 
 }  // namespace
 
-bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
-                             const std::function<void()>& wait, const std::function<void()>& midRound) {
+bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
+                        const std::function<void()>& wait) {
     engine.loadScene(app::kBootScene);
+    // Through the splash to the way in, whose Play button asks for a table.
+    engine::Button* play = nullptr;
+    const bool arrived = runUntil(frame, wait, [&] {
+        auto* menu = engine.findScene("MainMenu");
+        auto* node = menu ? menu->find("Background/Play") : nullptr;
+        play = node && node->activeInHierarchy() ? node->get<engine::Button>() : nullptr;
+        return play != nullptr;
+    }, std::chrono::seconds(20));
+    EXPECT_TRUE(arrived) << "the splash never handed over to the way in";
+    if (!arrived) return false;
+    play->click();
     const bool seated = runUntil(frame, wait, [] {
         return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));
@@ -49,7 +60,13 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
     const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players().size() == 3; },
                                std::chrono::seconds(20));
     EXPECT_TRUE(full) << "the bots never sat down";
-    if (!full) return false;
+    return full;
+}
+
+bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
+                             const std::function<void()>& wait, const std::function<void()>& midRound) {
+    if (!sitDownWithTwoBots(engine, frame, wait)) return false;
+    engine::Scene& game = *engine.findScene("Game");
 
     // The bots may play a round among themselves before the local player is ready: only a round
     // the local player was dealt into counts.
