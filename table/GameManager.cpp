@@ -155,10 +155,6 @@ bool GameManager::isSeatTaken(int seat) const {
     return seat >= 0 && seat < SEATS && playerOrder[static_cast<std::size_t>(seat)];
 }
 
-bool GameManager::isSeated(const PlayerPrefab* seat) const {
-    return seat && std::find(players_.begin(), players_.end(), seat) != players_.end();
-}
-
 PlayerPrefab* GameManager::seatOf(const std::string& id) const {
     PlayerPrefab* seat = getPlayerById(id);
     if (!seat) engine().log().warning("No seat at the table for player " + (id.empty() ? "(none)" : id));

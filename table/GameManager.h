@@ -15,6 +15,7 @@
 #include "protocol/records/UserRecords.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -142,7 +143,8 @@ public:
 
     // The deal and the reveal.
     void gotHand(const HandResponse& response);
-    void recursiveHand(const std::vector<PlayerPrefab*>& roundPlayers, const HandResponse& response, int index1,
+    // `roundPlayers` are player ids: a widget's address may be reused by a later joiner.
+    void recursiveHand(const std::vector<std::string>& roundPlayers, const HandResponse& response, int index1,
                        int index2);
     void cardShowup(const CardShowupResponse& response);
     void hidePlayersOfferPanel();
@@ -174,11 +176,13 @@ private:
     template <bool Subscribe>
     void linkHandlers();
     [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID_.empty() && id == localPlayerID_; }
-    [[nodiscard]] bool isSeated(const PlayerPrefab* seat) const;
     [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
     void setStatus(const std::string& id, std::string_view status);
     // A coin flight between two display objects; when it cannot fly, `landing` runs at once.
     void flyCoins(engine::Node* from, engine::Node* to, std::function<void()> landing);
+    // The amounts of the flight in the air move when its coins land, or sooner, when a later
+    // notification comes first: the amounts always follow the notifications' order.
+    void settleLanding();
     void offerLanding(int offer);
     void counterOfferLanding(int offer);
     [[nodiscard]] engine::Node* centreDisplay() const;
@@ -195,4 +199,6 @@ private:
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;
     QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear
+    std::function<void()> pendingLanding_;
+    std::uint64_t pendingFlight_ = 0;  // the flight whose landing pendingLanding_ is
 };

@@ -45,7 +45,8 @@ void GameManager::gotHand(const HandResponse& response) {
     if (controls) controls->resetCards();
     HandResponse dealt = response;
     std::stable_sort(dealt.hand.begin(), dealt.hand.end(), HighestStrengthFirst{});
-    const std::vector<PlayerPrefab*> roundPlayers = players_;
+    std::vector<std::string> roundPlayers;
+    for (const PlayerPrefab* seat : players_) roundPlayers.push_back(seat->id);
 
     std::string problem;
     const auto hand = rulesHand(dealt, problem);
@@ -73,28 +74,29 @@ void GameManager::gotHand(const HandResponse& response) {
     recursiveHand(roundPlayers, dealt, 0, 0);
 }
 
-void GameManager::recursiveHand(const std::vector<PlayerPrefab*>& roundPlayers, const HandResponse& response,
+void GameManager::recursiveHand(const std::vector<std::string>& roundPlayers, const HandResponse& response,
                                 int index1, int index2) {
     if (index1 < 0 || index2 < 0 || static_cast<std::size_t>(index2) >= response.hand.size()) return;
     if (static_cast<std::size_t>(index1) >= roundPlayers.size()) {
         recursiveHand(roundPlayers, response, 0, index2 + 1);
         return;
     }
-    PlayerPrefab* seat = roundPlayers[static_cast<std::size_t>(index1)];
-    if (!isSeated(seat)) {
+    const std::string& id = roundPlayers[static_cast<std::size_t>(index1)];
+    PlayerPrefab* seat = getPlayerById(id);
+    if (!seat) {
         // Left during the deal: the others are served as if the seat were not there.
         recursiveHand(roundPlayers, response, index1 + 1, index2);
         return;
     }
-    auto landed = [this, roundPlayers, response, index1, index2, seat] {
-        const bool stillSeated = isSeated(seat);
-        if (stillSeated && seat->isLocalPlayer && references.playerControlPanel) {
+    auto landed = [this, roundPlayers, response, index1, index2, id] {
+        PlayerPrefab* target = getPlayerById(id);  // gone if the player left while the card flew
+        if (target && target->isLocalPlayer && references.playerControlPanel) {
             const auto& card = response.hand[static_cast<std::size_t>(index2)];
             const CardsDataFile* faces = references.cardsDataFile;
             references.playerControlPanel->setCard(faces ? faces->getSpriteById(card.Suit, card.Type) : std::string{});
         }
         recursiveHand(roundPlayers, response, index1 + 1, index2);
-        if (stillSeated) seat->showCard(index2);
+        if (target) target->showCard(index2);
     };
     engine::Node* centre = centreDisplay();
     if (AudioManager* audio = references.audioManager) audio->playDeal();

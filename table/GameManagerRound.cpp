@@ -14,6 +14,7 @@
 #include "table/TableManager.h"
 
 #include <algorithm>
+#include <utility>
 
 using QuorvexUtilities::ServerLink::ServerVariable;
 
@@ -50,6 +51,7 @@ void GameManager::resetPlayerTurns() {
 }
 
 void GameManager::playerTurn(const std::string& id, const std::string& action, int offerAmount) {
+    settleLanding();
     resetPlayerTurns();
     if (PlayerPrefab* seat = seatOf(id)) seat->setTurn();
     if (references.tableManager) references.tableManager->hideOfferPanel();
@@ -70,14 +72,24 @@ engine::Node* GameManager::offerPanelOf(const PlayerPrefab* seat) {
 }
 
 void GameManager::flyCoins(engine::Node* from, engine::Node* to, std::function<void()> landing) {
+    settleLanding();
     if (references.animationManager && from && to) {
         std::function<void()> callback;
-        if (landing) callback = guard(std::move(landing));
+        if (landing) {
+            pendingLanding_ = std::move(landing);
+            callback = guard([this, flight = ++pendingFlight_] {
+                if (flight == pendingFlight_) settleLanding();
+            });
+        }
         references.animationManager->animateCoins(table::scenePosition(*from), table::scenePosition(*to),
                                                   std::move(callback));
     } else if (landing) {
         landing();  // nothing to fly between: the amounts still have to be right
     }
+}
+
+void GameManager::settleLanding() {
+    if (auto landing = std::exchange(pendingLanding_, nullptr)) landing();
 }
 
 void GameManager::offerLanding(int offerAmount) {
@@ -132,6 +144,7 @@ void GameManager::masterChallenge(const std::string& /*id*/, const std::string& 
 }
 
 void GameManager::answerMasterOffer(const std::string& id, const std::string& decision, int offerAmount) {
+    settleLanding();
     proccessPlayerAction(id, decision, offerAmount);
     if (decision == ServerVariable::DECLINE)
         flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID_)), nullptr);
@@ -140,6 +153,7 @@ void GameManager::answerMasterOffer(const std::string& id, const std::string& de
 }
 
 void GameManager::answerCounteOffer(const std::string& id, const std::string& decision) {
+    settleLanding();
     proccessPlayerAction(id, decision, 0);
     if (decision != ServerVariable::ACCEPT) return;
     PlayerPrefab* master = getPlayerById(masterID_);
@@ -148,6 +162,7 @@ void GameManager::answerCounteOffer(const std::string& id, const std::string& de
 }
 
 void GameManager::changeBet(const std::string& id, float amount) {
+    settleLanding();
     if (PlayerPrefab* seat = seatOf(id)) seat->updateBetAmount(amount);
     if (references.audioManager) references.audioManager->playBet();
 }
@@ -157,6 +172,7 @@ void GameManager::changeBalance(const std::string& id, float amount) {
 }
 
 void GameManager::playerBetAction(const std::string& id, const std::string& action, float balance, float betAmount) {
+    settleLanding();
     if (PlayerPrefab* seat = seatOf(id)) {
         seat->updateBalance(balance);
         seat->updateBetAmount(betAmount);

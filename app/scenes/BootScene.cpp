@@ -2,12 +2,14 @@
 
 #include "Scenes.h"
 
+#include "app/scenes/ConnectionWiring.h"
 #include "diagnostics/AnalyticsManager.h"
 #include "diagnostics/CustomPushManager.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "diagnostics/LogManager.h"
 #include "engine/Engine.h"
 #include "localization/LocalizationManager.h"
+#include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 
 namespace app {
@@ -39,6 +41,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         root.addChild("LogManager").add<LogManager>();
         configure(root.addChild("NetworkManager").add<NetworkManager>(), context.settings.server,
                   context.settings.scenes.disconnect);
+        configureConnectionHandler(root.addChild("ConnectionHandler").add<ConnectionHandler>(), context.settings);
         QuorvexUtilities::Localization::LocalizationSettings localization;
         for (const auto& doc : context.settings.assets.localization.languagesJson)
             localization.languagesJson.push_back(assetPath(context.settings.assets, doc));

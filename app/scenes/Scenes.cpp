@@ -4,6 +4,7 @@ namespace app {
 
 void registerBootScene(engine::Engine& engine, const SceneContext& context);
 void registerSplashScene(engine::Engine& engine, const SceneContext& context);
+void registerDisconnectScene(engine::Engine& engine, const SceneContext& context);
 void registerEntryScene(engine::Engine& engine, const SceneContext& context);
 void registerGameScene(engine::Engine& engine, const SceneContext& context);
 
@@ -12,6 +13,7 @@ void registerScenes(engine::Engine& engine, const SceneContext& context) {
     registerSplashScene(engine, context);
     registerEntryScene(engine, context);
     registerGameScene(engine, context);
+    registerDisconnectScene(engine, context);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
-// The app's scenes: the boot scene with the long-lived services, the splash, the way in, and the
-// table.
+// The app's scenes: the boot scene with the long-lived services, the splash, the way in, the
+// table, and the disconnect screen loaded on top of them when the connection is lost.
 
 #include "app/settings/Settings.h"
 

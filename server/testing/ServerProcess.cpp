@@ -61,14 +61,14 @@ std::string serverBinary() {
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& database, std::vector<std::string> extraOptions)
-    : ServerProcess(Options{database, std::move(extraOptions), {}, {}, false, std::chrono::seconds(20)}) {}
+    : ServerProcess(Options{database, std::move(extraOptions), {}, {}, false, std::chrono::seconds(20), "127.0.0.1:0"}) {}
 
 ServerProcess::ServerProcess(Options options) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
     const std::string binary = options.binary.empty() ? serverBinary() : options.binary;
-    std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--db", options.database.string()};
+    std::vector<std::string> args = {binary, "--listen", options.listen, "--db", options.database.string()};
     args.insert(args.end(), options.extraOptions.begin(), options.extraOptions.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());

@@ -1,7 +1,7 @@
 #pragma once
-// The zembrik-server program as a child process on a free loopback port, for end-to-end tests,
-// benchmarks and load drivers: started with a database and extra options, ready once it says
-// "listening on HOST:PORT", stopped with SIGTERM (also when this object goes) or killed with
+// The zembrik-server program as a child process on a loopback port (a free one unless told), for
+// end-to-end tests, benchmarks and load drivers: started with a database and extra options, ready
+// once it says "listening on HOST:PORT", stopped with SIGTERM (also when this object goes) or killed with
 // SIGKILL as a crash would.
 
 #include <chrono>
@@ -22,6 +22,7 @@ public:
         std::filesystem::path log;   // where its stderr goes; empty: "<database>.log"
         bool truncateLog = false;    // false: appended to
         std::chrono::milliseconds startTimeout{20000};
+        std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
     };
 
     // Throws std::runtime_error when it cannot start or does not say it is listening in time.

@@ -5,6 +5,7 @@
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
 #include "menu/MyUtilities.h"
+#include "server_link/DisconnectManager.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
 #include "table/GameManager.h"
@@ -169,6 +170,52 @@ TEST_F(ArabicScenesTest, TheSplashAndItsUpdatePanelsAreLocalized) {
     EXPECT_EQ(server.text, "الخادم: dev");
     EXPECT_TRUE(server.rightToLeft);
     EXPECT_EQ(splash->find("Splash/Version")->require<engine::Text>().text, "v1.0.0");
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The disconnect screen over the way in: every element it binds is in its layout, in each language.
+void openDisconnectScreen(engine::Engine& e, const app::SceneContext& context, FakeBackendState& backend) {
+    app::registerScenes(e, context);
+    e.loadScene(app::kBootScene);
+    e.runFrame(0.02f);
+    NetworkManager::Instance->clientFactory =
+        FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
+    e.loadScene(context.settings.scenes.disconnect, engine::LoadSceneMode::Additive);
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+}
+
+TEST_F(ScenesTest, TheDisconnectScreenCoversWhatRunsAndItsQuestionHasItsButtons) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    openDisconnectScreen(e, context, backend);
+    engine::Scene* screen = e.findScene(context.settings.scenes.disconnect);
+    ASSERT_NE(screen, nullptr) << (problems.empty() ? "" : problems.front());
+    EXPECT_EQ(e.loadedScenes().back(), context.settings.scenes.disconnect);
+    auto& manager = screen->find("Disconnect")->require<DisconnectManager>();
+    EXPECT_TRUE(manager.isActiveScreen());
+    EXPECT_EQ(manager.settings.connection, context.settings.connection);
+    EXPECT_EQ(manager.settings.menuSceneName, context.settings.scenes.mainMenu);
+    EXPECT_TRUE(screen->find("Disconnect/ReconnectingSocketCover")->activeInHierarchy());
+    manager.showPrompt();
+    auto& tryAgain = screen->find("Disconnect/DisconnectFromServerPanel/TryAgainButton")->require<engine::Button>();
+    EXPECT_TRUE(tryAgain.click());
+    EXPECT_FALSE(screen->find("Disconnect/DisconnectFromServerPanel")->activeSelf());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(ArabicScenesTest, TheDisconnectScreenSpeaksArabic) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    openDisconnectScreen(e, context, backend);
+    engine::Scene* screen = e.findScene(context.settings.scenes.disconnect);
+    ASSERT_NE(screen, nullptr);
+    screen->find("Disconnect")->require<DisconnectManager>().showPrompt();
+    auto& title = screen->find("Disconnect/ReconnectingSocketCover/Title")->require<engine::Text>();
+    EXPECT_EQ(title.text, "انقطع الاتصال");
+    EXPECT_TRUE(title.rightToLeft);
+    std::vector<std::string> left;
+    for (const auto& root : screen->roots()) unlocalized(*root, left);
+    EXPECT_TRUE(left.empty()) << left.front();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

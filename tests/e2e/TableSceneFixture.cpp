@@ -33,8 +33,8 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 
 }  // namespace
 
-bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
-                             const std::function<void()>& wait, const std::function<void()>& midRound) {
+bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
+                        const std::function<void()>& wait) {
     engine.loadScene(app::kBootScene);
     // Through the splash to the way in, whose Play button asks for a table.
     engine::Button* play = nullptr;
@@ -60,7 +60,13 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
     const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players().size() == 3; },
                                std::chrono::seconds(20));
     EXPECT_TRUE(full) << "the bots never sat down";
-    if (!full) return false;
+    return full;
+}
+
+bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
+                             const std::function<void()>& wait, const std::function<void()>& midRound) {
+    if (!sitDownWithTwoBots(engine, frame, wait)) return false;
+    engine::Scene& game = *engine.findScene("Game");
 
     // The bots may play a round among themselves before the local player is ready: only a round
     // the local player was dealt into counts.

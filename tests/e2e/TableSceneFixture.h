@@ -21,6 +21,10 @@ app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server)
 // bots and plays the local seat until "cards-showup" arrives. `frame` runs one frame (the
 // engine's own, or a window's); `wait` waits for other threads' work. Returns false (with a
 // test failure) when a step does not happen in time. `midRound` is called once, after the deal.
+// The splash and the way in until the table scene is open with the local seat and two bots
+// taken. Returns false (with a test failure) when a step does not happen in time.
+bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& frame, const std::function<void()>& wait);
+
 bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
                              const std::function<void()>& wait, const std::function<void()>& midRound = {});
 

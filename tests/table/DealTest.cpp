@@ -155,6 +155,28 @@ TEST_F(DealTest, ASeatThatLeavesDuringADealIsSkipped) {
     for (const auto& l : logs) EXPECT_NE(l.type, engine::LogType::Error) << l.text;
 }
 
+// A joiner's widget may take the very address of a leaver's: the deal still knows them apart.
+TEST_F(DealTest, AJoinerInTheLeaversPlaceIsNotDealtTheLeaversCards) {
+    openTable({"L", "B", "C"});
+    notify("got-hand", handJson({{"Nine", "Hearts"}, {"Ten", "Spades"}, {"Queen", "Clubs"}, {"King", "Diamonds"}}));
+    step(FLIGHT / 2);
+    const PlayerPrefab* leaver = &seat("B");
+    notify("player-left-lobby", R"({"id":"B"})");
+    // Players come and go until one sits in the freed widget's memory.
+    std::string joiner;
+    for (int i = 0; i < 20 && joiner.empty(); ++i) {
+        const std::string id = "J" + std::to_string(i);
+        notify("player-join-lobby", R"({"player":{"id":")" + id + R"("}})");
+        if (&seat(id) == leaver) joiner = id;
+        else notify("player-left-lobby", R"({"id":")" + id + R"("})");
+    }
+    ASSERT_FALSE(joiner.empty()) << "no joiner reused the leaver's widget; the case cannot be made here";
+    step(FLIGHT * 12);
+    EXPECT_EQ(localShown(), 4u);
+    EXPECT_EQ(faceDown("C"), 4u);
+    EXPECT_EQ(faceDown(joiner), 0u) << "the joiner was dealt the leaver's cards";
+}
+
 TEST_F(DealTest, AHandThatIsNotOfTheDeckIsNotDealt) {
     struct Case {
         const char* what;

@@ -226,6 +226,36 @@ TEST_F(RoundTest, AnswersToAnOfferMoveCoinsAndBets) {
     }
 }
 
+// An answer may arrive while the coins of the offer it answers are still flying: the amounts
+// shown are those of the notifications in their order, whatever the flight does.
+TEST_F(RoundTest, AnAnswerBeforeTheOffersCoinsLandShowsTheNotifiedAmounts) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> notifications;  // after the offer of 300
+        float masterBet;
+        int currentOffer;
+    };
+    const Case cases[] = {
+        {"offer declined", {{"offer-answer", answer("C", "declined", 300)}}, 1000, 300},
+        {"offer accepted", {{"offer-answer", answer("C", "accepted", 300)}}, 700, 300},
+        {"counter-offer accepted",
+         {{"player-turn", turn("B", "counter-offer", 400)}, {"counter-offer-answer", answer("B", "accepted")}}, 600, 400},
+        {"counter-offer declined",
+         {{"player-turn", turn("B", "counter-offer", 400)}, {"counter-offer-answer", answer("B", "declined")}}, 1400, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        roles("B", "C", 1000);
+        notify("player-turn", turn("B", "answer-slave", 300));
+        for (const auto& [subject, content] : c.notifications) notify(subject, content);
+        EXPECT_EQ(seat("B").bet, c.masterBet) << "before the coins land";
+        landCoins();
+        EXPECT_EQ(seat("B").bet, c.masterBet) << "after the coins land";
+        EXPECT_EQ(seat("B").references.offerAmountText->text, table::generalNumber(c.masterBet));
+        EXPECT_EQ(gm().currentOffer(), c.currentOffer);
+    }
+}
+
 TEST_F(RoundTest, TheHighestBetOfTheRoundIsKeptInWholeCoins) {
     const std::pair<float, int> bets[] = {{800.5f, 800}, {600, 800}, {900.99f, 900}, {-50, 900}};
     for (const auto& [bet, highest] : bets) {

@@ -1,0 +1,86 @@
+#include "DisconnectManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "server_link/ConnectionHandler.h"
+#include "server_link/NetworkManager.h"
+
+using QuorvexUtilities::ServerLink::User;
+
+void DisconnectManager::start() {
+    ConnectionHandler* watcher = ConnectionHandler::Instance;
+    NetworkManager* network = NetworkManager::Instance;
+    if (!watcher || !network) {
+        engine().log().error("Disconnect Manager needs the Connection Handler and the Network Manager");
+        return;
+    }
+    if (watcher->isInDisconnect) return;
+    engine().log().info("Started Disconnection");
+    watcher->isInDisconnect = true;
+    active_ = true;
+    network->onConnectionSuccess.subscribe(this, &DisconnectManager::onConnectionSuccess);
+    network->proxyManager.userProxy.onUserReceived.subscribe(this, &DisconnectManager::getUsercallback);
+    const bool online = engine().systemServices().isInternetReachable();
+    if (references.reconnectingSocketCover) references.reconnectingSocketCover->setActive(online);
+    if (references.noInternetCover) references.noInternetCover->setActive(!online);
+    initReconnect();
+}
+
+void DisconnectManager::onDestroy() {
+    if (!active_) return;
+    if (NetworkManager* network = NetworkManager::Instance) {
+        network->onConnectionSuccess.unsubscribe(this, &DisconnectManager::onConnectionSuccess);
+        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &DisconnectManager::getUsercallback);
+    }
+    if (ConnectionHandler* watcher = ConnectionHandler::Instance) watcher->isInDisconnect = false;
+    active_ = false;
+}
+
+void DisconnectManager::initReconnect() { startRoutine(tryReconnect()); }
+
+engine::Routine DisconnectManager::tryReconnect() {
+    co_await engine::seconds(settings.connection.reconnectTimer);
+    reconnect();
+    // Compared before it is raised, and strictly: the question comes after max + 2 attempts.
+    if (currentReconnectCount > settings.connection.reconnectMaxAttempts) showPrompt();
+    else initReconnect();
+    ++currentReconnectCount;
+}
+
+void DisconnectManager::reconnect() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (network && engine().systemServices().isInternetReachable() && !network->isConnected()) network->reconnect();
+}
+
+void DisconnectManager::showPrompt() {
+    if (references.disconnectFromServerPanel) references.disconnectFromServerPanel->setActive(true);
+}
+
+void DisconnectManager::showDisconnectFromServer() { showPrompt(); }
+
+void DisconnectManager::tryAgain() {
+    currentReconnectCount = 0;
+    if (references.disconnectFromServerPanel) references.disconnectFromServerPanel->setActive(false);
+    initReconnect();
+}
+
+void DisconnectManager::contactUs() { engine().systemServices().openUrl(settings.supportUrl); }
+
+void DisconnectManager::onConnectionSuccess() { NetworkManager::Instance->proxyManager.userProxy.requestUserProfile(); }
+
+void DisconnectManager::getUsercallback(const User& /*user*/) { rejoinRoom(); }
+
+void DisconnectManager::rejoinRoom() {
+    const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
+    if (!user || user->TableInfo.lobby_code == 0) {
+        loadMenu();
+        return;
+    }
+    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(
+        std::to_string(user->TableInfo.lobby_code), guard([this](const std::string& answer) { loadRoom(answer); }),
+        guard([this] { loadMenu(); }));
+}
+
+void DisconnectManager::loadMenu() { engine().loadScene(settings.menuSceneName); }
+
+void DisconnectManager::loadRoom(const std::string& /*answer*/) { engine().loadScene(settings.gameSceneName); }

@@ -1,0 +1,58 @@
+#pragma once
+// The controller of the disconnect scene, loaded on top of whatever runs when the connection is
+// lost: it covers the screen, retries the backend connection on a timer, asks the player after
+// too many failed attempts, and once the socket is back fetches the profile and goes back to
+// the table the player sits at, or to the main menu.
+//
+// Only the first screen does anything: a second copy loaded while one is active stays inert.
+
+#include "engine/Component.h"
+#include "protocol/records/UserRecords.h"
+#include "server_link/ConnectionSettings.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+class DisconnectManager : public engine::Component {
+public:
+    struct Settings {
+        std::string menuSceneName = "MainMenu";
+        std::string gameSceneName = "Game";
+        ConnectionSettings connection;  // the question comes after reconnectMaxAttempts + 2 attempts
+        std::string supportUrl;        // opened by contactUs
+    };
+    struct References {
+        engine::Node* noInternetCover = nullptr;          // shown when the screen starts offline
+        engine::Node* reconnectingSocketCover = nullptr;  // shown when it starts with internet
+        engine::Node* disconnectFromServerPanel = nullptr;  // the question after the last attempt
+        engine::Node* noInternetConnectionPanel = nullptr;  // part of the scene; nothing shows it
+    };
+    Settings settings;
+    References references;
+    int currentReconnectCount = 0;
+
+    [[nodiscard]] bool isActiveScreen() const { return active_; }
+
+    void initReconnect();
+    void reconnect();
+    void showPrompt();
+    void showDisconnectFromServer();  // the scene's controls
+    void tryAgain();                  // the scene's controls
+    void contactUs();                 // the scene's controls
+    void onConnectionSuccess();
+    void getUsercallback(const QuorvexUtilities::ServerLink::User& user);
+    void rejoinRoom();
+    void loadMenu();
+    void loadRoom(const std::string& answer);
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    engine::Routine tryReconnect();
+    bool active_ = false;
+};

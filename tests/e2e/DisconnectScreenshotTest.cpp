@@ -1,0 +1,58 @@
+#include "OffscreenApp.h"
+
+#include "engine/Ui.h"
+
+#include <chrono>
+
+namespace {
+
+struct Language {
+    const char* systemLanguage;
+    const char* suffix;  // of the file names
+};
+
+class DisconnectScreenshot : public ::testing::TestWithParam<Language> {};
+
+std::string languageName(const ::testing::TestParamInfo<Language>& language) {
+    return language.param.systemLanguage;
+}
+
+// The disconnect screen over the table once the backend has gone, then its question after the
+// last attempt, in a real (offscreen) window, saved as build artefacts in each language.
+TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
+    e2e::OffscreenApp app(GetParam().systemLanguage);
+    auto& engine = app.engine;
+    const auto& context = app.context;
+    auto runUntil = [&](auto condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (std::chrono::steady_clock::now() < deadline) {
+            app.frame();
+            if (condition()) return true;
+            app.wait();
+        }
+        return false;
+    };
+
+    ASSERT_TRUE(e2e::sitDownWithTwoBots(engine, [&] { app.frame(); }, [&] { app.wait(); }));
+
+    app.server.kill();
+    const std::string screen = context.settings.scenes.disconnect;
+    ASSERT_TRUE(runUntil([&] { return engine.findScene(screen) != nullptr; }));
+    engine::Node& question = *engine.findScene(screen)->find("Disconnect/DisconnectFromServerPanel");
+    const std::filesystem::path folder = std::filesystem::path(ZEMBRIK_SCREENS_DIR);
+    std::filesystem::create_directories(folder);
+    for (const auto& [file, shown] : {std::pair{"disconnect", false}, std::pair{"disconnect-question", true}}) {
+        const auto wanted = shown;
+        ASSERT_TRUE(runUntil([&] { return question.activeInHierarchy() == wanted; })) << file;
+        for (int i = 0; i < 3; ++i) app.frame(1.0f / 60);
+        const auto shot = folder / (std::string(file) + GetParam().suffix + ".png");
+        std::filesystem::remove(shot);
+        ASSERT_TRUE(app.window.saveScreenshot(shot)) << shot;
+        e2e::expectPicture(shot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DisconnectScreenshot,
+                         ::testing::Values(Language{"English", ""}, Language{"Arabic", "-ar"}), languageName);
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Losing the connection: the reachability watcher, the disconnect screen's retries and question,
+// and the way back to the table or the menu, against the fake backend and a steppable clock.
+
+#include "engine/headless/HeadlessSystem.h"
+#include "engine/headless/TestEngine.h"
+#include "server_link/ConnectionHandler.h"
+#include "server_link/DisconnectManager.h"
+#include "server_link/NetworkManager.h"
+#include "server_link/testing/FakeBackendClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using QuorvexUtilities::ServerLink::ApiError;
+using QuorvexUtilities::ServerLink::RpcAnswer;
+using QuorvexUtilities::ServerLink::testing::FakeBackendState;
+
+constexpr float FRAME = 0.1f;
+
+class ConnectionLossTest : public ::testing::Test {
+protected:
+    engine::headless::TestEngine t;
+    engine::Engine& e = t.engine();
+    std::shared_ptr<engine::headless::HeadlessSystem> system = std::make_shared<engine::headless::HeadlessSystem>();
+    std::shared_ptr<FakeBackendState> backend = std::make_shared<FakeBackendState>();
+    NetworkManager* network = nullptr;
+    ConnectionHandler* watcher = nullptr;
+    DisconnectManager::Settings screen;
+    int screensBuilt = 0;
+    int started = 0;  // screens that said they started
+
+    void SetUp() override {
+        e.setSystemServices(system);
+        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType) {
+            started += m == "Started Disconnection";
+        });
+        auto& services = e.activeScene().createRoot("Services");
+        network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(services.addChild("Network"), backend);
+        watcher = &services.addChild("ConnectionHandler").add<ConnectionHandler>();
+        watcher->settings.counterTimeOut = 2;
+        screen.connection.reconnectTimer = 3;
+        screen.connection.reconnectMaxAttempts = 3;
+        screen.supportUrl = "mailto:help@example.invalid";
+        e.registerScene("Disconnect", [this](engine::Scene& s) {
+            ++screensBuilt;
+            auto& root = s.createRoot("Disconnect");
+            auto& manager = root.add<DisconnectManager>();
+            manager.settings = screen;
+            for (auto [name, ref] : {std::pair{"NoInternet", &manager.references.noInternetCover},
+                                     std::pair{"Reconnecting", &manager.references.reconnectingSocketCover},
+                                     std::pair{"Question", &manager.references.disconnectFromServerPanel}}) {
+                *ref = &root.addChild(name);
+                (*ref)->setActive(false);
+            }
+        });
+        for (const char* name : {"MainMenu", "Game"}) e.registerScene(name, [](engine::Scene& s) { s.createRoot("Here"); });
+        e.runFrame(FRAME);
+    }
+
+    // Connected once, then the socket drops: the screen comes up on top.
+    void loseTheSocket() {
+        network->connect();
+        e.runFrame(FRAME);
+        ASSERT_TRUE(network->isConnected());
+        backend->socket->drop();
+        e.runFrame(FRAME);
+        e.runFrame(FRAME);
+        ASSERT_NE(e.findScene("Disconnect"), nullptr);
+    }
+    DisconnectManager& manager() {
+        return e.findScene("Disconnect")->find("Disconnect")->require<DisconnectManager>();
+    }
+    engine::Node& part(const char* name) { return *e.findScene("Disconnect")->find(std::string("Disconnect/") + name); }
+    void step(double seconds) { e.runFor(seconds, FRAME); }
+    void answerLast(const std::string& id, const std::string& payload) {
+        ASSERT_FALSE(backend->rpcs.empty());
+        ASSERT_EQ(backend->rpcs.back().id, id);
+        backend->rpcs.back().answer.complete(RpcAnswer{id, payload});
+        e.runFrame(FRAME);
+        e.runFrame(FRAME);
+    }
+};
+
+TEST_F(ConnectionLossTest, TheWatcherBringsUpTheScreenAfterTheGracePeriodOnly) {
+    struct Case {
+        const char* what;
+        int counterTimeOut;
+        std::vector<std::pair<bool, double>> periods;  // reachable, seconds
+        bool screen;
+        InternetConnectionStatus status;
+    };
+    const Case cases[] = {
+        {"no grace at all: the first frame offline", 0, {{false, FRAME}}, true, InternetConnectionStatus::Disconnected},
+        {"offline for less than the grace", 2, {{false, 1.5}}, false, InternetConnectionStatus::GracePeriod},
+        {"offline for the grace", 2, {{false, 2.05}}, true, InternetConnectionStatus::Disconnected},
+        {"back in time, then a new loss counts from 0", 2, {{false, 1.5}, {true, FRAME}, {false, 1.5}}, false,
+         InternetConnectionStatus::GracePeriod},
+        {"back after the screen", 2, {{false, 2.5}, {true, FRAME}}, true, InternetConnectionStatus::Connected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) e.unloadScene("Disconnect");
+        system->reachable = true;
+        e.runFrame(FRAME);
+        watcher->settings.counterTimeOut = c.counterTimeOut;
+        for (const auto& [reachable, seconds] : c.periods) {
+            system->reachable = reachable;
+            step(seconds);
+        }
+        e.runFrame(FRAME);  // a load asked for in the last frame happens in this one
+        EXPECT_EQ(e.findScene("Disconnect") != nullptr, c.screen);
+        EXPECT_EQ(watcher->connectionStatus, c.status);
+    }
+}
+
+TEST_F(ConnectionLossTest, OneScreenRetriesWhateverElseAsksForIt) {
+    loseTheSocket();
+    DisconnectManager& first = manager();
+    EXPECT_TRUE(first.isActiveScreen());
+    EXPECT_TRUE(watcher->isInDisconnect);
+    EXPECT_TRUE(part("Reconnecting").activeSelf());
+    EXPECT_FALSE(part("NoInternet").activeSelf());
+    // The watcher's grace runs out while the screen is up: it loads nothing.
+    system->reachable = false;
+    step(3);
+    EXPECT_EQ(screensBuilt, 1);
+    // The app goes to the background with the socket down: a second screen comes, and stays inert.
+    network->checkForcedDisconnect();
+    e.runFrame(FRAME);
+    e.runFrame(FRAME);
+    EXPECT_EQ(screensBuilt, 2);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(first.runningRoutines(), 1u) << "the first screen's single retry loop";
+}
+
+TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCountsAfresh) {
+    struct Case {
+        int maxAttempts;
+        bool online;
+        int attempts;  // clients made before the question, online
+    };
+    const Case cases[] = {{0, true, 2}, {3, true, 5}, {3, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxAttempts) + (c.online ? " online" : " offline"));
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        system->reachable = true;
+        backend->autoAuthenticate = true;
+        screen.connection.reconnectMaxAttempts = c.maxAttempts;
+        loseTheSocket();
+        backend->autoAuthenticate = false;  // every attempt hangs in authentication from now on
+        system->reachable = c.online;
+        EXPECT_EQ(part("NoInternet").activeSelf(), false) << "the cover is chosen when the screen starts";
+        const int before = backend->clientsMade;
+        const int periods = c.maxAttempts + 2;
+        step(3.0 * periods - 1.5);
+        EXPECT_FALSE(part("Question").activeSelf());
+        step(1.6);
+        EXPECT_TRUE(part("Question").activeSelf());
+        EXPECT_EQ(backend->clientsMade - before, c.attempts);
+        EXPECT_EQ(manager().runningRoutines(), 0u) << "nothing waits once the question is up";
+        step(30);
+        EXPECT_EQ(backend->clientsMade - before, c.attempts) << "no attempt while the question is up";
+
+        manager().tryAgain();
+        EXPECT_FALSE(part("Question").activeSelf());
+        EXPECT_EQ(manager().currentReconnectCount, 0);
+        step(3.0 * periods + 0.1);
+        EXPECT_TRUE(part("Question").activeSelf());
+        EXPECT_EQ(backend->clientsMade - before, 2 * c.attempts);
+    }
+}
+
+TEST_F(ConnectionLossTest, AScreenThatStartsOfflineShowsTheNoInternetCover) {
+    network->connect();
+    e.runFrame(FRAME);
+    system->reachable = false;
+    backend->socket->drop();
+    e.runFrame(FRAME);
+    e.runFrame(FRAME);
+    EXPECT_TRUE(part("NoInternet").activeSelf());
+    EXPECT_FALSE(part("Reconnecting").activeSelf());
+    manager().contactUs();
+    EXPECT_EQ(system->openedUrls, (std::vector<std::string>{"mailto:help@example.invalid"}));
+}
+
+TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
+    struct Case {
+        const char* what;
+        const char* profile;
+        bool joinAnswered;  // false: the join is refused
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"seated, the join answered", R"({"id":"me","TableInfo":{"lobby_code":123456}})", true, "Game"},
+        {"seated, the join refused", R"({"id":"me","TableInfo":{"lobby_code":123456}})", false, "MainMenu"},
+        {"not seated", R"({"id":"me"})", true, "MainMenu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        loseTheSocket();
+        backend->rpcs.clear();
+        step(3.05);  // the first attempt connects at once
+        ASSERT_TRUE(network->isConnected());
+        answerLast("user_profile", c.profile);
+        if (std::string(c.profile).find("lobby_code") != std::string::npos) {
+            ASSERT_EQ(backend->rpcs.back().id, "join_room");
+            EXPECT_EQ(backend->rpcs.back().payload, R"({"code":"123456"})");
+            if (c.joinAnswered) {
+                answerLast("join_room", "{}");
+            } else {
+                backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
+                e.runFrame(FRAME);
+                e.runFrame(FRAME);
+            }
+        }
+        EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{c.scene}));
+        EXPECT_FALSE(watcher->isInDisconnect) << "the screen's end frees the watcher";
+        const auto attempts = backend->clientsMade;
+        step(10);
+        EXPECT_EQ(backend->clientsMade, attempts) << "the retries ended with the screen";
+    }
+}
+
+}  // namespace
