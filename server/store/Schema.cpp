@@ -86,6 +86,32 @@ CREATE TABLE reports (
 );
 CREATE INDEX reports_by_pair ON reports(reporter_id, reported_id, created_at);
 )sql",
+    // 3: sessions end when a user's devices move away; stand-in accounts have secrets.
+    R"sql(
+-- A session token carries the generation it was issued under; moving a user's devices to
+-- another user raises it, so the sessions issued before stop working.
+ALTER TABLE users ADD COLUMN session_generation INTEGER NOT NULL DEFAULT 0;
+-- A stand-in account issues tokens only to whoever presents the secret it was made with (kept
+-- as a SHA-256). Accounts made before secrets existed have none and issue no more tokens, and
+-- every token issued without a secret is void.
+ALTER TABLE social_accounts ADD COLUMN secret_hash TEXT;
+DELETE FROM social_tokens;
+CREATE TABLE platform_accounts (
+    platform    TEXT NOT NULL,
+    player_id   TEXT NOT NULL,
+    secret_hash TEXT NOT NULL,
+    PRIMARY KEY (platform, player_id)
+);
+)sql",
+    // 4: the house, whose coins bots play with.
+    R"sql(
+-- A bot sits down with coins of the house and gives back what it holds when it stands up, so
+-- seating bots makes no coins. The house starts with a fund of its own and what bots held.
+INSERT INTO users (id, username, display_name, platform, balance, created_at, updated_at)
+    SELECT 'house', 'house', 'House', 'house', 100000000 + COALESCE(SUM(balance), 0), 0, 0
+    FROM users WHERE platform = 'bot';
+UPDATE users SET balance = 0 WHERE platform = 'bot';
+)sql",
 };
 
 }  // namespace

@@ -375,19 +375,39 @@ HttpReply ProtocolClient::importFacebookFriends(const std::string& accessToken, 
                  json{{"token", accessToken}}.dump()});
 }
 
+namespace {
+std::string standInSecret(const std::string& given, const std::string& accountId) {
+    return given.empty() ? "test-secret-for-" + accountId : given;
+}
+
+std::optional<std::string> tokenFrom(const HttpReply& reply) {
+    if (!reply.ok()) return std::nullopt;
+    const auto body = json::parse(reply.body, nullptr, false);
+    if (!body.is_object() || !body.contains("token")) return std::nullopt;
+    return body.value("token", "");
+}
+}  // namespace
+
 std::optional<std::string> ProtocolClient::socialToken(const std::string& socialId, const std::string& name,
-                                                       const std::vector<std::string>& friends) {
-    std::string target = "/dev/social/token?id=" + urlEncode(socialId) + "&name=" + urlEncode(name);
+                                                       const std::vector<std::string>& friends,
+                                                       const std::string& secret) {
+    std::string target = "/dev/social/token?id=" + urlEncode(socialId) + "&secret=" +
+                         urlEncode(standInSecret(secret, socialId)) + "&name=" + urlEncode(name);
     if (!friends.empty()) {
         std::string list;
         for (const auto& f : friends) list += (list.empty() ? "" : ",") + f;
         target += "&friends=" + urlEncode(list);
     }
-    const auto reply = send({"GET", target, {}, ""});
-    if (!reply.ok()) return std::nullopt;
-    const auto body = json::parse(reply.body, nullptr, false);
-    if (!body.is_object() || !body.contains("token")) return std::nullopt;
-    return body.value("token", "");
+    return tokenFrom(send({"GET", target, {}, ""}));
+}
+
+std::optional<std::string> ProtocolClient::platformIdentity(const std::string& platform, const std::string& playerId,
+                                                            const std::string& secret) {
+    return tokenFrom(send({"GET",
+                           "/dev/games/token?platform=" + urlEncode(platform) + "&id=" + urlEncode(playerId) +
+                               "&secret=" + urlEncode(standInSecret(secret, playerId)),
+                           {},
+                           ""}));
 }
 
 HttpReply ProtocolClient::connectSocket() { return connectSocketAt("/ws?lang=en&status=true&token=" + urlEncode(token_)); }
