@@ -243,34 +243,47 @@ TEST(HandleLoginTakeover, AnIdWithoutItsSecretProvesNothing) {
     EXPECT_TRUE(attacker.call("user_profile").ok()) << "the attacker is still itself";
 }
 
-TEST(HandleLoginFriends, ASocialLinkBringsTheSocialFriends) {
-    auto server = signInServer();
-    Player first(*server), second(*server);
-    const auto firstToken = first.client().socialToken("soc-a", "A", {"soc-b"});
-    ASSERT_TRUE(first.call("handle_login", {{"platform", "facebook"}, {"token", *firstToken}, {"custom_id", ""}}).ok());
-    const auto secondToken = second.client().socialToken("soc-b", "B", {"soc-a"});
-    ASSERT_TRUE(second.call("handle_login", {{"platform", "facebook"}, {"token", *secondToken}, {"custom_id", ""}}).ok());
-    EXPECT_TRUE(friendEntry(friendsOf(second, 0), first.id()));
+void socialLogin(Player& player, const std::string& socialId, const std::vector<std::string>& friends) {
+    const auto token = player.client().socialToken(socialId, "Someone", friends);
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(player.call("handle_login", {{"platform", "facebook"}, {"token", *token}, {"custom_id", ""}}).ok());
+    ASSERT_TRUE(player.client().importFacebookFriends(*token, false).ok()) << "importing again changes nothing";
 }
 
-TEST(HandleLoginFriends, AFriendListOnlyOneSideKeepsBringsNoFriend) {
+// A friendship of the social network enters the game only when both sides list each other.
+TEST(HandleLoginFriends, ASocialLinkBringsTheFriendsBothSidesList) {
+    const struct {
+        const char* name;
+        std::vector<std::string> firstLists, secondLists;
+        bool friends;
+    } cases[] = {
+        {"both list each other", {"soc-b"}, {"soc-a"}, true},
+        {"only the first lists the second", {"soc-b"}, {"soc-c"}, false},
+        {"only the second lists the first", {}, {"soc-a"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = signInServer();
+        Player first(*server), second(*server);
+        socialLogin(first, "soc-a", c.firstLists);
+        socialLogin(second, "soc-b", c.secondLists);
+        EXPECT_EQ(friendEntry(friendsOf(second, 0), first.id()).has_value(), c.friends);
+        EXPECT_EQ(friendEntry(friendsOf(first, 0), second.id()).has_value(), c.friends);
+        EXPECT_EQ(server->onLoop([&](ServerContext& context) { return context.friends.countFriends(first.id()); }),
+                  c.friends ? 1 : 0);
+    }
+}
+
+TEST(HandleLoginFriends, AFriendshipOneRowClaimsCountsForNoBonus) {
     auto server = signInServer();
-    Player lister(*server), listed(*server);
-    const auto listerToken = lister.client().socialToken("soc-lister", "L", {"soc-listed"});
-    ASSERT_TRUE(lister.call("handle_login", {{"platform", "facebook"}, {"token", *listerToken}, {"custom_id", ""}}).ok());
-    const auto listedToken = listed.client().socialToken("soc-listed", "D", {"soc-someone-else"});
-    ASSERT_TRUE(listed.call("handle_login", {{"platform", "facebook"}, {"token", *listedToken}, {"custom_id", ""}}).ok());
-    EXPECT_TRUE(friendsOf(listed, 0)["friends"].empty());
-    EXPECT_TRUE(friendsOf(lister, 0)["friends"].empty());
-    ASSERT_TRUE(lister.client().importFacebookFriends(*listerToken, false).ok());
-    EXPECT_TRUE(friendsOf(lister, 0)["friends"].empty()) << "importing again changes nothing";
-    const auto countWithOneSidedRow = server->onLoop([&](ServerContext& context) {
+    Player claimer(*server), claimed(*server);
+    const auto count = server->onLoop([&](ServerContext& context) {
         context.db.prepare("INSERT INTO friendships (user_id, friend_id, state, updated_at) VALUES (?, ?, 0, 0)")
-            .bindAll(lister.id(), listed.id())
+            .bindAll(claimer.id(), claimed.id())
             .run();
-        return context.friends.countFriends(lister.id());
+        return context.friends.countFriends(claimer.id());
     });
-    EXPECT_EQ(countWithOneSidedRow, 0) << "a friendship one row claims is no friendship";
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace
