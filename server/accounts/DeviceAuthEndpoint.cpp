@@ -36,7 +36,7 @@ void installDeviceAuth(ServerContext& context) {
         }
         const auto login = context.accounts.authenticateDevice(deviceId, *create);
         if (!login) return apiError(ErrorCode::NotFound, "user account not found");
-        const auto tokens = context.tokens.issue(login->userId, login->username);
+        const auto tokens = context.tokens.issue(login->userId, login->username, login->sessionGeneration);
         context.log.line("device authentication from " + request.peer + ": user " + login->userId +
                          (login->created ? " (new)" : ""));
         const nlohmann::ordered_json answer = {

@@ -8,7 +8,10 @@ void installModules(ServerContext& context) {
     installAccountRpcs(context);
     installFriendEndpoints(context);
     installFacebookEndpoints(context);
-    installSocialStandIn(context);
+    if (context.options.standIns) {
+        installSocialStandIn(context);
+        installGamesPlatformStandIn(context);
+    }
     installHandleLogin(context);
     installFriendList(context);
     installReports(context);

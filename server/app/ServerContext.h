@@ -14,6 +14,7 @@ class Accounts;
 class EventLoop;
 class Database;
 class Friends;
+class GamesPlatform;
 class HttpRoutes;
 class Presence;
 class Profiles;
@@ -42,6 +43,7 @@ struct ServerContext {
     Accounts& accounts;
     Friends& friends;
     SocialNetwork& social;
+    GamesPlatform& platform;
     Profiles& profiles;
     // Run in order when the server stops, before the sockets close (cancel timers, settle
     // state). Add from install functions.

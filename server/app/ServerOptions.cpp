@@ -60,6 +60,10 @@ bool isStoreUrl(const std::string& text) {
     return true;
 }
 
+bool isLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
 }  // namespace
 
 std::string usage() {
@@ -74,6 +78,7 @@ std::string usage() {
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
+           "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
            "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
            "  --force-update-version V  lowest app version allowed to play (default 0.0.0)\n"
            "  --soft-update-version V   app version below which an update is advised (default 0.0.0)\n"
@@ -98,6 +103,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
         }
         if (name == "--test-hooks") {
             options.testHooks = true;
+            continue;
+        }
+        if (name == "--stand-ins") {
+            options.standIns = true;
             continue;
         }
         if (i + 1 >= arguments.size()) return failWith("missing value after " + name);
@@ -142,6 +151,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
     }
     if (options.tokenSecret && options.tokenSecret->size() < 16) {
         return failWith("the token secret must hold at least 16 bytes");
+    }
+    if (options.standIns && !isLoopback(options.host)) {
+        return failWith("--stand-ins needs a loopback --listen address: other machines must not reach them");
     }
     parsed.options = std::move(options);
     return parsed;

@@ -29,6 +29,7 @@ struct ServerOptions {
     double timeScale = 1.0;
     std::optional<std::uint64_t> seed;
     bool testHooks = false;
+    bool standIns = false;  // the sign-in stand-ins; only on a loopback address
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds socketIdle{30};
     StartupAnswers startup;

@@ -54,7 +54,7 @@ protected:
         anon = server.client();
     }
 
-    ServerHarness server;
+    ServerHarness server{ServerHarness::withStandIns};
     std::unique_ptr<ProtocolClient> user;
     std::unique_ptr<ProtocolClient> anon;
 };
@@ -116,7 +116,16 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"friend without ids", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend"); }, 400, 3},
         {"friend of an unknown user", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend?ids=nobody"); }, 404, 5},
         {"friend of oneself", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend?ids=" + t.userId()); }, 400, 3},
-        {"social token with a hostile id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=a%27%3B--&name=x", {}, ""}; }, 400, 3},
+        {"social token with a hostile id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=a%27%3B--&secret=0123456789abcdef&name=x", {}, ""}; }, 400, 3},
+        {"social token without a secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=fb-x&name=x", {}, ""}; }, 400, 3},
+        {"social token with a short secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=fb-x&secret=0123456789abcde", {}, ""}; }, 400, 3},
+        {"social token with 1001 friends", [](const BadInputTest&) {
+             std::string friends = "f0";
+             for (int i = 1; i <= 1000; ++i) friends += ",f" + std::to_string(i);
+             return RawRequest{"GET", "/dev/social/token?id=fb-x&secret=0123456789abcdef&friends=" + friends, {}, ""}; }, 400, 3},
+        {"platform identity of an unknown platform", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=myspace&id=p1&secret=0123456789abcdef", {}, ""}; }, 400, 3},
+        {"platform identity without a secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=google&id=p1", {}, ""}; }, 400, 3},
+        {"platform identity with a spaced id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=google&id=a+b&secret=0123456789abcdef", {}, ""}; }, 400, 3},
         {"link with a token the network never issued", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/account/link/facebook?sync=false", R"({"token":"made-up"})"); }, 401, 16},
         {"link without a token", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/account/link/facebook", "[]"); }, 400, 3},
     };
@@ -153,6 +162,24 @@ TEST_F(BadInputTest, AnEmptyBodyIsAnEmptyPayload) {
     const auto update = anon->send(rpc("update_user_infos", ""));
     EXPECT_EQ(update.status, 400);
     EXPECT_EQ(update.errorCode(), 3);
+}
+
+TEST(StandIns, AreUnknownWithoutTheFlagAndTheirTokensProveNothing) {
+    ServerHarness on(ServerHarness::withStandIns);
+    auto maker = on.client();
+    const auto token = maker->socialToken("fb-off", "Off");
+    ASSERT_TRUE(token);
+    on.stop();
+    // The same database, stand-ins off: the token it issued is no proof any more.
+    ServerHarness off([&](ServerOptions& options) { options.database = on.database(); });
+    for (const char* target : {"/dev/social/token?id=fb-off&secret=test-secret-for-fb-off",
+                               "/dev/social/me?access_token=x", "/dev/games/token?platform=google&id=p1&secret=0123456789abcdef"}) {
+        const auto reply = off.client()->send({"GET", target, {}, ""});
+        EXPECT_EQ(reply.status, 404) << target;
+        EXPECT_EQ(reply.errorCode(), 5) << target;
+    }
+    auto user = off.signedIn();
+    EXPECT_EQ(user->linkFacebook(*token, false).status, 401);
 }
 
 TEST(TestHooks, AreUnknownWithoutTheFlag) {

@@ -16,11 +16,12 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options->port, 7350);
     EXPECT_EQ(defaults.options->serverKey, "defaultkey");
     EXPECT_FALSE(defaults.options->testHooks);
+    EXPECT_FALSE(defaults.options->standIns);
     EXPECT_FALSE(defaults.options->seed);
 
     const auto all = parseOptions({"--listen", "[::1]:0", "--db", "/tmp/x.db", "--server-key", "k", "--time-scale",
                                    "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
-                                   "--token-ttl", "60", "--idle-timeout", "2"},
+                                   "--token-ttl", "60", "--idle-timeout", "2", "--stand-ins"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -30,6 +31,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_DOUBLE_EQ(all.options->timeScale, 12.5);
     EXPECT_EQ(all.options->seed, 42u);
     EXPECT_TRUE(all.options->testHooks);
+    EXPECT_TRUE(all.options->standIns);
     EXPECT_EQ(all.options->tokenSecret, "0123456789abcdef");
     EXPECT_EQ(all.options->tokenLifetime, std::chrono::seconds(60));
     EXPECT_EQ(all.options->socketIdle, std::chrono::seconds(2));
@@ -57,6 +59,9 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--server-key", ""},
         {"--db", ""},
         {"--bogus", "1"},
+        {"--listen", "0.0.0.0:7350", "--stand-ins"},
+        {"--stand-ins", "--listen", "[::]:0"},
+        {"--stand-ins", "--listen", "192.168.1.4:7350"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = parseOptions(arguments, {});
@@ -64,6 +69,7 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         EXPECT_FALSE(parsed.error.empty()) << arguments.front();
     }
     EXPECT_TRUE(parseOptions({"--help"}, {}).help);
+    EXPECT_TRUE(parseOptions({"--stand-ins", "--listen", "localhost:0"}, {}).options);
 }
 
 TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {
