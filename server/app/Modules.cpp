@@ -9,6 +9,7 @@ void installModules(ServerContext& context) {
     installFriendEndpoints(context);
     installFacebookEndpoints(context);
     installSocialStandIn(context);
+    installStandInLimit(context);
     installHandleLogin(context);
     installFriendList(context);
     installReports(context);

@@ -12,6 +12,7 @@ void installAccountRpcs(ServerContext& context);  // user_profile, update_user_i
 void installFriendEndpoints(ServerContext& context);  // POST/DELETE /v2/friend
 void installFacebookEndpoints(ServerContext& context);  // link and import
 void installSocialStandIn(ServerContext& context);  // /dev/social/...
+void installStandInLimit(ServerContext& context);  // the per-address rate limit of /dev/...
 void installHandleLogin(ServerContext& context);  // handle_login
 void installFriendList(ServerContext& context);  // list_friends
 void installReports(ServerContext& context);  // report

@@ -3,6 +3,7 @@
 #include "server/accounts/Accounts.h"
 #include "server/accounts/Profiles.h"
 #include "server/app/Modules.h"
+#include "server/app/RateLimits.h"
 #include "server/app/ServerContext.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
@@ -42,6 +43,8 @@ struct MigratedDatabase : Database {
 NetLimits limitsFor(const ServerOptions& options) {
     NetLimits limits;
     limits.socketIdle = options.socketIdle;
+    limits.maxConnections = options.maxConnections;
+    limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     return limits;
 }
 
@@ -63,8 +66,9 @@ struct Server::Impl {
           friends(db, clock),
           social(db, clock),
           profiles(accounts, presence),
-          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,       auth,
-                  rpcs,    routes,   presence, accounts, friends, social, profiles, shutdownHooks},
+          rateLimits(clock, options.rateLimits),
+          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,      rpcs,
+                  routes,  presence, accounts, friends, social, profiles, shutdownHooks, rateLimits},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           net(loop, log, routes, limitsFor(options)),
           signals(loop.impl().io) {
@@ -119,6 +123,7 @@ struct Server::Impl {
     SocialNetwork social;
     Profiles profiles;
     std::vector<std::function<void()>> shutdownHooks;
+    RateLimits rateLimits;
     ServerContext context;
     RealtimeEndpoint realtime;
     NetServer net;

@@ -17,6 +17,7 @@ class Friends;
 class HttpRoutes;
 class Presence;
 class Profiles;
+struct RateLimits;
 class RequestAuth;
 class Rng;
 class RpcRegistry;
@@ -46,6 +47,7 @@ struct ServerContext {
     // Run in order when the server stops, before the sockets close (cancel timers, settle
     // state). Add from install functions.
     std::vector<std::function<void()>>& shutdownHooks;
+    RateLimits& rateLimits;
 };
 
 }  // namespace zembrik::server

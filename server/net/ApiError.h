@@ -13,12 +13,13 @@ inline constexpr int InvalidArgument = 3;
 inline constexpr int NotFound = 5;
 inline constexpr int AlreadyExists = 6;
 inline constexpr int PermissionDenied = 7;
+inline constexpr int ResourceExhausted = 8;
 inline constexpr int FailedPrecondition = 9;
 inline constexpr int Internal = 13;
 inline constexpr int Unauthenticated = 16;
 }  // namespace ErrorCode
 
-// The HTTP status that goes with a code (400, 404, 409, 403, 400, 500, 401).
+// The HTTP status that goes with a code (400, 404, 409, 403, 429, 400, 500, 401).
 int httpStatusFor(int code);
 HttpResponse apiError(int httpStatus, int code, std::string_view message);
 inline HttpResponse apiError(int code, std::string_view message) { return apiError(httpStatusFor(code), code, message); }
