@@ -4,10 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,11 +16,13 @@ namespace zembrik::server::test {
 class IdleConnection {
 public:
     explicit IdleConnection(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        // An IPv4 address as the kernel reads it: the port, then the address, in network order.
+        sockaddr address{};
+        address.sa_family = AF_INET;
+        const unsigned char bytes[] = {static_cast<unsigned char>(port >> 8), static_cast<unsigned char>(port & 0xff),
+                                       127, 0, 0, 1};
+        std::memcpy(address.sa_data, bytes, sizeof bytes);
+        if (fd_ < 0 || ::connect(fd_, &address, sizeof address) != 0) {
             if (fd_ >= 0) ::close(fd_);
             throw std::runtime_error("cannot connect to 127.0.0.1");
         }

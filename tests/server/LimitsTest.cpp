@@ -34,16 +34,10 @@ TEST(JsonDepth, PastSixtyFourLevelsIsRefusedBeforeAnyTreeIsBuilt) {
         const char* name;
         std::function<testing::HttpReply()> call;
     };
+    // The same requests are in BadInputTest's table; here: refused by the depth check itself.
     const std::vector<Case> http = {
         {"rpc body of a MiB of brackets", [&] { return post("/v2/rpc/user_profile", std::string(kMiB - 1, '[')); }},
-        {"rpc body nested and closed", [&] { return post("/v2/rpc/user_profile", nested(100000)); }},
         {"rpc payload nested", [&] { return post("/v2/rpc/user_profile", json(nested(65)).dump()); }},
-        {"device body nested", [&] { return post("/v2/account/authenticate/device", R"({"id":)" + nested(100000) + "}"); }},
-        // The hooks once dumped this content recursively, taking the whole server down.
-        {"notification content nested", [&] {
-             return user->rpc("test_notify", R"({"user_id":")" + user->userId() + R"(","subject":"s","content":)" +
-                                                 nested(200000) + "}");
-         }},
     };
     for (const auto& c : http) {
         const auto reply = c.call();
