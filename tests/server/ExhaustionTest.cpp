@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -81,11 +82,11 @@ TEST(SendQueue, FortySocketsThatNeverReadCostLittleMemory) {
         ASSERT_EQ(client->connectSocket().status, 101);
         silent.push_back(std::move(client));
     }
-    // 8 MiB for each: 320 MiB if the server kept it all.
+    // 15 MiB for each, more than the kernel's buffers take: 600 MiB if the server kept it.
     const std::string content(64 << 10, 'x');
     for (const auto& client : silent) {
         const auto flood = nlohmann::json{{"user_id", client->userId()}, {"subject", "flood"},
-                                          {"content", content}, {"count", 128}}.dump();
+                                          {"content", content}, {"count", 240}}.dump();
         ASSERT_TRUE(sender.rpcPayload("test_notify", flood));
     }
     ASSERT_TRUE(sender.rpcPayload("user_profile", "{}"));
