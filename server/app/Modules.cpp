@@ -11,6 +11,7 @@ void installModules(ServerContext& context) {
     if (context.options.standIns) {
         installSocialStandIn(context);
         installGamesPlatformStandIn(context);
+        installStandInLimit(context);
     }
     installHandleLogin(context);
     installFriendList(context);

@@ -13,6 +13,7 @@ void installFriendEndpoints(ServerContext& context);  // POST/DELETE /v2/friend
 void installFacebookEndpoints(ServerContext& context);  // link and import
 void installSocialStandIn(ServerContext& context);  // /dev/social/... (--stand-ins only)
 void installGamesPlatformStandIn(ServerContext& context);  // /dev/games/token (--stand-ins only)
+void installStandInLimit(ServerContext& context);  // the per-address rate limit of /dev/...
 void installHandleLogin(ServerContext& context);  // handle_login
 void installFriendList(ServerContext& context);  // list_friends
 void installReports(ServerContext& context);  // report

@@ -4,6 +4,7 @@
 #include "server/accounts/GamesPlatform.h"
 #include "server/accounts/Profiles.h"
 #include "server/app/Modules.h"
+#include "server/app/RateLimits.h"
 #include "server/app/ServerContext.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
@@ -43,6 +44,8 @@ struct MigratedDatabase : Database {
 NetLimits limitsFor(const ServerOptions& options) {
     NetLimits limits;
     limits.socketIdle = options.socketIdle;
+    limits.maxConnections = options.maxConnections;
+    limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     return limits;
 }
 
@@ -65,8 +68,9 @@ struct Server::Impl {
           social(db, clock, options.standIns),
           platform(db, clock, options.standIns),
           profiles(accounts, presence),
-          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,       auth,
-                  rpcs,    routes,   presence, accounts, friends, social, platform, profiles, shutdownHooks},
+          rateLimits(clock, options.rateLimits),
+          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,      rpcs,
+                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           net(loop, log, routes, limitsFor(options)),
           signals(loop.impl().io) {
@@ -123,6 +127,7 @@ struct Server::Impl {
     GamesPlatform platform;
     Profiles profiles;
     std::vector<std::function<void()>> shutdownHooks;
+    RateLimits rateLimits;
     ServerContext context;
     RealtimeEndpoint realtime;
     NetServer net;

@@ -18,6 +18,7 @@ class GamesPlatform;
 class HttpRoutes;
 class Presence;
 class Profiles;
+struct RateLimits;
 class RequestAuth;
 class Rng;
 class RpcRegistry;
@@ -48,6 +49,7 @@ struct ServerContext {
     // Run in order when the server stops, before the sockets close (cancel timers, settle
     // state). Add from install functions.
     std::vector<std::function<void()>>& shutdownHooks;
+    RateLimits& rateLimits;
 };
 
 }  // namespace zembrik::server

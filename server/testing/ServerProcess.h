@@ -22,6 +22,8 @@ public:
         std::filesystem::path log;   // where its stderr goes; empty: "<database>.log"
         bool truncateLog = false;    // false: appended to
         std::chrono::milliseconds startTimeout{20000};
+        // The child's RLIMIT_NOFILE (soft), to run it out of descriptors; empty: this process's.
+        std::optional<unsigned> maxDescriptors;
     };
 
     // Throws std::runtime_error when it cannot start or does not say it is listening in time.

@@ -20,6 +20,8 @@ using testing::RawRequest;
 
 constexpr std::size_t kMiB = 1 << 20;
 
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 class BadInputTest : public ::testing::Test {
 public:
     // The call that proves the server still serves.
@@ -88,6 +90,10 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"rpc body an object, not a string", [](const BadInputTest& t) { return t.rpc("user_profile", "{}"); }, 400, 3},
         {"rpc body a number", [](const BadInputTest& t) { return t.rpc("user_profile", "5"); }, 400, 3},
         {"rpc body two strings", [](const BadInputTest& t) { return t.rpc("user_profile", "\"{}\" \"{}\""); }, 400, 3},
+        {"rpc body a MiB of open brackets", [](const BadInputTest& t) { return t.rpc("user_profile", std::string(kMiB, '[')); }, 400, 3},
+        {"rpc body nested 100000 deep", [](const BadInputTest& t) { return t.rpc("user_profile", nested(100000)); }, 400, 3},
+        {"rpc payload nested 65 deep", [](const BadInputTest& t) { return t.rpc("user_profile", "\"" + nested(65) + "\""); }, 400, 3},
+        {"test_notify content nested 200000 deep", [](const BadInputTest& t) { return t.rpc("test_notify", nlohmann::json(R"({"user_id":")" + t.userId() + R"(","subject":"s","content":)" + nested(200000) + "}").dump()); }, 400, 3},
         {"rpc body over 1 MiB", [](const BadInputTest& t) { return t.rpc("user_profile", std::string(kMiB + 1, ' ')); }, 413, 3},
         {"headers over 16 KiB", [](const BadInputTest& t) { auto r = t.rpc("user_profile", "\"{}\""); r.headers.emplace_back("X-Filler", std::string(17 * 1024, 'a')); return r; }, 431, 3},
         {"unknown RPC id", [](const BadInputTest& t) { return t.rpc("no_such_rpc", "\"{}\""); }, 404, 5},
@@ -105,6 +111,7 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"authenticate body not JSON", [](const BadInputTest& t) { return t.auth("", "id=device"); }, 400, 3},
         {"authenticate id not a string", [](const BadInputTest& t) { return t.auth("", R"({"id":1234567890123})"); }, 400, 3},
         {"authenticate without id", [](const BadInputTest& t) { return t.auth("", R"({"device":"device-abcdef-1"})"); }, 400, 3},
+        {"authenticate body nested 100000 deep", [](const BadInputTest& t) { return t.auth("", R"({"id":)" + nested(100000) + "}"); }, 400, 3},
         {"authenticate id of 9 bytes", [](const BadInputTest& t) { return t.auth("", R"({"id":"123456789"})"); }, 400, 3},
         {"authenticate id of 129 bytes", [](const BadInputTest& t) { return t.auth("", "{\"id\":\"" + std::string(129, 'd') + "\"}"); }, 400, 3},
         {"authenticate create neither true nor false", [](const BadInputTest& t) { return t.auth("?create=yes", R"({"id":"device-abcdef-1"})"); }, 400, 3},
