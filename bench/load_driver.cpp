@@ -167,7 +167,10 @@ int main(int argc, char** argv) {
             scratch.emplace("zembrik-load");
             ServerProcess::Options start;
             start.database = scratch->path() / "load.db";
-            start.extraOptions = {"--time-scale", scale};
+            // Every client comes from 127.0.0.1 and makes its account at once.
+            const std::string connections = std::to_string(settings.clients * 3 + 64);
+            start.extraOptions = {"--time-scale", scale, "--max-connections", connections,
+                                  "--max-connections-per-address", connections, "--rate-new-accounts", "0"};
             start.binary = settings.serverBinary;
             start.log = settings.serverLog;
             start.truncateLog = true;

@@ -14,12 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 using namespace QuorvexUtilities::ServerLink;
 
+constexpr int kPart = 1000;
 const std::string kContent = R"({"action_preset":"bet","player_id":"0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b","challenge":false,"offer":0})";
 
 // One connected client for the whole run.
@@ -51,10 +53,16 @@ struct Client {
             if (c == '"') escaped += '\\';
             escaped += c;
         }
-        network->command("test_notify", R"({"user_id":")" + network->currentSession()->userId +
-                                            R"(","subject":"player-turn","content":")" + escaped +
-                                            R"(","count":)" + std::to_string(count) + "}");
-        return t.runUntil([&] { return received >= target; }, std::chrono::seconds(60));
+        // In parts that stay well under what the server queues for one socket (1 MiB).
+        for (int sent = 0; sent < count; sent += kPart) {
+            const int part = std::min(kPart, count - sent);
+            network->command("test_notify", R"({"user_id":")" + network->currentSession()->userId +
+                                                R"(","subject":"player-turn","content":")" + escaped +
+                                                R"(","count":)" + std::to_string(part) + "}");
+            const std::size_t arrived = target - static_cast<std::size_t>(count - sent - part);
+            if (!t.runUntil([&] { return received >= arrived; }, std::chrono::seconds(60))) return false;
+        }
+        return true;
     }
 };
 

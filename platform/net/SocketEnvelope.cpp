@@ -1,5 +1,7 @@
 #include "platform/net/SocketEnvelope.h"
 
+#include "protocol/wire/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
 namespace QuorvexUtilities::ServerLink::Transport {
@@ -34,6 +36,8 @@ Notification readNotification(const json& item) {
 }  // namespace
 
 std::optional<Envelope> readEnvelope(const std::string& frame) {
+    // Content that is not a string is kept as its text, and writing text back recurses.
+    if (!wire::nestingWithin(frame)) return std::nullopt;
     const auto value = json::parse(frame, nullptr, false);
     if (!value.is_object()) return std::nullopt;
     Envelope envelope;

@@ -7,6 +7,7 @@ inline constexpr int InvalidArgument = 3;
 inline constexpr int NotFound = 5;
 inline constexpr int AlreadyExists = 6;
 inline constexpr int PermissionDenied = 7;
+inline constexpr int ResourceExhausted = 8;
 inline constexpr int FailedPrecondition = 9;
 inline constexpr int Internal = 13;
 inline constexpr int Unauthenticated = 16;

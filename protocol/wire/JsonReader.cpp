@@ -4,6 +4,8 @@
 
 #include "protocol/wire/JsonReader.h"
 
+#include "protocol/wire/JsonDepth.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -12,6 +14,7 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+#include <string>
 
 namespace QuorvexUtilities::ServerLink::wire::detail {
 
@@ -186,6 +189,8 @@ constexpr double kFloatOverflow = 0x1.ffffffp+127;
 }  // namespace
 
 ParsedJson::ParsedJson(std::string_view text, const Path& root) {
+    // A hostile peer must not make us build a tree of a megabyte of brackets.
+    if (!nestingWithin(text)) root.fail("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
         root.fail("invalid JSON: " + builder.error);

@@ -46,9 +46,10 @@ std::optional<DeviceLogin> Accounts::authenticateDevice(const std::string& devic
     const std::string deviceKey = sha256Hex(deviceId);
     {
         Statement known = db_.prepare(
-            "SELECT users.id, users.username FROM devices JOIN users ON users.id = devices.user_id WHERE devices.id = ?");
+            "SELECT users.id, users.username, users.session_generation FROM devices JOIN users ON users.id = "
+            "devices.user_id WHERE devices.id = ?");
         known.bind(1, deviceKey);
-        if (known.step()) return DeviceLogin{known.text(0), known.text(1), false};
+        if (known.step()) return DeviceLogin{known.text(0), known.text(1), false, known.int64(2)};
     }
     if (!create) return std::nullopt;
 
@@ -88,6 +89,13 @@ bool Accounts::exists(const std::string& userId) {
     Statement row = db_.prepare("SELECT 1 FROM users WHERE id = ?");
     row.bind(1, userId);
     return row.step();
+}
+
+std::optional<std::int64_t> Accounts::sessionGeneration(const std::string& userId) {
+    Statement row = db_.prepare("SELECT session_generation FROM users WHERE id = ?");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.int64(0);
 }
 
 bool Accounts::update(const std::string& userId, const ProfileChanges& changes) {
@@ -142,7 +150,9 @@ void Accounts::setCustomId(const std::string& userId, const std::string& platfor
 
 std::int64_t Accounts::moveDevices(const std::string& fromUser, const std::string& toUser) {
     db_.prepare("UPDATE devices SET user_id = ? WHERE user_id = ?").bindAll(toUser, fromUser).run();
-    return db_.changes();
+    const auto moved = db_.changes();
+    db_.prepare("UPDATE users SET session_generation = session_generation + 1 WHERE id = ?").bind(1, fromUser).run();
+    return moved;
 }
 
 }  // namespace zembrik::server

@@ -49,6 +49,7 @@ struct DeviceLogin {
     std::string userId;
     std::string username;
     bool created = false;
+    std::int64_t sessionGeneration = 0;
 };
 
 inline constexpr std::int64_t kStartingBalance = 50000;
@@ -62,6 +63,8 @@ public:
     std::optional<DeviceLogin> authenticateDevice(const std::string& deviceId, bool create);
     [[nodiscard]] std::optional<Account> find(const std::string& userId);
     [[nodiscard]] bool exists(const std::string& userId);
+    // What the user's session tokens must carry; nothing when the user doesn't exist.
+    [[nodiscard]] std::optional<std::int64_t> sessionGeneration(const std::string& userId);
     // False when the user doesn't exist.
     bool update(const std::string& userId, const ProfileChanges& changes);
     void touchLastOnline(const std::string& userId);
@@ -75,7 +78,8 @@ public:
     // A games-platform account ("google", "apple"): the user it is linked to, if any.
     [[nodiscard]] std::optional<std::string> userByCustomId(const std::string& customId);
     void setCustomId(const std::string& userId, const std::string& platform, const std::string& customId);
-    // Every device of `fromUser` signs in as `toUser` from now on; the number of devices moved.
+    // Every device of `fromUser` signs in as `toUser` from now on, and the sessions `fromUser`
+    // was given before stop working; the number of devices moved.
     std::int64_t moveDevices(const std::string& fromUser, const std::string& toUser);
 
 private:

@@ -3,6 +3,7 @@
 
 #include "server/accounts/Accounts.h"
 #include "server/app/Modules.h"
+#include "server/app/RateLimits.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
 #include "server/core/ServerLog.h"
@@ -34,9 +35,15 @@ void installDeviceAuth(ServerContext& context) {
         if (deviceId.size() < kMinDeviceId || deviceId.size() > kMaxDeviceId) {
             return apiError(ErrorCode::InvalidArgument, "device id invalid, must be 10-128 bytes");
         }
-        const auto login = context.accounts.authenticateDevice(deviceId, *create);
+        auto login = context.accounts.authenticateDevice(deviceId, false);
+        if (!login && *create) {
+            if (!context.rateLimits.newAccounts.take(request.origin)) {
+                return apiError(ErrorCode::ResourceExhausted, "too many new accounts from this address; try again later");
+            }
+            login = context.accounts.authenticateDevice(deviceId, true);
+        }
         if (!login) return apiError(ErrorCode::NotFound, "user account not found");
-        const auto tokens = context.tokens.issue(login->userId, login->username);
+        const auto tokens = context.tokens.issue(login->userId, login->username, login->sessionGeneration);
         context.log.line("device authentication from " + request.peer + ": user " + login->userId +
                          (login->created ? " (new)" : ""));
         const nlohmann::ordered_json answer = {

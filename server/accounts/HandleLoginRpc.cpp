@@ -1,10 +1,12 @@
 // "handle_login" {"platform","token","custom_id"} -> HandleLoginResponse: signs the caller in with
 // an account of the social network ("facebook", the token is checked with the local stand-in)
-// or of a games platform ("google", "apple": custom_id is the account). An account that belongs
-// to another user takes the caller's devices to that user ({"reauthenticate":true}: the client
-// authenticates its device again); otherwise it is linked to the caller.
+// or of a games platform ("google", "apple": the token is a signed identity of the local
+// stand-in whose subject must be custom_id). An account that belongs to another user takes the
+// caller's devices to that user and ends the caller's sessions ({"reauthenticate":true}: the
+// client authenticates its device again); otherwise it is linked to the caller.
 
 #include "server/accounts/Accounts.h"
+#include "server/accounts/GamesPlatform.h"
 #include "server/app/Modules.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
@@ -19,16 +21,6 @@ namespace zembrik::server {
 
 namespace {
 
-constexpr std::size_t kMaxCustomId = 128;
-
-bool plainAccountId(const std::string& id) {
-    if (id.empty() || id.size() > kMaxCustomId) return false;
-    for (const char c : id) {
-        if (c <= ' ' || c > '~') return false;
-    }
-    return true;
-}
-
 struct LoginAccount {
     std::string platform;
     std::string id;  // the social id, or the custom id
@@ -41,9 +33,13 @@ LoginAccount accountOf(ServerContext& context, const records::HandleLoginParam& 
         if (!identity) throw RpcError(ErrorCode::PermissionDenied, "the social network refused the token");
         return {param.platform, identity->id, true};
     }
-    if (param.platform == "google" || param.platform == "apple") {
-        if (!plainAccountId(param.custom_id)) {
+    if (GamesPlatform::knownPlatform(param.platform)) {
+        if (!GamesPlatform::validPlayerId(param.custom_id)) {
             throw RpcError(ErrorCode::InvalidArgument, "custom_id must be 1-128 printable characters without spaces");
+        }
+        // An id alone proves nothing: the platform's signed identity must name it.
+        if (context.platform.subjectOf(param.platform, param.token) != param.custom_id) {
+            throw RpcError(ErrorCode::PermissionDenied, "the games platform did not vouch for this custom_id");
         }
         return {param.platform, param.custom_id, false};
     }

@@ -8,7 +8,11 @@ void installModules(ServerContext& context) {
     installAccountRpcs(context);
     installFriendEndpoints(context);
     installFacebookEndpoints(context);
-    installSocialStandIn(context);
+    if (context.options.standIns) {
+        installSocialStandIn(context);
+        installGamesPlatformStandIn(context);
+        installStandInLimit(context);
+    }
     installHandleLogin(context);
     installFriendList(context);
     installReports(context);

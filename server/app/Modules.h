@@ -11,7 +11,9 @@ void installRpcEndpoint(ServerContext& context);  // POST /v2/rpc/<id>
 void installAccountRpcs(ServerContext& context);  // user_profile, update_user_infos
 void installFriendEndpoints(ServerContext& context);  // POST/DELETE /v2/friend
 void installFacebookEndpoints(ServerContext& context);  // link and import
-void installSocialStandIn(ServerContext& context);  // /dev/social/...
+void installSocialStandIn(ServerContext& context);  // /dev/social/... (--stand-ins only)
+void installGamesPlatformStandIn(ServerContext& context);  // /dev/games/token (--stand-ins only)
+void installStandInLimit(ServerContext& context);  // the per-address rate limit of /dev/...
 void installHandleLogin(ServerContext& context);  // handle_login
 void installFriendList(ServerContext& context);  // list_friends
 void installReports(ServerContext& context);  // report

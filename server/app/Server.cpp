@@ -1,8 +1,10 @@
 #include "server/app/Server.h"
 
 #include "server/accounts/Accounts.h"
+#include "server/accounts/GamesPlatform.h"
 #include "server/accounts/Profiles.h"
 #include "server/app/Modules.h"
+#include "server/app/RateLimits.h"
 #include "server/app/ServerContext.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
@@ -42,6 +44,8 @@ struct MigratedDatabase : Database {
 NetLimits limitsFor(const ServerOptions& options) {
     NetLimits limits;
     limits.socketIdle = options.socketIdle;
+    limits.maxConnections = options.maxConnections;
+    limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
     return limits;
 }
 
@@ -57,14 +61,16 @@ struct Server::Impl {
           db(options.database),
           tokens(loadOrCreateTokenSecret(db, options.tokenSecret), clock, options.tokenLifetime, kRefreshLifetime),
           accounts(db, clock, rng),
-          auth(options.serverKey, tokens, [this](const std::string& userId) { return accounts.exists(userId); }),
+          auth(options.serverKey, tokens, [this](const std::string& userId) { return accounts.sessionGeneration(userId); }),
           rpcs(log),
           presence(clock, log),
           friends(db, clock),
-          social(db, clock),
+          social(db, clock, options.standIns),
+          platform(db, clock, options.standIns),
           profiles(accounts, presence),
-          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,       auth,
-                  rpcs,    routes,   presence, accounts, friends, social, profiles, shutdownHooks},
+          rateLimits(clock, options.rateLimits),
+          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,      rpcs,
+                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           net(loop, log, routes, limitsFor(options)),
           signals(loop.impl().io) {
@@ -72,7 +78,8 @@ struct Server::Impl {
         net.addSocketEndpoint("/ws", realtime);
         port = net.listen(options.host, options.port);
         log.line("database " + options.database.string() + " at schema version " +
-                 std::to_string(schemaVersion(db)) + (options.testHooks ? "; test hooks on" : ""));
+                 std::to_string(schemaVersion(db)) + (options.testHooks ? "; test hooks on" : "") +
+                 (options.standIns ? "; sign-in stand-ins on" : ""));
     }
 
     void beginShutdown() {
@@ -117,8 +124,10 @@ struct Server::Impl {
     Presence presence;
     Friends friends;
     SocialNetwork social;
+    GamesPlatform platform;
     Profiles profiles;
     std::vector<std::function<void()>> shutdownHooks;
+    RateLimits rateLimits;
     ServerContext context;
     RealtimeEndpoint realtime;
     NetServer net;

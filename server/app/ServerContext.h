@@ -14,9 +14,11 @@ class Accounts;
 class EventLoop;
 class Database;
 class Friends;
+class GamesPlatform;
 class HttpRoutes;
 class Presence;
 class Profiles;
+struct RateLimits;
 class RequestAuth;
 class Rng;
 class RpcRegistry;
@@ -42,10 +44,12 @@ struct ServerContext {
     Accounts& accounts;
     Friends& friends;
     SocialNetwork& social;
+    GamesPlatform& platform;
     Profiles& profiles;
     // Run in order when the server stops, before the sockets close (cancel timers, settle
     // state). Add from install functions.
     std::vector<std::function<void()>>& shutdownHooks;
+    RateLimits& rateLimits;
 };
 
 }  // namespace zembrik::server

@@ -60,6 +60,20 @@ bool isStoreUrl(const std::string& text) {
     return true;
 }
 
+bool isLoopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
+constexpr std::size_t kMostConnections = 1000000;
+constexpr std::uint32_t kMostPerMinute = 1000000;
+
+std::uint32_t* rateLimit(RateLimitOptions& limits, const std::string& name) {
+    if (name == "--rate-new-accounts") return &limits.newAccounts;
+    if (name == "--rate-table-misses") return &limits.tableMisses;
+    if (name == "--rate-stand-ins") return &limits.standInCalls;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -71,9 +85,16 @@ std::string usage() {
            "                       ZEMBRIK_TOKEN_SECRET); at least 16 bytes\n"
            "  --token-ttl SECONDS  lifetime of a session token (default 86400)\n"
            "  --idle-timeout SECONDS  silence after which a socket is dropped (default 30)\n"
+           "  --max-connections N  connections open at once (default 1024)\n"
+           "  --max-connections-per-address N  of them from one address (default 128)\n"
+           "  --rate-new-accounts N  new accounts per minute from one address (default 20; 0: no limit)\n"
+           "  --rate-table-misses N  join_room with a code that is no table, per minute and address\n"
+           "                       (default 30; 0: no limit)\n"
+           "  --rate-stand-ins N   calls of the stand-ins per minute and address (default 120; 0: no limit)\n"
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
+           "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
            "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
            "  --force-update-version V  lowest app version allowed to play (default 0.0.0)\n"
            "  --soft-update-version V   app version below which an update is advised (default 0.0.0)\n"
@@ -100,6 +121,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             options.testHooks = true;
             continue;
         }
+        if (name == "--stand-ins") {
+            options.standIns = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) return failWith("missing value after " + name);
         const std::string& value = arguments[++i];
         if (name == "--listen") {
@@ -116,6 +141,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             if (!parseSeconds(value, options.tokenLifetime)) return failWith("--token-ttl wants a positive number of seconds");
         } else if (name == "--idle-timeout") {
             if (!parseSeconds(value, options.socketIdle)) return failWith("--idle-timeout wants a positive number of seconds");
+        } else if (name == "--max-connections" || name == "--max-connections-per-address") {
+            std::size_t count = 0;
+            if (!parseNumber(value, count) || count == 0 || count > kMostConnections) {
+                return failWith(name + " wants a number from 1 to 1000000");
+            }
+            (name == "--max-connections" ? options.maxConnections : options.maxConnectionsPerAddress) = count;
+        } else if (auto* limit = rateLimit(options.rateLimits, name)) {
+            if (!parseNumber(value, *limit) || *limit > kMostPerMinute) {
+                return failWith(name + " wants calls per minute from 0 (no limit) to 1000000");
+            }
         } else if (name == "--time-scale") {
             double scale = 0;
             if (!parseNumber(value, scale) || !(scale > 0) || !std::isfinite(scale) || scale > 10000) {
@@ -142,6 +177,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
     }
     if (options.tokenSecret && options.tokenSecret->size() < 16) {
         return failWith("the token secret must hold at least 16 bytes");
+    }
+    if (options.standIns && !isLoopback(options.host)) {
+        return failWith("--stand-ins needs a loopback --listen address: other machines must not reach them");
     }
     parsed.options = std::move(options);
     return parsed;

@@ -2,6 +2,7 @@
 // The server's command line.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,14 @@ struct StartupAnswers {
     std::string iosUrl;
 };
 
+// Calls per minute from one address (an IPv6 address by its /64); 0 turns a limit off. A call
+// past its limit is answered with code 8 and changes nothing.
+struct RateLimitOptions {
+    std::uint32_t newAccounts = 20;    // device authentications that create a user
+    std::uint32_t tableMisses = 30;    // join_room with a code that is no table
+    std::uint32_t standInCalls = 120;  // the stand-ins under /dev/
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7350;  // 0: any free port
@@ -29,8 +38,12 @@ struct ServerOptions {
     double timeScale = 1.0;
     std::optional<std::uint64_t> seed;
     bool testHooks = false;
+    bool standIns = false;  // the sign-in stand-ins; only on a loopback address
     std::chrono::seconds tokenLifetime{24 * 3600};
     std::chrono::seconds socketIdle{30};
+    std::size_t maxConnections = 1024;           // past it a new connection is closed at once
+    std::size_t maxConnectionsPerAddress = 128;  // the same from one address
+    RateLimitOptions rateLimits;
     StartupAnswers startup;
     std::ostream* log = nullptr;  // where log lines go; nullptr: nowhere
 };

@@ -24,7 +24,8 @@ std::string Jwt::mac(std::string_view data) const { return hmacSha256(secret_, d
 
 std::string Jwt::sign(const TokenClaims& claims) const {
     static const std::string header = base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
-    const nlohmann::json payload = {{"exp", claims.expiresAt}, {"uid", claims.userId}, {"usn", claims.username}};
+    const nlohmann::json payload = {
+        {"exp", claims.expiresAt}, {"gen", claims.generation}, {"uid", claims.userId}, {"usn", claims.username}};
     std::string token = header + '.' + base64UrlEncode(payload.dump());
     token += '.' + base64UrlEncode(mac(token));
     return token;
@@ -56,7 +57,10 @@ std::optional<TokenClaims> Jwt::verify(std::string_view token, std::int64_t nowU
     if (uid == payload.end() || !uid->is_string() || uid->get_ref<const std::string&>().empty()) return std::nullopt;
     if (usn == payload.end() || !usn->is_string()) return std::nullopt;
     if (exp == payload.end() || !exp->is_number_integer()) return std::nullopt;
-    TokenClaims claims{uid->get<std::string>(), usn->get<std::string>(), exp->get<std::int64_t>()};
+    const auto gen = payload.find("gen");
+    if (gen != payload.end() && !gen->is_number_integer()) return std::nullopt;
+    TokenClaims claims{uid->get<std::string>(), usn->get<std::string>(), exp->get<std::int64_t>(),
+                       gen == payload.end() ? 0 : gen->get<std::int64_t>()};
     if (claims.expiresAt <= nowUnix) return std::nullopt;
     return claims;
 }

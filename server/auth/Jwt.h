@@ -1,6 +1,7 @@
 #pragma once
 // Session tokens: JSON Web Tokens signed with HMAC-SHA256 under a secret of the server's own.
-// The claims are `uid` (user id), `usn` (user name) and `exp` (Unix seconds).
+// The claims are `uid` (user id), `usn` (user name), `exp` (Unix seconds) and `gen` (the
+// generation the token was issued under; 0 when absent).
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@ struct TokenClaims {
     std::string userId;
     std::string username;
     std::int64_t expiresAt = 0;
+    std::int64_t generation = 0;
 };
 
 class Jwt {

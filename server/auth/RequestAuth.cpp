@@ -43,7 +43,7 @@ std::optional<Caller> RequestAuth::bearer(const HttpRequest& request) const {
 
 std::optional<Caller> RequestAuth::session(std::string_view token) const {
     auto claims = tokens_.verifySession(token);
-    if (!claims || !userExists_(claims->userId)) return std::nullopt;
+    if (!claims || generation_(claims->userId) != claims->generation) return std::nullopt;
     return Caller{std::move(claims->userId), std::move(claims->username)};
 }
 

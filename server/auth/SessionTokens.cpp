@@ -14,10 +14,11 @@ SessionTokens::SessionTokens(const std::string& secret, const ServerClock& clock
       sessionLifetime_(sessionLifetime),
       refreshLifetime_(refreshLifetime) {}
 
-IssuedTokens SessionTokens::issue(const std::string& userId, const std::string& username) const {
+IssuedTokens SessionTokens::issue(const std::string& userId, const std::string& username,
+                                  std::int64_t generation) const {
     const auto now = clock_.unixSeconds();
-    return {session_.sign({userId, username, now + sessionLifetime_.count()}),
-            refresh_.sign({userId, username, now + refreshLifetime_.count()})};
+    return {session_.sign({userId, username, now + sessionLifetime_.count(), generation}),
+            refresh_.sign({userId, username, now + refreshLifetime_.count(), generation})};
 }
 
 std::optional<TokenClaims> SessionTokens::verifySession(std::string_view token) const {

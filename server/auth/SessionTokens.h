@@ -23,7 +23,9 @@ public:
     SessionTokens(const std::string& secret, const ServerClock& clock, std::chrono::seconds sessionLifetime,
                   std::chrono::seconds refreshLifetime);
 
-    [[nodiscard]] IssuedTokens issue(const std::string& userId, const std::string& username) const;
+    // `generation`: the user's session generation now (see RequestAuth).
+    [[nodiscard]] IssuedTokens issue(const std::string& userId, const std::string& username,
+                                     std::int64_t generation) const;
     [[nodiscard]] std::optional<TokenClaims> verifySession(std::string_view token) const;
 
 private:

@@ -18,7 +18,8 @@ struct GameSettings {
     GameTime botThinkMin = std::chrono::milliseconds(1000);
     GameTime botThinkMax = std::chrono::milliseconds(2000);
     GameTime offlineGrace = std::chrono::seconds(60);   // socket gone this long -> leaves the table
-    Coins botStartBalance = 50000;
+    Coins botStartBalance = 50000;  // what a bot sits down with, from the house
+    int botPool = 60;               // bots "bot-1" to "bot-60"; at most that many seated at once
 };
 
 }  // namespace zembrik::server::game

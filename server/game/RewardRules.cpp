@@ -116,7 +116,8 @@ WheelStep claimWheel(const RewardState& state, std::int64_t nowMs, int friendCou
         chosen = static_cast<std::size_t>(rng.below(settings.wheel.size()));
     }
     wheel.win = settings.wheel[chosen];
-    wheel.friendsBonus = settings.friendsBonusPerFriend * std::max(friendCount, 0);
+    wheel.friendsBonus =
+        std::min(settings.friendsBonusPerFriend * std::max(friendCount, 0), settings.friendsBonusCap);
     wheel.step.coins = wheel.win.reward + wheel.friendsBonus;
     const RewardState restarted = freshRewardState(nowMs, settings);
     wheel.step.next.countdownClaims = restarted.countdownClaims;

@@ -30,6 +30,7 @@ struct RewardSettings {
     Coins countdownCoins = 1000;
     std::array<Coins, 7> dailyCoins{1000, 1500, 2000, 2500, 3000, 4000, 10000};  // the last is the jackpot
     Coins friendsBonusPerFriend = 100;
+    Coins friendsBonusCap = 1000;
     std::vector<WheelPrize> wheel = {
         {1, "500 coins", "coins", 500, 20},     {2, "1000 coins", "coins", 1000, 18},
         {3, "1500 coins", "coins", 1500, 16},   {4, "2000 coins", "coins", 2000, 14},

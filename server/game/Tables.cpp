@@ -79,8 +79,12 @@ std::optional<TableView> Tables::tableViewByCode(int lobbyCode) {
 
 void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
     if (table.hasHumans()) return;
+    std::vector<std::string> bots;
+    for (const auto& seat : table.view().players)
+        if (seat.player.isBot) bots.push_back(seat.player.id);
     for (const std::string& id : table.seatedIds()) seatedAt_.erase(id);
     out.append(table.close(now));
+    for (const std::string& id : bots) settleBot(id, 0);
     std::erase_if(tables_, [&table](const auto& open) { return open.get() == &table; });
 }
 
@@ -146,24 +150,48 @@ Outcome Tables::leaveTable(GameTime now, std::string_view userId) {
     return out;
 }
 
-std::optional<PlayerInfo> Tables::nextBot() {
-    // A bounded search: bots that are seated or short of coins are passed over.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const int serial = ++botSerial_;
-        std::optional<PlayerInfo> bot;
-        if (options_.makeBot) {
-            bot = options_.makeBot(serial);
-        } else {
-            PlayerInfo made;
-            made.id = "bot-" + std::to_string(serial);
-            made.name = std::string(kBotNames[static_cast<std::size_t>(serial) % kBotNames.size()]);
-            made.isBot = true;
-            if (ledger_.openAccount(made.id, options_.settings.botStartBalance)) bot = made;
-        }
+bool Tables::settleBot(const std::string& botId, Coins target) {
+    const auto held = ledger_.balance(botId);
+    if (!held) return false;
+    const Coins delta = target - *held;
+    if (delta == 0) return true;
+    const LedgerEntry entries[] = {{options_.houseId, -delta, 0}, {botId, delta, 0}};
+    return ledger_.move(options_.houseId, entries);
+}
+
+std::optional<PlayerInfo> Tables::poolBot(int serial) {
+    if (options_.makeBot) return options_.makeBot(serial);
+    PlayerInfo made;
+    made.id = "bot-" + std::to_string(serial);
+    made.name = std::string(kBotNames[static_cast<std::size_t>(serial) % kBotNames.size()]);
+    made.isBot = true;
+    if (!ledger_.openAccount(made.id, 0)) return std::nullopt;
+    return made;
+}
+
+Coins Tables::returnBotCoins() {
+    Coins returned = 0;
+    for (int serial = 1; serial <= options_.settings.botPool; ++serial) {
+        const auto bot = poolBot(serial);
+        if (!bot) continue;
+        const Coins held = ledger_.balance(bot->id).value_or(0);
+        if (held > 0 && settleBot(bot->id, 0)) returned += held;
+    }
+    return returned;
+}
+
+std::optional<PlayerInfo> Tables::nextBot(const std::vector<PlayerInfo>& chosen) {
+    // Round the pool once from where the last search stopped; seated bots are passed over.
+    for (int attempt = 0; attempt < options_.settings.botPool; ++attempt) {
+        const int serial = botSerial_ % options_.settings.botPool + 1;
+        botSerial_ = serial;
+        auto bot = poolBot(serial);
         if (!bot) return std::nullopt;  // the store refuses: do not loop on it
         bot->isBot = true;
         if (tableOf(bot->id) != nullptr) continue;
-        if (ledger_.balance(bot->id).value_or(0) < options_.settings.minBet) continue;
+        if (std::any_of(chosen.begin(), chosen.end(), [&](const PlayerInfo& c) { return c.id == bot->id; })) continue;
+        // The house short of coins funds no bot at all.
+        if (!settleBot(bot->id, options_.settings.botStartBalance)) return std::nullopt;
         return bot;
     }
     return std::nullopt;
@@ -180,14 +208,21 @@ Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
     std::vector<PlayerInfo> bots;
     const int wanted = std::min(count, table->freeSeats());
     for (int i = 0; i < wanted; ++i) {
-        auto bot = nextBot();
+        auto bot = nextBot(bots);
         if (!bot) break;
         bots.push_back(std::move(*bot));
     }
-    if (bots.empty()) return then(std::move(out), Outcome::refused(Refusal::Internal, "no bot could be made"));
+    if (bots.empty()) {
+        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "no bot of the pool is free to play"));
+    }
     Outcome seated = table->seatBots(now, userId, bots);
-    if (seated.ok())
-        for (const PlayerInfo& bot : bots) seatedAt_[bot.id] = table;
+    for (const PlayerInfo& bot : bots) {
+        if (seated.ok() && table->isSeated(bot.id)) {
+            seatedAt_[bot.id] = table;
+        } else {
+            settleBot(bot.id, 0);
+        }
+    }
     return then(std::move(out), std::move(seated));
 }
 

@@ -33,9 +33,10 @@ namespace zembrik::server::game {
 
 class Tables {
 public:
-    // Supplies a bot: an identity whose account exists in the ledger. The default makes "bot-N"
-    // accounts with settings.botStartBalance through Ledger::openAccount; a server whose accounts
-    // table needs more columns than id and balance creates its bot users itself here.
+    // Supplies a bot of the pool (serial 1 to settings.botPool): an identity whose account
+    // exists in the ledger. The default makes "bot-N" accounts holding nothing through
+    // Ledger::openAccount; a server whose accounts table needs more columns than id and balance
+    // creates its bot users itself here.
     using BotMaker = std::function<std::optional<PlayerInfo>(int serial)>;
 
     struct Options {
@@ -43,6 +44,9 @@ public:
         std::uint64_t seed = 0;
         DealSource deal;  // empty: shuffled decks
         BotMaker makeBot;
+        // The account whose coins bots play with: a bot sits down with settings.botStartBalance
+        // from it and gives back all it holds when its table closes, so bots make no coins.
+        std::string houseId = "house";
     };
 
     Tables(Ledger& ledger, Options options);
@@ -73,12 +77,20 @@ public:
     [[nodiscard]] Table* tableByCode(int lobbyCode);
     [[nodiscard]] std::size_t tableCount() const { return tables_.size(); }
 
+    // At start, before any table opens: what every bot of the pool holds goes back to the house
+    // (a crash leaves bots holding what they sat down with). Returns the coins moved.
+    Coins returnBotCoins();
+
 private:
     Table& openTable(bool isPublic, const std::string& ownerId);
     Outcome leaveCurrent(GameTime now, const std::string& userId);
     Outcome seat(GameTime now, Table& table, const PlayerInfo& player);
     void closeIfEmpty(GameTime now, Table& table, Outcome& out);
-    std::optional<PlayerInfo> nextBot();
+    std::optional<PlayerInfo> poolBot(int serial);
+    // A free bot of the pool, not among `chosen`, funded by the house.
+    std::optional<PlayerInfo> nextBot(const std::vector<PlayerInfo>& chosen);
+    // Moves coins between the house and the bot so that the bot holds `target`.
+    bool settleBot(const std::string& botId, Coins target);
     template <class Action>
     Outcome atUsersTable(GameTime now, std::string_view userId, Action action);
 

@@ -10,6 +10,7 @@ int httpStatusFor(int code) {
     case ErrorCode::NotFound: return 404;
     case ErrorCode::AlreadyExists: return 409;
     case ErrorCode::PermissionDenied: return 403;
+    case ErrorCode::ResourceExhausted: return 429;
     case ErrorCode::FailedPrecondition: return 400;
     case ErrorCode::Unauthenticated: return 401;
     default: return 500;

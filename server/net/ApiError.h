@@ -10,7 +10,7 @@ namespace zembrik::server {
 
 namespace ErrorCode = QuorvexUtilities::ServerLink::ErrorCode;
 
-// The HTTP status that goes with a code (400, 404, 409, 403, 400, 500, 401).
+// The HTTP status that goes with a code (400, 404, 409, 403, 429, 400, 500, 401).
 int httpStatusFor(int code);
 HttpResponse apiError(int httpStatus, int code, std::string_view message);
 inline HttpResponse apiError(int code, std::string_view message) { return apiError(httpStatusFor(code), code, message); }

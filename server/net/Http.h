@@ -29,6 +29,7 @@ struct HttpRequest {
     std::string authorization;
     std::string body;
     std::string peer;    // "address:port", for the log
+    std::string origin;  // the address as per-address limits count it (an IPv6 address by its /64)
 };
 
 struct HttpResponse {

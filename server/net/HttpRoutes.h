@@ -4,7 +4,9 @@
 #include "server/net/Http.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zembrik::server {
@@ -18,6 +20,11 @@ public:
     // Every path that starts with `prefix` (the handler reads the rest from request.path).
     void addPrefix(std::string method, std::string prefix, Handler handler);
 
+    // Asked before the handler of any served path that starts with `prefix`: an answer it gives
+    // is the answer, and the handler does not run.
+    using Guard = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+    void guardPrefix(std::string prefix, Guard guard);
+
     [[nodiscard]] HttpResponse handle(const HttpRequest& request) const;
 
 private:
@@ -28,6 +35,7 @@ private:
         Handler handler;
     };
     std::vector<Route> routes_;
+    std::vector<std::pair<std::string, Guard>> guards_;
 };
 
 }  // namespace zembrik::server

@@ -4,6 +4,7 @@
 #include "protocol/encoding/Percent.h"
 #include "server/net/ApiError.h"
 #include "server/net/detail/NetImpl.h"
+#include "protocol/wire/JsonDepth.h"
 
 #include <array>
 #include <optional>
@@ -19,8 +20,8 @@ std::string text(beast::string_view view) { return std::string(view.data(), view
 
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(std::shared_ptr<NetServer::Impl> server, tcp::socket socket)
-        : server_(std::move(server)), stream_(std::move(socket)) {
+    HttpSession(std::shared_ptr<NetServer::Impl> server, tcp::socket socket, ConnectionSlot slot)
+        : server_(std::move(server)), stream_(std::move(socket)), slot_(std::move(slot)) {
         boost::system::error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("unknown") : describe(remote);
@@ -42,12 +43,17 @@ public:
         if (id_ != 0) server_->untrack(id_);
     }
 
+    [[nodiscard]] bool idle() const override {
+        return awaitingRequest_ && buffer_.size() == 0 && parser_ && !parser_->got_some();
+    }
+
 private:
     void readRequest() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_->limits.maxHeaderBytes));
         parser_->body_limit(server_->limits.maxBodyBytes);
         stream_.expires_after(server_->limits.httpIdle);
+        awaitingRequest_ = true;
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
                              self->onRead(ec);
@@ -55,6 +61,7 @@ private:
     }
 
     void onRead(const boost::system::error_code& ec) {
+        awaitingRequest_ = false;
         if (ec == http::error::body_limit) return refuse(413, "the request body is over the limit of 1 MiB");
         if (ec == http::error::header_limit) return refuse(431, "the request headers are over the limit of 16 KiB");
         if (ec) {
@@ -71,6 +78,10 @@ private:
 
         HttpRequest parsed;
         if (!toRequest(request, parsed)) return refuse(400, "malformed request target");
+        // Every body is JSON; none may make a handler build or walk a tree a megabyte deep.
+        if (!QuorvexUtilities::ServerLink::wire::nestingWithin(parsed.body)) {
+            return refuse(400, "the body nests deeper than 64 levels");
+        }
         HttpResponse answer;
         try {
             answer = server_->routes.handle(parsed);
@@ -93,6 +104,7 @@ private:
         out.authorization = text(request[http::field::authorization]);
         out.body = request.body();
         out.peer = peer_;
+        out.origin = slot_.origin();
         return true;
     }
 
@@ -106,9 +118,10 @@ private:
         auto admission = endpoint->second->admit(parsed);
         if (!admission.peer) return refuseWith(admission.refusal);
         admission.peer->address = peer_;
+        admission.peer->origin = slot_.origin();
         stream_.expires_never();
         startSocketSession(server_, std::move(stream_), std::move(request), *endpoint->second,
-                           std::move(*admission.peer));
+                           std::move(*admission.peer), std::move(slot_));
     }
 
     void write(const HttpResponse& answer, bool keepAlive) {
@@ -162,15 +175,17 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string peer_;
+    ConnectionSlot slot_;
     std::uint64_t id_ = 0;
+    bool awaitingRequest_ = false;
     std::array<char, 16384> scratch_{};
     std::size_t drained_ = 0;
 };
 
 }  // namespace
 
-void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket) {
-    std::make_shared<HttpSession>(server, std::move(socket))->start();
+void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot) {
+    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start();
 }
 
 }  // namespace zembrik::server

@@ -5,6 +5,8 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
@@ -16,21 +18,108 @@ std::string describe(const tcp::endpoint& endpoint) {
     return host + ":" + std::to_string(endpoint.port());
 }
 
+std::string originOf(const boost::asio::ip::address& address) {
+    if (address.is_v4()) return address.to_string();
+    const auto v6 = address.to_v6();
+    if (v6.is_v4_mapped()) return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+ConnectionSlot::ConnectionSlot(std::shared_ptr<NetServer::Impl> server, std::string origin)
+    : server_(std::move(server)), origin_(std::move(origin)) {
+    ++server_->admitted;
+    ++server_->perOrigin[origin_];
+}
+
+ConnectionSlot::~ConnectionSlot() {
+    if (!server_) return;
+    --server_->admitted;
+    const auto count = server_->perOrigin.find(origin_);
+    if (count != server_->perOrigin.end() && --count->second == 0) server_->perOrigin.erase(count);
+}
+
 NetServer::Impl::Impl(EventLoop& loop_, ServerLog& log_, const HttpRoutes& routes_, NetLimits limits_)
-    : loop(loop_), log(log_), routes(routes_), limits(limits_), acceptor(loop_.impl().io) {}
+    : loop(loop_), log(log_), routes(routes_), limits(limits_), acceptor(loop_.impl().io), retry(loop_.impl().io) {}
+
+namespace {
+
+bool outOfDescriptors(const boost::system::error_code& ec) {
+    return ec == boost::asio::error::no_descriptors || ec == boost::asio::error::no_buffer_space ||
+           ec == boost::asio::error::no_memory ||
+           (ec.category() == boost::system::system_category() && ec.value() == ENFILE);
+}
+
+constexpr auto kFirstBackoff = std::chrono::milliseconds(10);
+constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
+// Exhaustion again within this time keeps doubling the wait instead of starting over.
+constexpr auto kCalmAfter = std::chrono::seconds(5);
+constexpr auto kRefusalLogEvery = std::chrono::seconds(1);
+
+}  // namespace
 
 void NetServer::Impl::accept() {
     acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
-        if (self->stopping) return;
+        if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (!ec) {
-            startHttpSession(self, std::move(socket));
-        } else if (ec == boost::asio::error::operation_aborted) {
-            return;
+            self->admit(std::move(socket));
+        } else if (outOfDescriptors(ec)) {
+            return self->backOff(ec);
         } else {
             self->log.line("accept failed: " + ec.message());
         }
         self->accept();
     });
+}
+
+void NetServer::Impl::admit(tcp::socket socket) {
+    boost::system::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already
+    std::string origin = originOf(remote.address());
+    if (admitted >= limits.maxConnections) return refuse(origin, "total");
+    const auto count = perOrigin.find(origin);
+    if (count != perOrigin.end() && count->second >= limits.maxConnectionsPerAddress) {
+        return refuse(origin, "per-address");
+    }
+    startHttpSession(shared_from_this(), std::move(socket), ConnectionSlot(shared_from_this(), std::move(origin)));
+}
+
+// The refused socket closes as it goes out of scope; the log says so at most once a second.
+void NetServer::Impl::refuse(const std::string& origin, const char* cap) {
+    ++refusedSinceLog;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRefusalLog < kRefusalLogEvery) return;
+    log.line("refused " + std::to_string(refusedSinceLog) + " connection(s) over the " + cap +
+             " connection cap, the latest from " + origin);
+    refusedSinceLog = 0;
+    lastRefusalLog = now;
+}
+
+void NetServer::Impl::backOff(const boost::system::error_code& ec) {
+    const auto now = std::chrono::steady_clock::now();
+    backoff = (backoff.count() == 0 || now - lastExhausted > kCalmAfter) ? kFirstBackoff
+                                                                        : std::min(backoff * 2, kLongestBackoff);
+    lastExhausted = now;
+    const auto shed = shedIdle();
+    log.line("accept failed: " + ec.message() + "; shed " + std::to_string(shed) +
+             " idle connection(s), accepting again in " + std::to_string(backoff.count()) + " ms");
+    retry.expires_after(backoff);
+    retry.async_wait([self = shared_from_this()](const boost::system::error_code& waited) {
+        if (waited || self->stopping) return;
+        self->accept();
+    });
+}
+
+std::size_t NetServer::Impl::shedIdle() {
+    std::vector<std::shared_ptr<Connection>> idle;
+    for (const auto& [id, weak] : connections) {
+        auto connection = weak.lock();
+        if (connection && connection->idle()) idle.push_back(std::move(connection));
+    }
+    for (const auto& connection : idle) connection->shutdownNow();
+    return idle.size();
 }
 
 std::uint64_t NetServer::Impl::track(std::weak_ptr<Connection> connection) {
@@ -47,6 +136,7 @@ NetServer::NetServer(EventLoop& loop, ServerLog& log, const HttpRoutes& routes, 
 NetServer::~NetServer() {
     boost::system::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->retry.cancel();
 }
 
 void NetServer::addSocketEndpoint(std::string path, SocketEndpoint& endpoint) {
@@ -78,6 +168,7 @@ void NetServer::stop() {
     impl_->stopping = true;
     boost::system::error_code ignored;
     impl_->acceptor.close(ignored);
+    impl_->retry.cancel();
     std::vector<std::shared_ptr<Connection>> open;
     for (const auto& [id, weak] : impl_->connections) {
         if (auto connection = weak.lock()) open.push_back(std::move(connection));

@@ -20,7 +20,9 @@ struct NetLimits {
     std::size_t maxBodyBytes = 1 << 20;     // larger: 413
     std::size_t maxHeaderBytes = 16 << 10;  // larger: 431
     std::size_t maxFrameBytes = 1 << 20;    // larger: socket closed with 1009
-    std::size_t maxQueuedSendBytes = 16 << 20;  // a socket that doesn't read is dropped past this
+    std::size_t maxQueuedSendBytes = 1 << 20;  // a socket that doesn't read is dropped past this
+    std::size_t maxConnections = 1024;          // past either cap a new connection is closed at once
+    std::size_t maxConnectionsPerAddress = 128;  // an IPv6 address counts by its /64
     std::chrono::seconds socketIdle{30};    // silence before a socket is dropped
     std::chrono::seconds httpIdle{30};      // an idle keep-alive connection is closed
 };

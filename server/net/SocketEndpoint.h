@@ -18,6 +18,7 @@ struct SocketPeer {
     std::string userId;
     std::string username;
     std::string address;  // "address:port"
+    std::string origin;   // the address as per-address limits count it
 };
 
 namespace CloseCode {

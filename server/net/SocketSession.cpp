@@ -5,6 +5,7 @@
 #include "server/net/detail/NetImpl.h"
 
 #include <deque>
+#include <iterator>
 
 namespace zembrik::server {
 
@@ -15,8 +16,12 @@ constexpr auto kHandshakeTime = std::chrono::seconds(10);
 class SocketSession : public Connection, public SocketLink, public std::enable_shared_from_this<SocketSession> {
 public:
     SocketSession(std::shared_ptr<NetServer::Impl> server, beast::tcp_stream stream, SocketEndpoint& endpoint,
-                  SocketPeer peer)
-        : server_(std::move(server)), ws_(std::move(stream)), endpoint_(endpoint), peer_(std::move(peer)) {}
+                  SocketPeer peer, ConnectionSlot slot)
+        : server_(std::move(server)),
+          ws_(std::move(stream)),
+          endpoint_(endpoint),
+          peer_(std::move(peer)),
+          slot_(std::move(slot)) {}
 
     ~SocketSession() override {
         if (trackId_ != 0) server_->untrack(trackId_);
@@ -39,11 +44,11 @@ public:
 
     void sendText(std::string text) override {
         if (!open_ || closeRequested_) return;
-        queuedBytes_ += text.size();
-        if (queuedBytes_ > server_->limits.maxQueuedSendBytes) {
+        if (queuedBytes_ + text.size() > server_->limits.maxQueuedSendBytes) {
             server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
-            return close(CloseCode::PolicyViolation, "too much unread data");
+            return abandon();
         }
+        queuedBytes_ += text.size();
         queue_.push_back(std::move(text));
         if (!writing_) writeNext();
     }
@@ -126,19 +131,38 @@ private:
         queue_.pop_front();
         if (ec) {
             // The read side ends the session; drop what is left.
-            queue_.clear();
-            queuedBytes_ = 0;
+            dropQueued();
             return;
         }
         if (closeRequested_) return startClose();
         if (!queue_.empty()) writeNext();
     }
 
+    // A peer that does not read would never take a close frame either: the connection goes at
+    // once, and with it everything queued. The read side then ends the session.
+    void abandon() {
+        closeRequested_ = true;
+        dropQueued();
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    // The frame being written stays until its write completes: the write still reads it.
+    void dropQueued() {
+        if (writing_) {
+            queue_.erase(std::next(queue_.begin()), queue_.end());
+            queuedBytes_ = queue_.front().size();
+        } else {
+            queue_.clear();
+            queuedBytes_ = 0;
+        }
+    }
+
     void startClose() {
         if (closing_ || finished_) return;
         closing_ = true;
-        queue_.clear();
-        queuedBytes_ = 0;
+        dropQueued();
         ws_.async_close(closeReason_, [self = shared_from_this()](const boost::system::error_code& ec) {
             if (ec) {
                 boost::system::error_code ignored;
@@ -168,6 +192,7 @@ private:
     websocket::stream<beast::tcp_stream> ws_;
     SocketEndpoint& endpoint_;
     SocketPeer peer_;
+    ConnectionSlot slot_;
     std::uint64_t trackId_ = 0;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
@@ -184,8 +209,10 @@ private:
 }  // namespace
 
 void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::tcp_stream stream,
-                        http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer) {
-    auto session = std::make_shared<SocketSession>(server, std::move(stream), endpoint, std::move(peer));
+                        http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer,
+                        ConnectionSlot slot) {
+    auto session =
+        std::make_shared<SocketSession>(server, std::move(stream), endpoint, std::move(peer), std::move(slot));
     session->start(std::move(upgrade));
 }
 

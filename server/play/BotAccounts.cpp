@@ -1,7 +1,5 @@
 #include "server/play/BotAccounts.h"
 
-#include "server/accounts/Accounts.h"
-
 #include <array>
 #include <string_view>
 
@@ -20,7 +18,7 @@ std::optional<game::PlayerInfo> botAccount(Database& db, const ServerClock& cloc
         db.prepare("INSERT INTO users (id, username, display_name, platform, balance, created_at, updated_at) "
                    "VALUES (?, ?, ?, 'bot', ?, ?, ?) ON CONFLICT (id) DO NOTHING")
             .bindAll(id, id, std::string(kBotNames[static_cast<std::size_t>(serial) % kBotNames.size()]),
-                     kStartingBalance, now, now)
+                     0, now, now)
             .run();
         Statement row = db.prepare("SELECT display_name, avatar_url, country_code, gender FROM users WHERE id = ?");
         row.bind(1, id);

@@ -43,6 +43,8 @@ GameService::GameService(ServerContext& context)
       countdowns_(context.timers, context.presence, rewards_, [this] { return wallMs(); }) {
     const game::Coins returned = ledger_.recoverStakes();
     if (returned > 0) context_.log.line("returned " + std::to_string(returned) + " coins of stakes left on tables");
+    const game::Coins fromBots = tables_.returnBotCoins();
+    if (fromBots > 0) context_.log.line("returned " + std::to_string(fromBots) + " coins bots held to the house");
     if (!ledger_.lastError().empty()) context_.log.line("ledger: " + ledger_.lastError());
 }
 
@@ -155,7 +157,9 @@ void GameService::stop() {
     timer_.cancel();
     countdowns_.cancelAll();
     const game::Coins returned = ledger_.recoverStakes();
-    context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners");
+    const game::Coins fromBots = tables_.returnBotCoins();
+    context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
+                      std::to_string(fromBots) + " coins of bots to the house");
 }
 
 }  // namespace zembrik::server

@@ -1,6 +1,7 @@
 #include "server/realtime/RealtimeEndpoint.h"
 
 #include "server/net/ApiError.h"
+#include "protocol/wire/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,9 @@ namespace zembrik::server {
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// Echoed in every answer, so a long one would make each answer as large as the frame.
+constexpr std::size_t kMaxCidBytes = 64;
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -28,7 +32,7 @@ SocketEndpoint::Admission RealtimeEndpoint::admit(const HttpRequest& upgrade) {
         log_.line("socket refused from " + upgrade.peer + ": no valid session token");
         return {std::nullopt, apiError(ErrorCode::Unauthenticated, "auth token invalid")};
     }
-    return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}}, {}};
+    return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}, {}}, {}};
 }
 
 void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
@@ -48,12 +52,18 @@ void RealtimeEndpoint::closed(SocketLink& link) {
 
 std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view frame, bool binary) const {
     if (binary) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "envelopes travel as text frames");
+    if (!QuorvexUtilities::ServerLink::wire::nestingWithin(frame)) {
+        return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "the envelope nests deeper than 64 levels");
+    }
     const json envelope = json::parse(frame, nullptr, false);
     if (!envelope.is_object()) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "not a JSON envelope");
 
     std::optional<std::string> cid;
     if (const auto found = envelope.find("cid"); found != envelope.end()) {
         if (found->is_string()) {
+            if (found->get_ref<const std::string&>().size() > kMaxCidBytes) {
+                return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "cid is over 64 bytes");
+            }
             cid = found->get<std::string>();
         } else if (found->is_number_integer()) {
             cid = std::to_string(found->get<std::int64_t>());
@@ -74,7 +84,7 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
             payload = p->get<std::string>();
         }
         const std::string& rpcId = id->get_ref<const std::string&>();
-        const auto result = rpcs_.call({peer.userId, peer.username, RpcTransport::Socket}, rpcId, payload);
+        const auto result = rpcs_.call({peer.userId, peer.username, RpcTransport::Socket, peer.origin}, rpcId, payload);
         if (!result.isOk()) return errorEnvelope(cid, result.code, result.message);
         json reply = json::object();
         if (cid) reply["cid"] = *cid;

@@ -1,6 +1,7 @@
 #include "server/rpc/Registry.h"
 
 #include "server/net/ApiError.h"
+#include "protocol/wire/JsonDepth.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,9 @@ RpcResult RpcRegistry::call(const RpcContext& context, std::string_view id, cons
     const auto handler = handlers_.find(std::string(id));
     if (handler == handlers_.end()) {
         result = RpcResult::fail(ErrorCode::NotFound, "RPC function not found");
+    } else if (!QuorvexUtilities::ServerLink::wire::nestingWithin(payload)) {
+        // Refused before any handler parses it into a tree.
+        result = RpcResult::fail(ErrorCode::InvalidArgument, "the payload nests deeper than 64 levels");
     } else {
         try {
             result = handler->second(context, payload);

@@ -22,6 +22,7 @@ struct RpcContext {
     std::string userId;
     std::string username;
     RpcTransport via = RpcTransport::Http;
+    std::string origin;  // the caller's address as per-address limits count it
 };
 
 struct RpcResult {

@@ -29,7 +29,8 @@ void installRpcEndpoint(ServerContext& context) {
             }
             payload = body.get<std::string>();
         }
-        const auto result = context.rpcs.call({caller->userId, caller->username, RpcTransport::Http}, id, payload);
+        const auto result = context.rpcs.call({caller->userId, caller->username, RpcTransport::Http, request.origin}, id,
+                                              payload);
         if (!result.isOk()) return apiError(result.code, result.message);
         const nlohmann::ordered_json answer = {{"id", id}, {"payload", result.payload}};
         return jsonAnswer(answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

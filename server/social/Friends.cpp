@@ -61,7 +61,11 @@ std::vector<FriendLink> Friends::list(const std::string& userId, std::optional<F
 }
 
 int Friends::countFriends(const std::string& userId) {
-    Statement row = db_.prepare("SELECT COUNT(*) FROM friendships WHERE user_id = ? AND state = 0");
+    // Both rows must say so: a friendship one side alone claims earns nothing.
+    Statement row = db_.prepare(
+        "SELECT COUNT(*) FROM friendships AS mine JOIN friendships AS theirs "
+        "ON theirs.user_id = mine.friend_id AND theirs.friend_id = mine.user_id AND theirs.state = 0 "
+        "WHERE mine.user_id = ? AND mine.state = 0");
     row.bind(1, userId);
     return row.step() ? row.int32(0) : 0;
 }

@@ -42,6 +42,7 @@ public:
     // Newest first; all states when `state` is empty.
     [[nodiscard]] std::vector<FriendLink> list(const std::string& userId, std::optional<FriendState> state,
                                                int limit);
+    // Friendships both rows of which say `Friend`.
     [[nodiscard]] int countFriends(const std::string& userId);
 
 private:

@@ -1,11 +1,13 @@
-// The social network's local stand-in, for the desktop client's sign-in:
-//   GET /dev/social/token?id=<social id>&name=<name>[&friends=<id>,<id>...]
-//       -> {"token","id","name"}: signs the account in (creating it) and, when `friends` is
-//          given, sets its friends on the social network;
+// The social network's local stand-in, for the desktop client's sign-in (served with
+// --stand-ins only; docs/backend-standins.md):
+//   GET /dev/social/token?id=<social id>&secret=<secret>&name=<name>[&friends=<id>,<id>...]
+//       -> {"token","id","name"}: signs the account in (making it with that secret when the id
+//          is new) and, when `friends` is given, sets its friends on the social network;
 //   GET /dev/social/me?access_token=<token> -> {"id","name","email"}.
 // Tokens are checked against what this server issued, like the real network would.
 
 #include "server/app/Modules.h"
+#include "server/auth/AccountSecret.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr std::size_t kMaxSocialId = 128;
 constexpr std::size_t kMaxName = 128;
-constexpr std::size_t kMaxFriends = 1000;
 
 bool validSocialId(const std::string& id) {
     if (id.empty() || id.size() > kMaxSocialId) return false;
@@ -59,18 +60,23 @@ void installSocialStandIn(ServerContext& context) {
         if (!id || !validSocialId(*id)) {
             return apiError(ErrorCode::InvalidArgument, "id must be 1-128 letters, digits, '_', '-' or '.'");
         }
+        const std::string secret = request.query.get("secret").value_or("");
+        if (!validAccountSecret(secret)) {
+            return apiError(ErrorCode::InvalidArgument, "secret must be 16-128 printable characters without spaces");
+        }
         const std::string name = request.query.get("name").value_or("");
         if (name.size() > kMaxName) return apiError(ErrorCode::InvalidArgument, "name over 128 bytes");
         std::optional<std::vector<std::string>> friends;
         if (const auto list = request.query.get("friends")) {
             friends = splitIds(*list);
-            if (!friends || friends->size() > kMaxFriends) {
+            if (!friends || friends->size() > SocialNetwork::kMaxFriends) {
                 return apiError(ErrorCode::InvalidArgument, "friends must be up to 1000 social ids, comma-separated");
             }
         }
-        const std::string token = context.social.issueToken({*id, name}, friends);
+        const auto token = context.social.issueToken({*id, name}, secret, friends);
+        if (!token) return apiError(ErrorCode::Unauthenticated, "the secret is not this account's");
         context.log.line("social stand-in: signed in account " + *id);
-        return jsonAnswer(dump({{"token", token}, {"id", *id}, {"name", name}}));
+        return jsonAnswer(dump({{"token", *token}, {"id", *id}, {"name", name}}));
     });
     context.routes.add("GET", "/dev/social/me", [&context](const HttpRequest& request) {
         const auto identity = context.social.verify(request.query.get("access_token").value_or(""));

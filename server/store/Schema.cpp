@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -103,6 +104,32 @@ CREATE TABLE IF NOT EXISTS reward_state (
     daily_last_day     INTEGER NOT NULL
 );
 )sql",
+    // 4: sessions end when a user's devices move away; stand-in accounts have secrets.
+    R"sql(
+-- A session token carries the generation it was issued under; moving a user's devices to
+-- another user raises it, so the sessions issued before stop working.
+ALTER TABLE users ADD COLUMN session_generation INTEGER NOT NULL DEFAULT 0;
+-- A stand-in account issues tokens only to whoever presents the secret it was made with (kept
+-- as a SHA-256). Accounts made before secrets existed have none and issue no more tokens, and
+-- every token issued without a secret is void.
+ALTER TABLE social_accounts ADD COLUMN secret_hash TEXT;
+DELETE FROM social_tokens;
+CREATE TABLE platform_accounts (
+    platform    TEXT NOT NULL,
+    player_id   TEXT NOT NULL,
+    secret_hash TEXT NOT NULL,
+    PRIMARY KEY (platform, player_id)
+);
+)sql",
+    // 5: the house, whose coins bots play with.
+    R"sql(
+-- A bot sits down with coins of the house and gives back what it holds when it stands up, so
+-- seating bots makes no coins. The house starts with a fund of its own and what bots held.
+INSERT INTO users (id, username, display_name, platform, balance, created_at, updated_at)
+    SELECT 'house', 'house', 'House', 'house', 100000000 + COALESCE(SUM(balance), 0), 0, 0
+    FROM users WHERE platform = 'bot';
+UPDATE users SET balance = 0 WHERE platform = 'bot';
+)sql",
 };
 
 }  // namespace
@@ -114,14 +141,16 @@ int schemaVersion(Database& db) {
     return version.step() ? version.int32(0) : 0;
 }
 
-void migrate(Database& db) {
+void migrate(Database& db) { migrateTo(db, latestSchemaVersion()); }
+
+void migrateTo(Database& db, int target) {
     const int current = schemaVersion(db);
     if (current > latestSchemaVersion()) {
         throw DatabaseError(SQLITE_ERROR, "the database's schema (version " + std::to_string(current) +
                                               ") is newer than this server (version " +
                                               std::to_string(latestSchemaVersion()) + ")");
     }
-    for (int version = current; version < latestSchemaVersion(); ++version) {
+    for (int version = current; version < std::min(target, latestSchemaVersion()); ++version) {
         Database::Transaction transaction(db);
         db.execScript(kMigrations[version]);
         // PRAGMA takes no bound values; the number is ours, not outside input.

@@ -9,6 +9,8 @@ namespace zembrik::server {
 
 // Applies the missing migrations; throws DatabaseError when the file is newer than this build.
 void migrate(Database& db);
+// Applies the missing migrations up to `version` only, as an older build would have.
+void migrateTo(Database& db, int version);
 [[nodiscard]] int schemaVersion(Database& db);
 [[nodiscard]] int latestSchemaVersion();
 

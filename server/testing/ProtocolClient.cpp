@@ -23,6 +23,17 @@ std::string joinIds(const std::vector<std::string>& ids) {
     return query;
 }
 
+std::string standInSecret(const std::string& given, const std::string& accountId) {
+    return given.empty() ? "test-secret-for-" + accountId : given;
+}
+
+std::optional<std::string> tokenFrom(const HttpReply& reply) {
+    if (!reply.ok()) return std::nullopt;
+    const auto body = json::parse(reply.body, nullptr, false);
+    if (!body.is_object() || !body.contains("token")) return std::nullopt;
+    return body.value("token", "");
+}
+
 }  // namespace
 
 ProtocolClient::ProtocolClient(Options options) : options_(std::move(options)) {}
@@ -101,18 +112,25 @@ HttpReply ProtocolClient::importFacebookFriends(const std::string& accessToken, 
 }
 
 std::optional<std::string> ProtocolClient::socialToken(const std::string& socialId, const std::string& name,
-                                                       const std::vector<std::string>& friends) {
-    std::string target = "/dev/social/token?id=" + percentEncode(socialId) + "&name=" + percentEncode(name);
+                                                       const std::vector<std::string>& friends,
+                                                       const std::string& secret) {
+    std::string target = "/dev/social/token?id=" + percentEncode(socialId) + "&secret=" +
+                         percentEncode(standInSecret(secret, socialId)) + "&name=" + percentEncode(name);
     if (!friends.empty()) {
         std::string list;
         for (const auto& f : friends) list += (list.empty() ? "" : ",") + f;
         target += "&friends=" + percentEncode(list);
     }
-    const auto reply = send({"GET", target, {}, ""});
-    if (!reply.ok()) return std::nullopt;
-    const auto body = json::parse(reply.body, nullptr, false);
-    if (!body.is_object() || !body.contains("token")) return std::nullopt;
-    return body.value("token", "");
+    return tokenFrom(send({"GET", target, {}, ""}));
+}
+
+std::optional<std::string> ProtocolClient::platformIdentity(const std::string& platform, const std::string& playerId,
+                                                            const std::string& secret) {
+    return tokenFrom(send({"GET",
+                           "/dev/games/token?platform=" + percentEncode(platform) + "&id=" + percentEncode(playerId) +
+                               "&secret=" + percentEncode(standInSecret(secret, playerId)),
+                           {},
+                           ""}));
 }
 
 HttpReply ProtocolClient::connectSocketAt(const std::string& target) {

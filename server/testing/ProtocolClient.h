@@ -83,9 +83,14 @@ public:
     HttpReply removeFriends(const std::vector<std::string>& ids);
     HttpReply linkFacebook(const std::string& accessToken, bool sync);
     HttpReply importFacebookFriends(const std::string& accessToken, bool reset);
-    // An access token of the social network's local stand-in.
+    // An access token of the social network's local stand-in; the account's secret is
+    // `secret`, or one made from the id when empty.
     std::optional<std::string> socialToken(const std::string& socialId, const std::string& name,
-                                           const std::vector<std::string>& friends = {});
+                                           const std::vector<std::string>& friends = {},
+                                           const std::string& secret = {});
+    // A signed identity of the games platforms' local stand-in, the secret as above.
+    std::optional<std::string> platformIdentity(const std::string& platform, const std::string& playerId,
+                                                const std::string& secret = {});
 
     [[nodiscard]] const std::string& token() const { return token_; }
     [[nodiscard]] const std::string& userId() const { return userId_; }

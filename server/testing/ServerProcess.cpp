@@ -1,5 +1,6 @@
 #include "server/testing/ServerProcess.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +83,17 @@ ServerProcess::ServerProcess(Options options) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), logFlags, 0600);
+    // posix_spawn has no limits of its own: the child inherits ours, lowered for the moment of
+    // the spawn.
+    rlimit ours{};
+    const bool lower = options.maxDescriptors && ::getrlimit(RLIMIT_NOFILE, &ours) == 0;
+    if (lower) {
+        rlimit child = ours;
+        child.rlim_cur = std::min<rlim_t>(*options.maxDescriptors, ours.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &child);
+    }
     const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    if (lower) ::setrlimit(RLIMIT_NOFILE, &ours);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) {

@@ -23,6 +23,8 @@ public:
         bool truncateLog = false;    // false: appended to
         std::chrono::milliseconds startTimeout{20000};
         std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
+        // The child's RLIMIT_NOFILE (soft), to run it out of descriptors; empty: this process's.
+        std::optional<unsigned> maxDescriptors;
     };
 
     // Throws std::runtime_error when it cannot start or does not say it is listening in time.

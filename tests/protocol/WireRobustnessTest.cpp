@@ -1,10 +1,12 @@
 // Whatever text arrives, reading either returns a record or throws WireError.
 
 #include "WireTestSupport.h"
+#include "protocol/wire/JsonDepth.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace QuorvexUtilities::ServerLink {
 namespace {
@@ -55,12 +57,37 @@ TEST(WireRobustness, EveryOneByteCorruptionIsReadOrRefused) {
     }
 }
 
-TEST(WireRobustness, DeepNestingNeitherCrashesNorLeaks) {
-    constexpr std::size_t depth = 200000;
-    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
-    EXPECT_EQ(tryRead(R"({"ignored":)" + nested + R"(,"lobby_code":1})"), Outcome::Read);
-    EXPECT_EQ(tryRead(R"({"ignored":)" + std::string(depth, '[')), Outcome::Refused);
-    EXPECT_EQ(tryRead(R"({"list_players":)" + nested + "}"), Outcome::Refused);
+TEST(WireRobustness, NestingDeeperThan64LevelsIsRefusedWhereverItIs) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    // The record's own object is one level, so 63 more fit.
+    EXPECT_EQ(tryRead(R"({"ignored":)" + nested(63) + R"(,"lobby_code":1})"), Outcome::Read);
+    EXPECT_EQ(tryRead(R"({"ignored":)" + nested(64) + R"(,"lobby_code":1})"), Outcome::Refused);
+    EXPECT_EQ(tryRead(R"({"ignored":)" + nested(200000) + R"(,"lobby_code":1})"), Outcome::Refused);
+    EXPECT_EQ(tryRead(R"({"ignored":)" + std::string(200000, '[')), Outcome::Refused);
+    EXPECT_EQ(tryRead(R"({"list_players":)" + nested(200000) + "}"), Outcome::Refused);
+    // Brackets inside strings are text, escaped quotes included.
+    EXPECT_EQ(tryRead(R"({"lobby_id":"\")" + std::string(200, '[') + R"(","lobby_code":1})"), Outcome::Read);
+}
+
+TEST(WireRobustness, DepthIsCountedOutsideStringsOnly) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool within;
+    };
+    const std::vector<Case> cases = {
+        {"scalar", "5", true},
+        {"empty", "", true},
+        {"64 arrays", std::string(64, '[') + std::string(64, ']'), true},
+        {"65 arrays", std::string(65, '[') + std::string(65, ']'), false},
+        {"65 unclosed", std::string(65, '['), false},
+        {"mixed objects and arrays", std::string(33, '[') + R"({"a":)" + std::string(31, '[') + "{}" + std::string(31, ']') + "}" + std::string(33, ']'), false},
+        {"siblings do not add up", "[" + std::string(100, ' ') + "[],[],[],[]]", true},
+        {"brackets in a string", R"([")" + std::string(100, '{') + R"("])", true},
+        {"escaped quote keeps the string open", R"([")" "\\\"" + std::string(100, '[') + R"("])", true},
+        {"escaped backslash ends before the quote", R"([")" R"(\\")" + std::string(100, '['), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wire::nestingWithin(c.text), c.within) << c.name;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ using testing::RawRequest;
 
 constexpr std::size_t kMiB = 1 << 20;
 
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 class BadInputTest : public ::testing::Test {
 public:
     // The call that proves the server still serves.
@@ -54,7 +56,7 @@ protected:
         anon = server.client();
     }
 
-    ServerHarness server;
+    ServerHarness server{ServerHarness::withStandIns};
     std::unique_ptr<ProtocolClient> user;
     std::unique_ptr<ProtocolClient> anon;
 };
@@ -88,6 +90,10 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"rpc body an object, not a string", [](const BadInputTest& t) { return t.rpc("user_profile", "{}"); }, 400, 3},
         {"rpc body a number", [](const BadInputTest& t) { return t.rpc("user_profile", "5"); }, 400, 3},
         {"rpc body two strings", [](const BadInputTest& t) { return t.rpc("user_profile", "\"{}\" \"{}\""); }, 400, 3},
+        {"rpc body a MiB of open brackets", [](const BadInputTest& t) { return t.rpc("user_profile", std::string(kMiB, '[')); }, 400, 3},
+        {"rpc body nested 100000 deep", [](const BadInputTest& t) { return t.rpc("user_profile", nested(100000)); }, 400, 3},
+        {"rpc payload nested 65 deep", [](const BadInputTest& t) { return t.rpc("user_profile", "\"" + nested(65) + "\""); }, 400, 3},
+        {"test_notify content nested 200000 deep", [](const BadInputTest& t) { return t.rpc("test_notify", nlohmann::json(R"({"user_id":")" + t.userId() + R"(","subject":"s","content":)" + nested(200000) + "}").dump()); }, 400, 3},
         {"rpc body over 1 MiB", [](const BadInputTest& t) { return t.rpc("user_profile", std::string(kMiB + 1, ' ')); }, 413, 3},
         {"headers over 16 KiB", [](const BadInputTest& t) { auto r = t.rpc("user_profile", "\"{}\""); r.headers.emplace_back("X-Filler", std::string(17 * 1024, 'a')); return r; }, 431, 3},
         {"unknown RPC id", [](const BadInputTest& t) { return t.rpc("no_such_rpc", "\"{}\""); }, 404, 5},
@@ -105,6 +111,7 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"authenticate body not JSON", [](const BadInputTest& t) { return t.auth("", "id=device"); }, 400, 3},
         {"authenticate id not a string", [](const BadInputTest& t) { return t.auth("", R"({"id":1234567890123})"); }, 400, 3},
         {"authenticate without id", [](const BadInputTest& t) { return t.auth("", R"({"device":"device-abcdef-1"})"); }, 400, 3},
+        {"authenticate body nested 100000 deep", [](const BadInputTest& t) { return t.auth("", R"({"id":)" + nested(100000) + "}"); }, 400, 3},
         {"authenticate id of 9 bytes", [](const BadInputTest& t) { return t.auth("", R"({"id":"123456789"})"); }, 400, 3},
         {"authenticate id of 129 bytes", [](const BadInputTest& t) { return t.auth("", "{\"id\":\"" + std::string(129, 'd') + "\"}"); }, 400, 3},
         {"authenticate create neither true nor false", [](const BadInputTest& t) { return t.auth("?create=yes", R"({"id":"device-abcdef-1"})"); }, 400, 3},
@@ -116,7 +123,16 @@ TEST_F(BadInputTest, EachCaseGetsItsErrorAndTheServerGoesOn) {
         {"friend without ids", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend"); }, 400, 3},
         {"friend of an unknown user", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend?ids=nobody"); }, 404, 5},
         {"friend of oneself", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/friend?ids=" + t.userId()); }, 400, 3},
-        {"social token with a hostile id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=a%27%3B--&name=x", {}, ""}; }, 400, 3},
+        {"social token with a hostile id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=a%27%3B--&secret=0123456789abcdef&name=x", {}, ""}; }, 400, 3},
+        {"social token without a secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=fb-x&name=x", {}, ""}; }, 400, 3},
+        {"social token with a short secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/social/token?id=fb-x&secret=0123456789abcde", {}, ""}; }, 400, 3},
+        {"social token with 1001 friends", [](const BadInputTest&) {
+             std::string friends = "f0";
+             for (int i = 1; i <= 1000; ++i) friends += ",f" + std::to_string(i);
+             return RawRequest{"GET", "/dev/social/token?id=fb-x&secret=0123456789abcdef&friends=" + friends, {}, ""}; }, 400, 3},
+        {"platform identity of an unknown platform", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=myspace&id=p1&secret=0123456789abcdef", {}, ""}; }, 400, 3},
+        {"platform identity without a secret", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=google&id=p1", {}, ""}; }, 400, 3},
+        {"platform identity with a spaced id", [](const BadInputTest&) { return RawRequest{"GET", "/dev/games/token?platform=google&id=a+b&secret=0123456789abcdef", {}, ""}; }, 400, 3},
         {"link with a token the network never issued", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/account/link/facebook?sync=false", R"({"token":"made-up"})"); }, 401, 16},
         {"link without a token", [](const BadInputTest& t) { return t.withBearer("POST", "/v2/account/link/facebook", "[]"); }, 400, 3},
     };
@@ -153,6 +169,24 @@ TEST_F(BadInputTest, AnEmptyBodyIsAnEmptyPayload) {
     const auto update = anon->send(rpc("update_user_infos", ""));
     EXPECT_EQ(update.status, 400);
     EXPECT_EQ(update.errorCode(), 3);
+}
+
+TEST(StandIns, AreUnknownWithoutTheFlagAndTheirTokensProveNothing) {
+    ServerHarness on(ServerHarness::withStandIns);
+    auto maker = on.client();
+    const auto token = maker->socialToken("fb-off", "Off");
+    ASSERT_TRUE(token);
+    on.stop();
+    // The same database, stand-ins off: the token it issued is no proof any more.
+    ServerHarness off([&](ServerOptions& options) { options.database = on.database(); });
+    for (const char* target : {"/dev/social/token?id=fb-off&secret=test-secret-for-fb-off",
+                               "/dev/social/me?access_token=x", "/dev/games/token?platform=google&id=p1&secret=0123456789abcdef"}) {
+        const auto reply = off.client()->send({"GET", target, {}, ""});
+        EXPECT_EQ(reply.status, 404) << target;
+        EXPECT_EQ(reply.errorCode(), 5) << target;
+    }
+    auto user = off.signedIn();
+    EXPECT_EQ(user->linkFacebook(*token, false).status, 401);
 }
 
 TEST(TestHooks, AreUnknownWithoutTheFlag) {

@@ -1,7 +1,8 @@
-// The server's clock, timers, random source and identifiers.
+// The server's clock, timers, rate limits, random source and identifiers.
 
 #include "server/core/EventLoop.h"
 #include "server/core/Ids.h"
+#include "server/core/RateLimiter.h"
 #include "server/core/Rng.h"
 #include "server/core/ServerClock.h"
 #include "server/core/Timers.h"
@@ -23,6 +24,42 @@ TEST(ServerClock, ScalesGameWaitsIntoRealTime) {
     EXPECT_THROW(ServerClock(0.0), std::invalid_argument);
     EXPECT_EQ(rfc3339(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(rfc3339(1700000000), "2023-11-14T22:13:20Z");
+}
+
+TEST(RateLimiter, SpendsABudgetPerAddressEarnedBackOverAMinuteOfServerTime) {
+    ServerClock clock(10000.0);  // the game's scale must not speed the limit up
+    RateLimiter limiter(clock, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.take("10.0.0.1")) << i;
+    EXPECT_FALSE(limiter.available("10.0.0.1"));
+    EXPECT_FALSE(limiter.take("10.0.0.1"));
+    EXPECT_TRUE(limiter.take("10.0.0.2"));
+
+    clock.shift(std::chrono::seconds(20));  // a third of a minute: one call back
+    EXPECT_TRUE(limiter.available("10.0.0.1"));
+    EXPECT_TRUE(limiter.take("10.0.0.1"));
+    EXPECT_FALSE(limiter.take("10.0.0.1"));
+
+    clock.shift(std::chrono::hours(1));  // never more than a minute's worth
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.take("10.0.0.1")) << i;
+    EXPECT_FALSE(limiter.take("10.0.0.1"));
+
+    RateLimiter unlimited(clock, 0);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(unlimited.take("10.0.0.1"));
+}
+
+TEST(RateLimiter, KeepsASpentBudgetWhileItPrunesAmongManyAddresses) {
+    ServerClock clock;
+    RateLimiter limiter(clock, 2);
+    ASSERT_TRUE(limiter.take("spent"));
+    ASSERT_TRUE(limiter.take("spent"));
+    clock.shift(std::chrono::minutes(1));  // every earlier budget is full again, "spent" too
+    ASSERT_TRUE(limiter.take("spent"));
+    ASSERT_TRUE(limiter.take("spent"));
+    // Enough addresses to prune the table, each one call: none of them is full, nor is "spent".
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(limiter.take("a" + std::to_string(i)));
+    EXPECT_FALSE(limiter.take("spent"));
+    for (int i = 0; i < 10000; ++i) EXPECT_TRUE(limiter.take("a" + std::to_string(i))) << i;
+    EXPECT_FALSE(limiter.take("a7"));
 }
 
 TEST(Timers, FireInTheirOrderAndNotAfterCancelOrDestruction) {

@@ -34,7 +34,7 @@ protected:
         return *hooks;
     }
 
-    ServerHarness server;
+    ServerHarness server{ServerHarness::withStandIns};
     std::unique_ptr<ProtocolClient> hooks;
 };
 
@@ -105,13 +105,22 @@ TEST_F(FriendsTest, TheStandInIssuesTokensThatItChecks) {
     const auto forged = c->send({"GET", "/dev/social/me?access_token=" + std::string(64, 'a'), {}, ""});
     EXPECT_EQ(forged.status, 401);
     EXPECT_EQ(forged.errorCode(), 16);
+
+    // The account is its maker's: another secret gets no token, the same one renames it.
+    const auto stolen = c->send({"GET", "/dev/social/token?id=fb.ana&secret=not-the-secret-of-ana&name=Eve", {}, ""});
+    EXPECT_EQ(stolen.status, 401);
+    EXPECT_EQ(stolen.errorCode(), 16);
+    EXPECT_EQ(json::parse(c->send({"GET", "/dev/social/me?access_token=" + *token, {}, ""}).body)["name"], "Ana");
+    const auto again = c->socialToken("fb.ana", "Ana B");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(json::parse(c->send({"GET", "/dev/social/me?access_token=" + *again, {}, ""}).body)["name"], "Ana B");
 }
 
 TEST_F(FriendsTest, LinkingIsOnePerSocialAccountAndSyncImportsFriends) {
     auto ana = server.signedIn();
     auto bo = server.signedIn();
     auto cy = server.signedIn();
-    const auto boToken = bo->socialToken("fb-bo", "Bo");
+    const auto boToken = bo->socialToken("fb-bo", "Bo", {"fb-ana"});
     const auto anaToken = ana->socialToken("fb-ana", "Ana", {"fb-bo", "fb-nobody"});
     ASSERT_TRUE(boToken && anaToken);
 
@@ -134,7 +143,7 @@ TEST_F(FriendsTest, ImportWithResetStartsTheFriendsListOver) {
     auto ana = server.signedIn();
     auto bo = server.signedIn();
     auto cy = server.signedIn();
-    ASSERT_EQ(bo->linkFacebook(*bo->socialToken("fb-bo2", "Bo"), false).status, 200);
+    ASSERT_EQ(bo->linkFacebook(*bo->socialToken("fb-bo2", "Bo", {"fb-ana2"}), false).status, 200);
     ASSERT_EQ(ana->addFriends({cy->userId()}).status, 200);
     const auto anaToken = ana->socialToken("fb-ana2", "Ana", {"fb-bo2"});
     ASSERT_TRUE(anaToken);

@@ -9,7 +9,7 @@ namespace zembrik::server::test {
 namespace {
 
 TEST(ServerLog, TellsConnectionsAndRpcsButNoTokenKeyOrDevice) {
-    ServerHarness server;
+    ServerHarness server(ServerHarness::withStandIns);
     auto c = server.client();
     const std::string device = "device-secret-" + ServerHarness::newDeviceId();
     const auto auth = c->authenticate(device);
@@ -18,7 +18,8 @@ TEST(ServerLog, TellsConnectionsAndRpcsButNoTokenKeyOrDevice) {
     ASSERT_TRUE(c->rpc("user_profile", "{}").ok());
     ASSERT_EQ(c->connectSocket().status, 101);
     ASSERT_TRUE(c->socketRpc("user_profile", "{}"));
-    const auto social = c->socialToken("fb-logged", "Someone");
+    const std::string standInSecret = "stand-in-secret-" + ServerHarness::newDeviceId();
+    const auto social = c->socialToken("fb-logged", "Someone", {}, standInSecret);
     ASSERT_TRUE(social);
     ASSERT_TRUE(c->linkFacebook(*social, true).ok());
     c->closeSocket();
@@ -31,7 +32,7 @@ TEST(ServerLog, TellsConnectionsAndRpcsButNoTokenKeyOrDevice) {
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     }
     const std::vector<std::string> secrets = {c->token(), refresh, ServerHarness::kServerKey,
-                                              ServerHarness::kTokenSecret, device, *social};
+                                              ServerHarness::kTokenSecret, device, *social, standInSecret};
     for (const auto& secret : secrets) {
         ASSERT_FALSE(secret.empty());
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds a secret";

@@ -16,11 +16,19 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options->port, 7350);
     EXPECT_EQ(defaults.options->serverKey, "defaultkey");
     EXPECT_FALSE(defaults.options->testHooks);
+    EXPECT_FALSE(defaults.options->standIns);
     EXPECT_FALSE(defaults.options->seed);
+    EXPECT_EQ(defaults.options->maxConnections, 1024u);
+    EXPECT_EQ(defaults.options->maxConnectionsPerAddress, 128u);
+    EXPECT_EQ(defaults.options->rateLimits.newAccounts, 20u);
+    EXPECT_EQ(defaults.options->rateLimits.tableMisses, 30u);
+    EXPECT_EQ(defaults.options->rateLimits.standInCalls, 120u);
 
     const auto all = parseOptions({"--listen", "[::1]:0", "--db", "/tmp/x.db", "--server-key", "k", "--time-scale",
                                    "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
-                                   "--token-ttl", "60", "--idle-timeout", "2"},
+                                   "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
+                                   "--max-connections-per-address", "5", "--rate-new-accounts", "3",
+                                   "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -30,9 +38,15 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_DOUBLE_EQ(all.options->timeScale, 12.5);
     EXPECT_EQ(all.options->seed, 42u);
     EXPECT_TRUE(all.options->testHooks);
+    EXPECT_TRUE(all.options->standIns);
     EXPECT_EQ(all.options->tokenSecret, "0123456789abcdef");
     EXPECT_EQ(all.options->tokenLifetime, std::chrono::seconds(60));
     EXPECT_EQ(all.options->socketIdle, std::chrono::seconds(2));
+    EXPECT_EQ(all.options->maxConnections, 50u);
+    EXPECT_EQ(all.options->maxConnectionsPerAddress, 5u);
+    EXPECT_EQ(all.options->rateLimits.newAccounts, 3u);
+    EXPECT_EQ(all.options->rateLimits.tableMisses, 0u);
+    EXPECT_EQ(all.options->rateLimits.standInCalls, 7u);
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -57,6 +71,15 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--server-key", ""},
         {"--db", ""},
         {"--bogus", "1"},
+        {"--listen", "0.0.0.0:7350", "--stand-ins"},
+        {"--stand-ins", "--listen", "[::]:0"},
+        {"--stand-ins", "--listen", "192.168.1.4:7350"},
+        {"--max-connections", "0"},
+        {"--max-connections", "many"},
+        {"--max-connections-per-address", "-3"},
+        {"--rate-new-accounts", "-1"},
+        {"--rate-table-misses", "2.5"},
+        {"--rate-stand-ins", "1000001"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = parseOptions(arguments, {});
@@ -64,6 +87,7 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         EXPECT_FALSE(parsed.error.empty()) << arguments.front();
     }
     EXPECT_TRUE(parseOptions({"--help"}, {}).help);
+    EXPECT_TRUE(parseOptions({"--stand-ins", "--listen", "localhost:0"}, {}).options);
 }
 
 TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {

@@ -16,6 +16,9 @@ ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) 
     options.testHooks = true;
     options.seed = 7;
     options.log = &log_;
+    // Tests make many accounts and calls from 127.0.0.1 within seconds; the tests of the limits
+    // set their own.
+    options.rateLimits = {0, 0, 0};
     if (adjust) adjust(options);
     server_ = std::make_unique<Server>(std::move(options));
     port_ = server_->port();

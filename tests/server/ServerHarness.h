@@ -33,6 +33,8 @@ public:
     static constexpr const char* kServerKey = "harness-key";
 
     explicit ServerHarness(const std::function<void(ServerOptions&)>& adjust = {});
+    // For tests of sign-in: the server serves its stand-ins.
+    static void withStandIns(ServerOptions& options) { options.standIns = true; }
     ~ServerHarness();
     ServerHarness(const ServerHarness&) = delete;
     ServerHarness& operator=(const ServerHarness&) = delete;

@@ -46,6 +46,33 @@ TEST(Schema, MigratesOnceAndRefusesANewerFile) {
     EXPECT_THROW(migrate(db), DatabaseError);
 }
 
+// A file left by every older build upgrades: its users keep their coins and what bots held
+// goes to the house.
+TEST(Schema, UpgradesAFileOfEveryEarlierVersion) {
+    for (int version = 0; version < latestSchemaVersion(); ++version) {
+        test::TempDirectory folder;
+        const auto path = folder.path() / "a.db";
+        {
+            Database db(path);
+            migrateTo(db, version);
+            ASSERT_EQ(schemaVersion(db), version);
+            if (version >= 1) {
+                db.execScript(
+                    "INSERT INTO users (id, username, display_name, platform, balance, created_at, updated_at) "
+                    "VALUES ('u1', 'u1', 'U', 'device', 1234, 0, 0), ('bot-1', 'bot-1', 'B', 'bot', 700, 0, 0)");
+            }
+        }
+        Database db(path);
+        ASSERT_NO_THROW(migrate(db)) << "from version " << version;
+        EXPECT_EQ(schemaVersion(db), latestSchemaVersion()) << version;
+        if (version >= 1) {
+            EXPECT_EQ(count(db, "SELECT balance FROM users WHERE id = 'u1'"), 1234) << version;
+            EXPECT_EQ(count(db, "SELECT balance FROM users WHERE id = 'bot-1'"), 0) << version;
+            EXPECT_EQ(count(db, "SELECT balance FROM users WHERE id = 'house'"), 100000000 + 700) << version;
+        }
+    }
+}
+
 class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override { db.execScript("CREATE TABLE t (v INTEGER NOT NULL UNIQUE)"); }

@@ -16,16 +16,17 @@ using QuorvexUtilities::ServerLink::encoding::base64UrlEncode;
 
 constexpr const char* kSecret = "unit-test-secret-0123456789";
 
-TEST(Jwt, SignsTheThreeClaimsAndReadsThemBack) {
+TEST(Jwt, SignsTheClaimsAndReadsThemBack) {
     const Jwt jwt(kSecret);
-    const auto token = jwt.sign({"user-1", "name", 2000});
+    const auto token = jwt.sign({"user-1", "name", 2000, 0});
     const auto claims = jwt.verify(token, 1999);
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->userId, "user-1");
     EXPECT_EQ(claims->username, "name");
     EXPECT_EQ(claims->expiresAt, 2000);
     const auto payload = base64UrlDecode(token.substr(token.find('.') + 1, token.rfind('.') - token.find('.') - 1));
-    EXPECT_EQ(payload, R"({"exp":2000,"uid":"user-1","usn":"name"})");
+    EXPECT_EQ(payload, R"({"exp":2000,"gen":0,"uid":"user-1","usn":"name"})");
+    EXPECT_EQ(jwt.verify(jwt.sign({"user-1", "name", 2000, 7}), 1999)->generation, 7);
 }
 
 std::string part(const std::string& json) { return base64UrlEncode(json); }
@@ -72,17 +73,18 @@ TEST(Jwt, WantsASecretOfSixteenBytes) {
 TEST(SessionTokens, ARefreshTokenIsNoSessionToken) {
     const ServerClock clock;
     const SessionTokens tokens(kSecret, clock, std::chrono::seconds(60), std::chrono::seconds(600));
-    const auto issued = tokens.issue("user-1", "name");
+    const auto issued = tokens.issue("user-1", "name", 3);
     const auto claims = tokens.verifySession(issued.token);
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->expiresAt, clock.unixSeconds() + 60);
+    EXPECT_EQ(claims->generation, 3);
     EXPECT_FALSE(tokens.verifySession(issued.refreshToken));
 }
 
 TEST(SessionTokens, ExpireWithTheClock) {
     ServerClock clock;
     const SessionTokens tokens(kSecret, clock, std::chrono::seconds(60), std::chrono::seconds(600));
-    const auto issued = tokens.issue("user-1", "name");
+    const auto issued = tokens.issue("user-1", "name", 0);
     clock.shift(std::chrono::seconds(59));
     EXPECT_TRUE(tokens.verifySession(issued.token));
     clock.shift(std::chrono::seconds(1));

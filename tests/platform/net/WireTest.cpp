@@ -64,6 +64,19 @@ TEST(SocketEnvelope, ReadsAnswersErrorsAndPongs) {
     EXPECT_FALSE(readEnvelope("\"text\"").has_value());
 }
 
+TEST(SocketEnvelope, AFrameNestedDeeperThanSixtyFourLevelsIsNoEnvelope) {
+    // A hostile server's content, which would be written back as text level by level.
+    const auto deep = [](std::size_t depth) {
+        return R"({"notifications":{"notifications":[{"subject":"S","content":)" + std::string(depth, '[') +
+               std::string(depth, ']') + "}]}}";
+    };
+    EXPECT_FALSE(readEnvelope(deep(200000)).has_value());
+    const auto within = readEnvelope(deep(60));
+    ASSERT_TRUE(within.has_value());
+    ASSERT_EQ(within->notifications.size(), 1u);
+    EXPECT_EQ(within->notifications[0].content, std::string(60, '[') + std::string(60, ']'));
+}
+
 TEST(SocketEnvelope, ANotificationWithContentAsAnObjectKeepsItsText) {
     const auto envelope = readEnvelope(R"({"notifications":{"notifications":[{"subject":"S","content":{"a":1}}, 7]}})");
     ASSERT_TRUE(envelope.has_value());

@@ -1,6 +1,7 @@
 // Money is conserved: over 200 seeded random games of random, often wrong, RPCs from several
-// players at several tables, the sum of all balances and stakes changes only by the accounts of
-// newly made bots, and once everyone has left no stake is left anywhere.
+// players at several tables, the sum of all balances and stakes, the house's included, never
+// changes (bots play with the house's coins), and once everyone has left no stake is left
+// anywhere and the bots hold nothing.
 #include "GameTestSupport.h"
 
 #include "server/game/GameRpc.h"
@@ -33,6 +34,7 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
     int roundsEnded = 0;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         ScratchLedger ledger;
+        ASSERT_TRUE(ledger.openAccount("house", 10'000'000));
         Tables::Options options;
         options.seed = seed;
         Tables tables(ledger, options);
@@ -43,7 +45,7 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
             humans.push_back(human("h" + std::to_string(i)));
             ASSERT_TRUE(ledger.openAccount(humans.back().id, rng.between(300, 20000)));
         }
-        Coins expected = ledger.totalCoins();
+        const Coins expected = ledger.totalCoins();
         std::set<std::string> bots;
         GameTime now{0};
 
@@ -89,17 +91,12 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
             }
             ASSERT_TRUE(out.has_value());
             for (const Notification& n : out->notifications) {
-                if (n.subject == "player-join-lobby") {
-                    const Json p = Json::parse(n.content)["player"];
-                    if (p["is_bot"].get<bool>() && bots.insert(p["id"]).second) expected += 50000;
-                }
                 if (n.subject == "cards-showup" && n.userId == humans[0].id) ++roundsEnded;
             }
-            // Bots joined at a table where no human is told still made an account.
             for (const auto& other : humans) {
                 if (Table* t = tables.tableOf(other.id)) {
                     for (const std::string& id : t->seatedIds())
-                        if (id.starts_with("bot-") && bots.insert(id).second) expected += 50000;
+                        if (id.starts_with("bot-")) bots.insert(id);
                 }
             }
             ASSERT_EQ(ledger.totalCoins(), expected) << "seed " << seed << " step " << step;
@@ -108,6 +105,7 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
         EXPECT_EQ(tables.tableCount(), 0u) << "seed " << seed;
         EXPECT_EQ(ledger.recoverStakes(), 0) << "a stake was left on a closed table, seed " << seed;
         EXPECT_EQ(ledger.totalCoins(), expected) << "seed " << seed;
+        for (const std::string& bot : bots) EXPECT_EQ(ledger.balance(bot), 0) << bot << ", seed " << seed;
     }
     // The random games did play rounds to their end, not only refusals.
     EXPECT_GT(roundsEnded, 100);

@@ -69,6 +69,22 @@ TEST(WheelRules, OnlyWhileDueAndItRestartsTheSeries) {
     EXPECT_EQ(countdownView(wheel.step.next, 50'000, settings).status, CountdownStatus::Counting);
 }
 
+TEST(WheelRules, TheFriendsBonusStopsAtItsCap) {
+    const RewardSettings settings;
+    RewardState due = freshRewardState(0, settings);
+    due.countdownClaims = 5;
+    const struct {
+        int friends;
+        Coins bonus;
+    } cases[] = {{0, 0}, {-4, 0}, {1, 100}, {9, 900}, {10, 1000}, {11, 1000}, {1'000'000, 1000}};
+    for (const auto& c : cases) {
+        GameRng rng(3);
+        const WheelStep wheel = claimWheel(due, 50'000, c.friends, rng, settings);
+        EXPECT_EQ(wheel.friendsBonus, c.bonus) << c.friends << " friends";
+        EXPECT_EQ(wheel.step.coins, wheel.win.reward + c.bonus) << c.friends << " friends";
+    }
+}
+
 TEST(WheelRules, DrawsEveryPrizeByItsWeight) {
     const RewardSettings settings;
     ASSERT_EQ(settings.wheel.size(), 8u);

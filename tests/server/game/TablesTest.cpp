@@ -9,11 +9,15 @@
 namespace gametest {
 namespace {
 
+constexpr Coins kHouseFund = 10'000'000;
+
 struct TablesFixture {
-    explicit TablesFixture(std::uint64_t seed = 11) : tables(ledger, options(seed)) {}
-    static Tables::Options options(std::uint64_t seed) {
+    explicit TablesFixture(std::uint64_t seed = 11, Coins houseFund = kHouseFund, int botPool = 60)
+        : house(ledger.openAccount("house", houseFund)), tables(ledger, options(seed, botPool)) {}
+    static Tables::Options options(std::uint64_t seed, int botPool) {
         Tables::Options o;
         o.seed = seed;
+        o.settings.botPool = botPool;
         return o;
     }
     PlayerInfo player(const std::string& id, Coins balance = 50000) {
@@ -23,6 +27,7 @@ struct TablesFixture {
     int codeOf(const std::string& id) { return tables.tableOf(id)->lobbyCode(); }
 
     ScratchLedger ledger;
+    bool house;
     Tables tables;
     GameTime now{0};
 };
@@ -168,6 +173,70 @@ TEST(Tables, ATableWithNoHumanLeftClosesAndItsStakesGoHome) {
     EXPECT_FALSE(f.tables.nextDeadline().has_value());
 }
 
+// The probe that once made ten million coins in four seconds: open a table, seat five bots,
+// leave, again and again.
+TEST(TableBots, SeatingThemMakesNoCoins) {
+    TablesFixture f;
+    const PlayerInfo a = f.player("a");
+    const Coins total = f.ledger.totalCoins();
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        ASSERT_TRUE(f.tables.findRoom(f.now, a, true).ok());
+        ASSERT_TRUE(f.tables.addBots(f.now, "a", 5).ok()) << "cycle " << cycle;
+        EXPECT_EQ(*f.ledger.balance("house"), kHouseFund - 5 * 50000) << "five bots, each funded by the house";
+        for (const std::string& id : f.tables.tableOf("a")->seatedIds())
+            if (id != "a") {
+                EXPECT_EQ(f.ledger.balance(id), 50000) << id;
+            }
+        EXPECT_EQ(f.ledger.totalCoins(), total) << "cycle " << cycle;
+        ASSERT_TRUE(f.tables.leaveTable(f.now, "a").ok());
+        EXPECT_EQ(f.ledger.balance("house"), kHouseFund) << "the bots gave it all back";
+    }
+    EXPECT_EQ(f.ledger.totalCoins(), total);
+}
+
+TEST(TableBots, ComeFromAFixedPoolAndAnEmptyHouseSeatsNone) {
+    struct Case {
+        const char* name;
+        Coins houseFund;
+        int pool;
+        int firstTableBots;   // seated at the first table when asking for five
+        bool secondTableGetsOne;
+    };
+    const Case cases[] = {
+        {"a pool of three", kHouseFund, 3, 3, false},
+        {"a house that funds two", 2 * 50000 + 499, 60, 2, false},
+        {"plenty", kHouseFund, 60, 5, true},
+    };
+    for (const Case& c : cases) {
+        TablesFixture f(11, c.houseFund, c.pool);
+        f.tables.findRoom(f.now, f.player("a"), false);
+        f.tables.findRoom(f.now, f.player("b"), false);
+        const Coins total = f.ledger.totalCoins();
+        const Outcome first = f.tables.addBots(f.now, "a", 5);
+        ASSERT_TRUE(first.ok()) << c.name;
+        EXPECT_EQ(f.tables.tableOf("a")->seatedCount(), 1 + c.firstTableBots) << c.name;
+        const Outcome second = f.tables.addBots(f.now, "b", 1);
+        EXPECT_EQ(second.ok(), c.secondTableGetsOne) << c.name;
+        if (!c.secondTableGetsOne) {
+            EXPECT_EQ(second.code(), 9) << c.name;
+        }
+        EXPECT_EQ(f.ledger.totalCoins(), total) << c.name;
+    }
+}
+
+TEST(TableBots, WhatTheyHoldAfterACrashGoesBackToTheHouse) {
+    TablesFixture f;
+    ASSERT_TRUE(f.ledger.openAccount("bot-2", 0));
+    const LedgerEntry fundedBeforeTheCrash[] = {{"house", -73000, 0}, {"bot-2", 73000, 0}};
+    ASSERT_TRUE(f.ledger.move("house", fundedBeforeTheCrash));
+    const Coins total = f.ledger.totalCoins();
+    EXPECT_EQ(f.tables.returnBotCoins(), 73000);
+    EXPECT_EQ(f.ledger.balance("bot-2"), 0);
+    EXPECT_EQ(f.ledger.balance("house"), kHouseFund);
+    EXPECT_EQ(f.ledger.totalCoins(), total);
+    EXPECT_EQ(f.tables.returnBotCoins(), 0);
+}
+
 TEST(Tables, TwoTablesPlayAtOnceWithoutTouchingEachOther) {
     TablesFixture f;
     f.tables.findRoom(f.now, f.player("a1"), false);
@@ -197,7 +266,7 @@ TEST(Tables, TwoTablesPlayAtOnceWithoutTouchingEachOther) {
     EXPECT_TRUE(a.roundInProgress());
     EXPECT_FALSE(x.roundInProgress());
     EXPECT_EQ(x.roundStartsAt(), GameTime(48s));
-    EXPECT_EQ(f.ledger.totalCoins(), 4 * 50000);
+    EXPECT_EQ(f.ledger.totalCoins(), kHouseFund + 4 * 50000);
     for (const char* id : {"a1", "a2"}) EXPECT_EQ(f.ledger.stake(a.id(), id), 0);
     for (const char* id : {"x1", "x2"}) EXPECT_EQ(f.ledger.stake(x.id(), id), 0);
 }

@@ -2,6 +2,7 @@
 // table and their answers, reports, and signing in with a social or games-platform account.
 
 #include "server/core/ServerClock.h"
+#include "server/social/Friends.h"
 #include "server/store/Database.h"
 #include "tests/server/play/PlaySupport.h"
 
@@ -140,19 +141,24 @@ struct LoginCase {
 
 class HandleLogin : public ::testing::TestWithParam<LoginCase> {};
 
-// The login payload for `account`: a social-network token for facebook, the custom id otherwise.
+// The login payload for `account`: a social-network token for facebook, a games-platform identity
+// and its custom id otherwise, from the stand-ins with the account's secret.
 json loginPayload(Player& asker, const std::string& platform, const std::string& account) {
     if (platform == "facebook") {
         const auto token = asker.client().socialToken(account, "Someone");
         if (!token) throw std::runtime_error("no social token");
         return {{"platform", platform}, {"token", *token}, {"custom_id", ""}};
     }
-    return {{"platform", platform}, {"token", ""}, {"custom_id", platform + account}};
+    const auto identity = asker.client().platformIdentity(platform, platform + account);
+    if (!identity) throw std::runtime_error("no games-platform identity");
+    return {{"platform", platform}, {"token", *identity}, {"custom_id", platform + account}};
 }
+
+std::unique_ptr<ServerHarness> signInServer() { return gameServer(kFastGame, ServerHarness::withStandIns); }
 
 TEST_P(HandleLogin, LinksAFreeAccountAndMovesTheDeviceToItsOwner) {
     const std::string platform = GetParam().platform;
-    auto server = gameServer();
+    auto server = signInServer();
     Player owner(*server), other(*server);
 
     const auto linked = owner.call("handle_login", loginPayload(owner, platform, "acct-1"));
@@ -169,12 +175,21 @@ TEST_P(HandleLogin, LinksAFreeAccountAndMovesTheDeviceToItsOwner) {
     const std::string deviceId = ServerHarness::newDeviceId();
     ASSERT_TRUE(device->authenticate(deviceId).ok());
     const std::string guestId = device->userId();
-    const auto moved = device->rpcPayload("handle_login", loginPayload(other, platform, "acct-1").dump());
+    const std::string guestToken = device->token();
+    const auto moved = device->rpcPayload("handle_login", loginPayload(owner, platform, "acct-1").dump());
     ASSERT_TRUE(moved);
     EXPECT_EQ(json::parse(*moved), json({{"reauthenticate", true}}));
+    // The device's earlier session is over, over HTTP and for a new socket alike.
+    const auto stale = device->rpc("user_profile", "{}");
+    EXPECT_EQ(stale.status, 401);
+    EXPECT_EQ(stale.errorCode(), 16);
+    EXPECT_EQ(device->connectSocket().status, 401);
     ASSERT_TRUE(device->authenticate(deviceId).ok());
     EXPECT_EQ(device->userId(), owner.id());
     EXPECT_NE(device->userId(), guestId);
+    EXPECT_NE(device->token(), guestToken);
+    EXPECT_TRUE(device->rpc("user_profile", "{}").ok()) << "the new session works";
+    EXPECT_TRUE(owner.call("user_profile").ok()) << "the owner's own sessions go on";
 
     const auto second = owner.call("handle_login", loginPayload(owner, platform, "acct-2"));
     EXPECT_EQ(second.code, 6) << "one account of a kind per player";
@@ -186,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, HandleLogin,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HandleLoginRefusals, BadTokensPlatformsAndIds) {
-    auto server = gameServer();
+    auto server = signInServer();
     Player player(*server);
     EXPECT_EQ(player.call("handle_login", {{"platform", "facebook"}, {"token", "made-up"}, {"custom_id", ""}}).code, 7);
     EXPECT_EQ(player.call("handle_login", {{"platform", "myspace"}, {"token", ""}, {"custom_id", "x"}}).code, 3);
@@ -194,14 +209,81 @@ TEST(HandleLoginRefusals, BadTokensPlatformsAndIds) {
     EXPECT_EQ(player.call("handle_login", {{"platform", "google"}, {"token", ""}, {"custom_id", "a b"}}).code, 3);
 }
 
-TEST(HandleLoginFriends, ASocialLinkBringsTheSocialFriends) {
-    auto server = gameServer();
-    Player first(*server), second(*server);
-    const auto firstToken = first.client().socialToken("soc-a", "A", {"soc-b"});
-    ASSERT_TRUE(first.call("handle_login", {{"platform", "facebook"}, {"token", *firstToken}, {"custom_id", ""}}).ok());
-    const auto secondToken = second.client().socialToken("soc-b", "B", {"soc-a"});
-    ASSERT_TRUE(second.call("handle_login", {{"platform", "facebook"}, {"token", *secondToken}, {"custom_id", ""}}).ok());
-    EXPECT_TRUE(friendEntry(friendsOf(second, 0), first.id()));
+// What an attacker who knows another player's account ids can try; none of it gets a token
+// for that account or moves a device to its owner.
+TEST(HandleLoginTakeover, AnIdWithoutItsSecretProvesNothing) {
+    auto server = signInServer();
+    Player victim(*server), attacker(*server);
+    ASSERT_TRUE(victim.call("handle_login", loginPayload(victim, "facebook", "fb-victim")).ok());
+    Player googleVictim(*server);
+    ASSERT_TRUE(googleVictim.call("handle_login", loginPayload(googleVictim, "google", "-victim")).ok());
+    const std::string wrong = "attacker-guessed-secret";
+
+    EXPECT_FALSE(attacker.client().socialToken("fb-victim", "Me", {}, wrong)) << "a made account takes its secret";
+    EXPECT_FALSE(attacker.client().socialToken("fb-victim", "Me", {"fb-attacker"}, wrong))
+        << "nor can its friends be changed";
+    EXPECT_FALSE(attacker.client().platformIdentity("google", "google-victim", wrong));
+
+    const auto own = attacker.client().platformIdentity("google", "google-attacker", wrong);
+    ASSERT_TRUE(own);
+    const auto appleOwn = attacker.client().platformIdentity("apple", "google-victim", wrong);
+    ASSERT_TRUE(appleOwn) << "another platform's account of the same id is another account";
+    const std::vector<std::pair<const char*, json>> tries = {
+        {"no identity", {{"platform", "google"}, {"token", ""}, {"custom_id", "google-victim"}}},
+        {"a made-up identity", {{"platform", "google"}, {"token", "e30.e30.e30"}, {"custom_id", "google-victim"}}},
+        {"one's own identity", {{"platform", "google"}, {"token", *own}, {"custom_id", "google-victim"}}},
+        {"another platform's identity", {{"platform", "google"}, {"token", *appleOwn}, {"custom_id", "google-victim"}}},
+        {"a social token as identity",
+         {{"platform", "google"}, {"token", *attacker.client().socialToken("fb-attacker", "A")}, {"custom_id", "google-victim"}}},
+    };
+    for (const auto& [name, payload] : tries) EXPECT_EQ(attacker.call("handle_login", payload).code, 7) << name;
+    const auto profile = json::parse(*attacker.client().rpcPayload("user_profile", "{}"));
+    EXPECT_EQ(profile["CustomID"], "") << "nothing was linked";
+    EXPECT_EQ(profile["FacebookID"], "");
+    EXPECT_TRUE(attacker.call("user_profile").ok()) << "the attacker is still itself";
+}
+
+void socialLogin(Player& player, const std::string& socialId, const std::vector<std::string>& friends) {
+    const auto token = player.client().socialToken(socialId, "Someone", friends);
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(player.call("handle_login", {{"platform", "facebook"}, {"token", *token}, {"custom_id", ""}}).ok());
+    ASSERT_TRUE(player.client().importFacebookFriends(*token, false).ok()) << "importing again changes nothing";
+}
+
+// A friendship of the social network enters the game only when both sides list each other.
+TEST(HandleLoginFriends, ASocialLinkBringsTheFriendsBothSidesList) {
+    const struct {
+        const char* name;
+        std::vector<std::string> firstLists, secondLists;
+        bool friends;
+    } cases[] = {
+        {"both list each other", {"soc-b"}, {"soc-a"}, true},
+        {"only the first lists the second", {"soc-b"}, {"soc-c"}, false},
+        {"only the second lists the first", {}, {"soc-a"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = signInServer();
+        Player first(*server), second(*server);
+        socialLogin(first, "soc-a", c.firstLists);
+        socialLogin(second, "soc-b", c.secondLists);
+        EXPECT_EQ(friendEntry(friendsOf(second, 0), first.id()).has_value(), c.friends);
+        EXPECT_EQ(friendEntry(friendsOf(first, 0), second.id()).has_value(), c.friends);
+        EXPECT_EQ(server->onLoop([&](ServerContext& context) { return context.friends.countFriends(first.id()); }),
+                  c.friends ? 1 : 0);
+    }
+}
+
+TEST(HandleLoginFriends, AFriendshipOneRowClaimsCountsForNoBonus) {
+    auto server = signInServer();
+    Player claimer(*server), claimed(*server);
+    const auto count = server->onLoop([&](ServerContext& context) {
+        context.db.prepare("INSERT INTO friendships (user_id, friend_id, state, updated_at) VALUES (?, ?, 0, 0)")
+            .bindAll(claimer.id(), claimed.id())
+            .run();
+        return context.friends.countFriends(claimer.id());
+    });
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

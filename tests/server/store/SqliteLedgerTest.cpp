@@ -153,7 +153,7 @@ TEST(LedgerAccounts, WorksOnTheUsersTableOfTheSchema) {
     EXPECT_EQ(ledger.balance("u1"), 50000);
     ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -800, 800}}));
     EXPECT_EQ(ledger.balance("u1"), 49200);
-    EXPECT_EQ(ledger.totalCoins(), 100000);
+    EXPECT_EQ(ledger.totalCoins(), *ledger.balance("house") + 100000);
     // Inside the server's own transaction the ledger nests; the server's rollback takes it back.
     db.execScript("BEGIN");
     ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u2", -100, 100}}));
@@ -171,13 +171,14 @@ TEST(LedgerAccounts, RefusesNamesThatAreNotPlainIdentifiers) {
     }
 }
 
-// A file of version 2 whose ledger made game_stakes and reward_state itself: it opens, takes the
-// next migrations, and keeps every coin and reward clock.
+// A file of version 2 whose ledger made game_stakes and reward_state itself (as migration 3 now
+// does): it opens, takes the next migrations, and keeps every coin and reward clock.
 TEST(LedgerFile, AFileWhoseLedgerMadeItsOwnTablesKeepsItsMoney) {
     ScratchFolder folder;
     const RewardState state{1, 777, 2, 19000};
     {
-        ScratchDatabase db(folder.file());
+        Database db(folder.file());
+        zembrik::server::migrateTo(db, 3);
         addUser(db, "u1");
         SqliteLedger ledger(db);
         ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -300, 300}}));
@@ -190,7 +191,7 @@ TEST(LedgerFile, AFileWhoseLedgerMadeItsOwnTablesKeepsItsMoney) {
     EXPECT_EQ(ledger.balance("u1"), 49720);
     EXPECT_EQ(ledger.stake("t", "u1"), 300);
     EXPECT_EQ(ledger.rewardState("u1"), state);
-    EXPECT_EQ(ledger.totalCoins(), 50020);
+    EXPECT_EQ(ledger.totalCoins(), *ledger.balance("house") + 50020);
 }
 
 TEST(LedgerRewards, AGrantAndItsStateAreOneTransaction) {
