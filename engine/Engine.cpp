@@ -39,9 +39,15 @@ Engine::~Engine() {
         scenes_.pop_back();
     }
     log_.setWake({});
+    // A web client's threads may still wake us while they end: let them, while we are whole.
+    web_.reset();
 }
 
 WebClient& Engine::web() { return *web_; }
+
+void Engine::setWeb(std::shared_ptr<WebClient> web) {
+    if (web) web_ = std::move(web);
+}
 
 void Engine::setAudio(std::shared_ptr<AudioSystem> audio) {
     if (audio) audio_ = std::move(audio);

@@ -51,6 +51,8 @@ public:
     Preferences& preferences() { return preferences_; }
     [[nodiscard]] const DeviceInfo& device() const { return device_; }
     WebClient& web();
+    // Requests made before a change go on with the client that took them.
+    void setWeb(std::shared_ptr<WebClient> web);
     // Sound and the system's services: headless ones (see engine/headless/) until the front end
     // sets its own. Voices made before a change keep the system that made them.
     AudioSystem& audio() { return *audio_; }
