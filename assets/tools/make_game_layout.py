@@ -5,39 +5,7 @@ The two seat templates share one shape at two sizes, so they are generated rathe
 written twice by hand. A label written "@id" shows the text of that id in the current language
 (assets/localization/). Run from anywhere: python3 assets/tools/make_game_layout.py
 """
-import json
-import os
-
-GOLD, CREAM, WHITE, DARK = "#ffd54a", "#ffe9a8", "#ffffff", "#1b1b1b"
-
-
-def text(value, size=30, color=WHITE, bold=False, **extra):
-    t = {"text": value, "fontSize": size, "color": color}
-    if bold:
-        t["bold"] = True
-    t.update(extra)
-    return t
-
-
-def node(name, position=(0, 0), size=(0, 0), children=None, **elements):
-    n = {"name": name}
-    if position != (0, 0):
-        n["position"] = list(position)
-    if size != (0, 0):
-        n["size"] = list(size)
-    n.update(elements)
-    if children:
-        n["children"] = children
-    return n
-
-
-def hidden(n):
-    n["active"] = False
-    return n
-
-
-def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK):
-    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
+from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, text, write
 
 
 def seat(name, w, top):
@@ -90,12 +58,6 @@ def slider(name):
         node("MaxAmountText", (270, -25), (100, 44), text=text("", 28, CREAM)),
         node("ConfirmButton", (0, 45), (220, 60), image={"color": GOLD}, button={}, text=text("@table_confirm", 34, DARK, True)),
     ]))
-
-
-def panel(name, size, title, children):
-    return hidden(node(name, size=size, image={"color": "#141414f2"},
-                       children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
-                       + children))
 
 
 SEATS = [(-300, 330), (-720, 150), (-560, -330), (0, -360), (560, -330), (720, 150)]
@@ -175,10 +137,4 @@ layout = {
     ],
 }
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "layouts", "Game.json")
-with open(out, "w", encoding="utf-8") as f:
-    f.write("// Made by assets/tools/make_game_layout.py; change the script, not this file.\n")
-    json.dump(layout, f, ensure_ascii=False, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write("Game", layout, "make_game_layout.py")

@@ -3,6 +3,7 @@
 #include "engine/Layout.h"
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
+#include "menu/MyUtilities.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
 #include "table/GameManager.h"
@@ -61,14 +62,35 @@ TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-void enterTable(engine::Engine& e, FakeBackendState& backend) {
+// The RPC ids sent so far, in order.
+std::vector<std::string> rpcIds(const FakeBackendState& backend) {
+    std::vector<std::string> ids;
+    for (const auto& rpc : backend.rpcs) ids.push_back(rpc.id);
+    return ids;
+}
+
+bool pressed(engine::Engine& e, const std::string& scene, const std::string& path) {
+    engine::Scene* loaded = e.findScene(scene);
+    return loaded && loaded->find(path) && loaded->find(path)->require<engine::Button>().click();
+}
+
+// Boot, the first profile, onboarding as a guest: the main menu is up.
+void enterMenu(engine::Engine& e, FakeBackendState& backend) {
     e.loadScene(app::kBootScene);
     e.runFrame(0.02f);
     NetworkManager::Instance->clientFactory = FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
     backend.socket->finishConnect();
-    e.runFrame(0.02f);
+    for (int i = 0; i < 8; ++i) e.runFrame(0.02f);
     backend.rpcs.at(0).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+}
+
+void enterTable(engine::Engine& e, FakeBackendState& backend) {
+    enterMenu(e, backend);
+    EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
     backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
@@ -94,7 +116,7 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
+TEST_F(ScenesTest, BootConnectsANewcomerSignsInAsAGuestAndTheMenuFindsAPublicTable) {
     auto backend = std::make_shared<FakeBackendState>();
     backend->autoConnect = false;
     app::registerScenes(e, context);
@@ -102,19 +124,26 @@ TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
     e.runFrame(0.02f);  // boot
     ASSERT_NE(NetworkManager::Instance, nullptr);
     NetworkManager::Instance->clientFactory = FakeBackendClient::factory(backend);
-    e.runFrame(0.02f);  // the way in arrives
-    e.runFrame(0.02f);  // and starts
-    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu})) << (problems.empty() ? "" : problems.front());
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
     ASSERT_NE(backend->socket, nullptr);
+    EXPECT_TRUE(rpcIds(*backend).empty()) << "nothing is asked before the socket is open";
     backend->socket->finishConnect();
-    e.runFrame(0.02f);
-    ASSERT_EQ(backend->rpcs.size(), 1u);
-    EXPECT_EQ(backend->rpcs[0].id, "user_profile");
+    for (int i = 0; i < 8; ++i) e.runFrame(0.02f);
+    ASSERT_EQ(rpcIds(*backend), std::vector<std::string>{"user_profile"});
+    EXPECT_EQ(e.loadedScenes(), std::vector<std::string>{app::kBootScene}) << "the way in waits for the profile";
     backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.onBoarding})) << (problems.empty() ? "" : problems.front());
+    // Onboarding asks for the profile again; the guest needs no answer to go on.
+    ASSERT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
+    EXPECT_FALSE(MyUtilities::isFirstEntry(e.preferences()));
+    ASSERT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
-    ASSERT_EQ(backend->rpcs.size(), 2u);
-    EXPECT_EQ(backend->rpcs[1].id, "find_room");
-    EXPECT_EQ(backend->rpcs[1].payload, R"({"isPublic":true})");
+    ASSERT_FALSE(backend->rpcs.empty());
+    EXPECT_EQ(backend->rpcs.back().id, "find_room");
+    EXPECT_EQ(backend->rpcs.back().payload, R"({"isPublic":true})");
 
     backend->socket->push("lobby-players",
                           R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
@@ -124,6 +153,26 @@ TEST_F(ScenesTest, BootBringsUpTheServicesAndTheWayInConnects) {
     ASSERT_NE(GameManager::Instance, nullptr);
     e.runFrame(0.02f);
     EXPECT_EQ(GameManager::Instance->players.size(), 1u);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalized) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    enterMenu(e, backend);
+    engine::Scene* menu = e.findScene("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    auto& code = menu->find("MainMenu/Tables/CodeButton/Label")->require<engine::Text>();
+    EXPECT_EQ(code.text, "انضم برمز");
+    EXPECT_TRUE(code.rightToLeft);
+    // Every panel open at once, so that every label is shown.
+    for (const char* panel : {"EnterCodePanel", "NotificationPanel", "ProfilePanel", "GenderPanel", "LanguagePanel"})
+        menu->find(std::string("MainMenu/") + panel)->setActive(true);
+    e.runFrame(0.02f);
+    std::vector<std::string> left;
+    for (const auto& root : menu->roots()) unlocalized(*root, left);
+    EXPECT_TRUE(left.empty()) << left.front();
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

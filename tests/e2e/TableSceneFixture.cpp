@@ -36,6 +36,17 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
                              const std::function<void()>& wait, const std::function<void()>& midRound) {
     engine.loadScene(app::kBootScene);
+    // The way in of a newcomer: a guest, then the public table of the main menu.
+    const auto top = [&engine](const char* name) {
+        const auto scenes = engine.loadedScenes();
+        return !scenes.empty() && scenes.back() == name;
+    };
+    EXPECT_TRUE(runUntil(frame, wait, [&] { return top("Onboarding"); }, std::chrono::seconds(20)));
+    frame();
+    EXPECT_TRUE(engine.findScene("Onboarding")->find("Onboarding/GuestButton")->require<engine::Button>().click());
+    EXPECT_TRUE(runUntil(frame, wait, [&] { return top("MainMenu"); }, std::chrono::seconds(20)));
+    frame();
+    EXPECT_TRUE(engine.findScene("MainMenu")->find("MainMenu/Tables/PublicButton")->require<engine::Button>().click());
     const bool seated = runUntil(frame, wait, [] {
         return GameManager::Instance && GameManager::Instance->players.size() == 1;
     }, std::chrono::seconds(20));

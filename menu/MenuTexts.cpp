@@ -1,0 +1,24 @@
+#include "menu/MenuTexts.h"
+
+#include "engine/Ui.h"
+#include "localization/LocalizationManager.h"
+
+using QuorvexUtilities::Localization::LocalizationManager;
+
+namespace menu {
+
+std::string text(const std::string& id, const std::string& argument) {
+    std::string value = LocalizationManager::Instance ? LocalizationManager::Instance->currentLanguage.getValueById(id) : id;
+    if (const auto at = value.find("{0}"); at != std::string::npos) value.replace(at, 3, argument);
+    return value;
+}
+
+void show(engine::Text& label, std::string value) {
+    label.text = std::move(value);
+    if (const LocalizationManager* manager = LocalizationManager::Instance) {
+        label.font = manager->currentFont;
+        label.rightToLeft = manager->currentLanguage.isRTL;
+    }
+}
+
+}  // namespace menu
