@@ -34,7 +34,8 @@ bool isTableCode(const std::string& code) {
 
 void MainMenuManager::awake() {
     Instance = this;
-    if (logsButton && NetworkManager::Instance && !NetworkManager::Instance->isProduction) logsButton->setActive(true);
+    if (logsButton && logsPanel && NetworkManager::Instance && !NetworkManager::Instance->isProduction)
+        logsButton->setActive(true);
 }
 
 void MainMenuManager::onEnable() {
@@ -123,6 +124,10 @@ void MainMenuManager::hidePanels() {
     if (genderPanel) genderPanel->hide();
 }
 
+void MainMenuManager::showLogsPanel() {
+    if (logsPanel) logsPanel->setActive(true);
+}
+
 void MainMenuManager::joinRoomWithCode(const std::string& code) {
     if (!isTableCode(code)) {
         showMessage(menu::text(code.empty() ? "mainmenu_code_empty" : "mainmenu_code_not_digits", code));
@@ -164,7 +169,7 @@ void MainMenuManager::onUserReceived(const User& user) {
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
     if (!user.Invites.empty()) onInvitationReceived(user.Invites.front());
     onRewardCountdownReceived.raise(user.RewardCountdown);
-    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + user.id);
+    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
 }
 
 void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
@@ -193,6 +198,6 @@ void MainMenuManager::onInvitationReceived(const Invite& invite) {
 void MainMenuManager::languageChanged(const QuorvexUtilities::Localization::Language&) {
     if (const auto& user = NetworkManager::Instance->proxyManager.userProxy.user) {
         if (mainMenuHUD) mainMenuHUD->updateInfoProfile(user->XpToNext != 0 ? user->Xp / user->XpToNext : 0, user->Level);
-        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + user->id);
+        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user->id));
     }
 }

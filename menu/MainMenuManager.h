@@ -50,7 +50,8 @@ public:
     NotificationPanel* notificationPanel = nullptr;
     LanguagePanel* languagePanel = nullptr;
     MenuMessage* message = nullptr;
-    engine::Node* logsButton = nullptr;
+    engine::Node* logsPanel = nullptr;   // the log viewer; none yet
+    engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
 
     // Raised with the day of a daily reward that is ready; the daily reward panel's place.
@@ -66,6 +67,7 @@ public:
     void openGenderPanel();
     void showLanguagePanel();
     void hidePanels();
+    void showLogsPanel();
 
     // A code of one to nine digits goes to the backend; anything else, and a code the backend
     // refuses (no such table, a full one), is said in a message and the player stays here.

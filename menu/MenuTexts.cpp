@@ -13,6 +13,11 @@ std::string text(const std::string& id, const std::string& argument) {
     return value;
 }
 
+std::string isolated(const std::string& value) {
+    // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE
+    return "\u2068" + value + "\u2069";
+}
+
 void show(engine::Text& label, std::string value) {
     label.text = std::move(value);
     if (const LocalizationManager* manager = LocalizationManager::Instance) {

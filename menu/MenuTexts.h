@@ -12,6 +12,8 @@ namespace menu {
 
 // The text of `id` in the current language (the id itself without a LocalizationManager).
 std::string text(const std::string& id, const std::string& argument = "");
+// `value` kept in its own direction inside a text of either direction (an id, an amount).
+std::string isolated(const std::string& value);
 // Sets `label` to `value`, in the current language's font and direction.
 void show(engine::Text& label, std::string value);
 

@@ -89,6 +89,7 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });
     onClick(root, "Tables/CodeButton", [&menu] { menu.openEnterCodePanel(); });
     onClick(root, "Header/ProfileButton", [&menu] { menu.openProfilePanel(); });
+    onClick(root, "Header/LogsButton", [&menu] { menu.showLogsPanel(); });
     return menu;
 }
 

@@ -35,8 +35,8 @@ def button(name, position, label, size=(250, 96), color="#e0a526", label_color=D
     return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
 
 
-def panel(name, size, title, children):
-    return hidden(node(name, size=size, image={"color": "#141414f2"},
+def panel(name, size, title, children, color="#141414f2"):
+    return hidden(node(name, size=size, image={"color": color},
                        children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
                        + children))
 

@@ -41,7 +41,7 @@ TEST_F(MainMenuE2E, AGuestReachesTheMenuAndTheNextStartGoesStraightToIt) {
         EXPECT_FALSE(MyUtilities::isFirstEntry(app.engine().preferences()));
         ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
         const auto& id = app.node("MainMenu", "MainMenu/Header/UserIDText").require<engine::Text>();
-        ASSERT_TRUE(app.runUntil([&] { return id.text == "ID: " + app.userId(); })) << id.text;
+        ASSERT_TRUE(app.runUntil([&] { return id.text == "ID: \u2068" + app.userId() + "\u2069"; })) << id.text;
         EXPECT_NE(app.node("MainMenu", "MainMenu/Header/CoinsText").require<engine::Text>().text, "");
         EXPECT_TRUE(app.node("MainMenu", "MainMenu/Header/LevelText").require<engine::Text>().text.rfind("Level: ", 0) == 0);
         expectNoErrors(app);

@@ -28,6 +28,7 @@ MenuApp::MenuApp(const std::filesystem::path& dataFolder, const app::SceneContex
         if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
     });
     app::registerScenes(engine_, context);
+    frame_ = [this](float dt) { engine_.runFrame(dt); };
 }
 
 MenuApp::~MenuApp() = default;
@@ -35,7 +36,7 @@ MenuApp::~MenuApp() = default;
 bool MenuApp::runUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        engine_.runFrame(1.0f / 6);
+        frame_(1.0f / 6);
         if (condition()) return true;
         engine_.waitForWork(std::chrono::milliseconds(16));
     }
@@ -50,7 +51,7 @@ bool MenuApp::in(const std::string& name) const {
 bool MenuApp::runUntilIn(const std::string& name) {
     // One more frame: a scene's components start in the frame after it arrives.
     const bool arrived = runUntil([&] { return in(name); });
-    engine_.runFrame(1.0f / 6);
+    frame_(1.0f / 6);
     EXPECT_TRUE(arrived) << "the scene '" << name << "' never came; loaded: "
                          << (engine_.loadedScenes().empty() ? "none" : engine_.loadedScenes().back());
     return arrived;

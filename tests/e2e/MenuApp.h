@@ -29,6 +29,8 @@ public:
     ~MenuApp();
 
     engine::Engine& engine() { return engine_; }
+    // Runs each frame through `frame` instead of the engine itself (a window that draws it).
+    void driveWith(std::function<void(float)> frame) { frame_ = std::move(frame); }
     // Frames of a sixth of a second (the backend runs ten times faster than the wall clock),
     // waiting for the other threads between them, until `condition` holds; false at `limit`.
     bool runUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20));
@@ -50,6 +52,7 @@ public:
 
 private:
     engine::Engine engine_;
+    std::function<void(float)> frame_;
 };
 
 // Another player: signed in with a device of its own, its socket open, driven through the real
