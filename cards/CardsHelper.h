@@ -57,9 +57,10 @@ public:
             : mainStrength_(mainStrength), secondaryStrength_(secondaryStrength),
               combinationCards_(std::move(combinationCards)) {}
 
-        // 0 (high card) to 5 (carre).
+        // 0 (high card) to 5 (carre); spelling kept: the name other code and tools know it by.
         std::int32_t MainStrenght() const { return mainStrength_; }
-        // The card strength (0 to 6) of the rank that decides between two hands of one combination.
+        // The card strength (0 to 6) of the rank that decides between two hands of one combination;
+        // spelling kept: the name other code and tools know it by.
         std::int32_t SecondaryStrenght() const { return secondaryStrength_; }
         // The cards of the combination, in the order the matching rule gives.
         const std::vector<CardData>& CombinationCards() const { return combinationCards_; }

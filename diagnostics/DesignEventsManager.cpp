@@ -4,10 +4,10 @@
 #include "engine/Node.h"
 
 std::filesystem::path DesignEventsManager::eventsPath() const {
-    std::filesystem::path name(eventsFile);
+    std::filesystem::path name(settings.eventsFile);
     // Only a plain file name: the setting must not point the events out of the data folder.
     if (name.empty() || name != name.filename() || name == "." || name == "..") {
-        engine().log().error("Analytics: eventsFile must be a file name in the data folder, not '" + eventsFile +
+        engine().log().error("Analytics: eventsFile must be a file name in the data folder, not '" + settings.eventsFile +
                              "'; writing to " + DEFAULT_EVENTS_FILE);
         name = DEFAULT_EVENTS_FILE;
     }
@@ -15,9 +15,9 @@ std::filesystem::path DesignEventsManager::eventsPath() const {
 }
 
 void DesignEventsManager::awake() {
-    if (!appKey.empty()) engine().log().redact(appKey);
+    if (!settings.appKey.empty()) engine().log().redact(settings.appKey);
     service_.emplace(eventsPath(), engine().log(), clock);
-    engine().log().info("Analytics: events of " + (appId.empty() ? std::string("the app") : appId) + " go to " +
+    engine().log().info("Analytics: events of " + (settings.appId.empty() ? std::string("the app") : settings.appId) + " go to " +
                         service_->file().string());
 }
 

@@ -4,21 +4,32 @@
 
 #include "diagnostics/AnalyticsEventsFile.h"
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 
 #include <optional>
 #include <string>
 
 class DesignEventsManager : public engine::Component {
 public:
-    // Settings: the application's identity at the analytics service and the file (a name in
-    // the data folder) that the desktop stand-in of the service writes.
-    std::string appId;
-    std::string appKey;
-    std::string eventsFile = DEFAULT_EVENTS_FILE;
-
     static constexpr const char* DEFAULT_EVENTS_FILE = "analytics.jsonl";
 
-    static constexpr const char* SIGNUPGEUST = "guiClick:signupGuest";
+    // The application's identity at the analytics service and the file (a name in the data
+    // folder) that the desktop stand-in of the service writes.
+    struct Settings {
+        std::string appId = "zembrik-desktop";
+        std::string appKey;
+        std::string eventsFile = DEFAULT_EVENTS_FILE;
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("appId", &Settings::appId),
+                              secret("appKey", &Settings::appKey, "ZEMBRIK_ANALYTICS_KEY"),
+                              field("eventsFile", &Settings::eventsFile, Check::nonEmpty)};
+        }
+    };
+    Settings settings;
+
+    static constexpr const char* SIGNUPGEUST = "guiClick:signupGuest";  // spelling kept: the name other code and tools know it by
     static constexpr const char* SIGNUPFB = "guiClick:signupFB";
     static constexpr const char* SIGNUPGOOGLE = "guiClick:signupGoogle";
     static constexpr const char* OPENPRIVATELOBBY = "Private:homepage:openLobby";

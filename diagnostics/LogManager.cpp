@@ -1,7 +1,7 @@
 #include "LogManager.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 void LogManager::awake() { claimInstance(); }
@@ -19,8 +19,18 @@ void LogManager::start() {
     else log.error("[Log File]: Cannot delete File Log - Exception: " + ec.message());
 }
 
+// Records are written as they come and flushed once a frame, so a message costs no system call.
+void LogManager::update(float) {
+    if (!unflushed_) return;
+    unflushed_ = false;
+    file_.flush();
+    if (!file_) reportFileError();
+}
+
 void LogManager::onDestroy() {
     if (subscribed_) engine().log().messageReceived.unsubscribe(this, &LogManager::logMessageCallback);
+    subscribed_ = false;
+    if (file_.is_open()) file_.close();
 }
 
 std::string LogManager::shortRecord(const std::string& condition, engine::LogType type) {
@@ -32,15 +42,50 @@ std::string LogManager::fullRecord(const std::string& condition, const std::stri
 }
 
 void LogManager::logMessageCallback(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
-    fullLogs.push_back(fullRecord(condition, stackTrace, type));
-    displayLogs.push_back(shortRecord(condition, type));
+    auto full = fullRecord(condition, stackTrace, type);
+    append(full);
+    keep(std::move(full), shortRecord(condition, type));
+}
+
+void LogManager::keep(std::string full, std::string display) {
+    fullLogs.push_back(std::move(full));
+    displayLogs.push_back(std::move(display));
+    if (maxRecords < 2) return;  // no room for the notice: keep everything rather than lose silently
+    while (fullLogs.size() > maxRecords) {
+        // The notice stays in front; what goes is the oldest real record behind it.
+        const std::size_t oldest = dropped_ > 0 ? 1 : 0;
+        fullLogs.erase(fullLogs.begin() + static_cast<std::ptrdiff_t>(oldest));
+        displayLogs.erase(displayLogs.begin() + static_cast<std::ptrdiff_t>(oldest));
+        ++dropped_;
+        const auto notice = shortRecord("[Log]: " + std::to_string(dropped_) + " older records dropped (the log file keeps them)",
+                                        engine::LogType::Warning);
+        if (oldest == 0) {
+            fullLogs.push_front(notice);
+            displayLogs.push_front(notice);
+        } else {
+            fullLogs.front() = notice;
+            displayLogs.front() = notice;
+        }
+    }
+}
+
+void LogManager::append(const std::string& message) {
+    if (fileFailed_ || path.empty()) return;
+    if (!file_.is_open()) file_.open(path, std::ios::app);
+    if (file_) file_ << '\n' << message;
+    if (!file_) return reportFileError();
+    unflushed_ = true;
 }
 
 void LogManager::WriteToFile(const std::string& message) {
-    std::ofstream out(path, std::ios::app);
-    if (out) out << '\n' << message;
-    if (!out) {
-        std::error_code ec(errno, std::generic_category());
-        engine().log().error("[Log File]: Cannot write in the File Log - Exception: " + ec.message());
-    }
+    append(message);
+    update(0);
+}
+
+// Said once: the error message is itself a record, and writing it must not fail again.
+void LogManager::reportFileError() {
+    if (fileFailed_) return;
+    fileFailed_ = true;
+    std::error_code ec(errno, std::generic_category());
+    engine().log().error("[Log File]: Cannot write in the File Log - Exception: " + ec.message());
 }

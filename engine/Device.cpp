@@ -1,11 +1,16 @@
 #include "Device.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -43,6 +48,29 @@ bool plausibleId(const std::string& id) {
         if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F) return false;
     return true;
 }
+// The id alone signs in, so nobody but the owner may read it; a file stored by an older build
+// with wider permissions is narrowed.
+void ownerOnly(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+}
+
+void writeOwnerOnly(const std::string& temp, const std::string& text, const std::filesystem::path& file) {
+    const auto fail = [&] {
+        std::error_code ec(errno, std::generic_category());
+        ::unlink(temp.c_str());
+        throw std::runtime_error("cannot store the device id in " + file.string() + ": " + ec.message());
+    };
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) fail();
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (!written) fail();
+}
 }  // namespace
 
 DeviceInfo DeviceInfo::load(const std::filesystem::path& dataFolder, std::string appVersion, RuntimePlatform platform,
@@ -60,16 +88,14 @@ DeviceInfo DeviceInfo::load(const std::filesystem::path& dataFolder, std::string
     const auto file = dataFolder / "device-id";
     if (std::ifstream in(file); in) {
         std::getline(in, info.deviceId);
-        if (plausibleId(info.deviceId)) return info;
+        if (plausibleId(info.deviceId)) {
+            ownerOnly(file);
+            return info;
+        }
     }
     info.deviceId = makeUuid();
     const auto temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << info.deviceId << '\n';
-        out.flush();
-        if (!out) throw std::runtime_error("cannot store the device id in " + file.string());
-    }
+    writeOwnerOnly(temp, info.deviceId + '\n', file);
     std::filesystem::rename(temp, file, ec);
     if (ec) throw std::runtime_error("cannot store the device id in " + file.string() + ": " + ec.message());
     return info;

@@ -17,23 +17,19 @@ Log::Log() : mainThread_(std::this_thread::get_id()) {}
 
 void Log::redact(std::string secret) {
     if (secret.empty()) return;
-    std::lock_guard lock(mutex_);
-    secrets_.push_back(std::move(secret));
-}
-
-std::string Log::scrub(std::string text) const {
-    for (const auto& secret : secrets_) {
-        for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3))
-            text.replace(pos, secret.size(), "***");
+    bool kept;
+    {
+        std::lock_guard lock(mutex_);
+        kept = secrets_.add(std::move(secret));
     }
-    return text;
+    if (!kept) warning("A text too short to be a secret was not redacted from the log");
 }
 
 void Log::write(LogType type, std::string message, std::string stackTrace) {
     {
         std::lock_guard lock(mutex_);
-        message = scrub(std::move(message));
-        stackTrace = scrub(std::move(stackTrace));
+        message = secrets_.scrub(std::move(message));
+        stackTrace = secrets_.scrub(std::move(stackTrace));
         if (std::this_thread::get_id() != mainThread_) {
             pending_.push_back({type, std::move(message), std::move(stackTrace)});
             if (wake_) wake_();

@@ -4,6 +4,7 @@
 // held and handed on by the main thread at the start of the next frame.
 
 #include "Event.h"
+#include "Redactor.h"
 
 #include <functional>
 #include <mutex>
@@ -32,7 +33,8 @@ public:
     void write(LogType type, std::string message, std::string stackTrace = {});
 
     // Every text registered here is replaced by "***" in every message and trace, as a last
-    // guard that a key or token never reaches a log line.
+    // guard that a key, token or sign-in id never reaches a log line. Texts shorter than
+    // Redactor::minimumLength are not secrets and are refused with a warning.
     void redact(std::string secret);
 
     // Hands on the messages that other threads logged. Main thread only; the engine calls it
@@ -51,12 +53,11 @@ private:
         std::string message;
         std::string stackTrace;
     };
-    std::string scrub(std::string text) const;
 
     std::thread::id mainThread_;
     mutable std::mutex mutex_;
     std::vector<Pending> pending_;
-    std::vector<std::string> secrets_;
+    Redactor secrets_;
     std::function<void()> wake_;
 };
 

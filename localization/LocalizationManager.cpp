@@ -37,8 +37,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 LocalizationManager::LocalizationManager(LocalizationSettings settings)
     : ids(std::move(settings.ids)),
-      RTLFont(std::move(settings.RTLFont)),
-      LTRFont(std::move(settings.LTRFont)),
+      RTLFont(std::move(settings.fonts.RTLFont)),
+      LTRFont(std::move(settings.fonts.LTRFont)),
       languagesJson(std::move(settings.languagesJson)) {}
 
 void LocalizationManager::awake() {

@@ -7,6 +7,7 @@
 #include "engine/Event.h"
 #include "engine/LongLived.h"
 #include "localization/Language.h"
+#include "localization/LocalizationAssets.h"
 
 #include <filesystem>
 #include <string>
@@ -18,8 +19,7 @@ class LocalizationText;
 
 struct LocalizationSettings {
     std::filesystem::path ids;                         // every text id, one per line
-    std::string RTLFont;                               // font of the labels in a right-to-left language
-    std::string LTRFont;                               // font of the labels in a left-to-right language
+    FontAssets fonts;                                  // of the labels, by the language's direction
     std::vector<std::filesystem::path> languagesJson;  // one document each; the first is the fallback
 };
 

@@ -34,7 +34,7 @@ bool isTableCode(const std::string& code) {
 
 void MainMenuManager::awake() {
     Instance = this;
-    if (logsButton && logsPanel && NetworkManager::Instance && !NetworkManager::Instance->isProduction)
+    if (logsButton && logsPanel && NetworkManager::Instance && !NetworkManager::Instance->settings.isProduction)
         logsButton->setActive(true);
 }
 

@@ -20,10 +20,13 @@ void NetworkManager::awake() {
 void NetworkManager::onDestroy() { dropSocket(); }
 
 void NetworkManager::setBasicInfo() {
-    usedKey = isProduction ? productionKey : developmentKey;
-    usedPort = isProduction ? productionPort : developmentPort;
-    usedUrl = isProduction ? productionUrl : developmentUrl;
+    const auto& s = settings;
+    usedKey = s.isProduction ? s.productionKey : s.developmentKey;
+    usedPort = s.isProduction ? s.productionPort : s.developmentPort;
+    usedUrl = s.isProduction ? s.productionUrl : s.developmentUrl;
 }
+
+std::string NetworkManager::serverAddress() const { return usedUrl + ":" + std::to_string(usedPort); }
 
 bool NetworkManager::isConnected() const { return socket && socket->isConnected(); }
 
@@ -32,11 +35,11 @@ void NetworkManager::connect() { startRoutine(connectRoutine()); }
 engine::Routine NetworkManager::connectRoutine() {
     auto& log = engine().log();
     BackendClientConfig config;
-    config.scheme = protocole;
+    config.scheme = settings.protocole;
     config.host = usedUrl;
     config.port = usedPort;
     config.serverKey = usedKey;
-    config.connectTimeout = connectTimeout;
+    config.connectTimeout = connectTimeout();
     config.caFile = caFile;
     config.wake = [e = &engine()] { e->wake(); };
     log.redact(usedKey);
@@ -58,7 +61,7 @@ engine::Routine NetworkManager::connectRoutine() {
 
     RealtimeSocket* connecting = socket.get();
     try {
-        co_await connecting->connect(*session, true, connectTimeout);
+        co_await connecting->connect(*session, true, connectTimeout());
         connectedOnce = true;
     } catch (const std::exception& e) {
         log.error(std::string("connection failed with exception:") + e.what());
@@ -190,20 +193,24 @@ engine::Routine NetworkManager::facebookLoginRoutine(std::string token, Callback
     }
 }
 
-void NetworkManager::importFriends(const std::string& token, Callback /*callback*/, Callback /*failure*/) {
-    startRoutine(importFriendsRoutine(token));
+void NetworkManager::importFriends(const std::string& token, Callback success, Callback failure) {
+    startRoutine(importFriendsRoutine(token, std::move(success), std::move(failure)));
 }
 
-engine::Routine NetworkManager::importFriendsRoutine(std::string token) {
+engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback success, Callback failure) {
     auto& log = engine().log();
+    bool failed = true;
     try {
         const Session& current = requireSession();
         co_await client->importFacebookFriends(current, token, std::nullopt);
+        failed = false;
     } catch (const ApiError& e) {
         log.info("Import friends API exception response:" + fullErrorText(e));
     } catch (const std::exception& e) {
         log.info("Import friends general exception:" + fullErrorText(e));
     }
+    const Callback& outcome = failed ? failure : success;
+    if (outcome) outcome();
 }
 
 void NetworkManager::onNotificationReceived(const Notification& notification) {

@@ -7,6 +7,7 @@
 #include "engine/LongLived.h"
 #include "server_link/BackendClient.h"
 #include "server_link/ProxyManager.h"
+#include "server_link/ServerSettings.h"
 
 #include <deque>
 #include <functional>
@@ -29,14 +30,8 @@ public:
     using Callback = std::function<void()>;
     using PayloadCallback = std::function<void(const std::string&)>;
 
-    // Settings.
-    bool isProduction = false;
+    ServerSettings settings;
     std::string disconnectSceneName = "Disconnect";
-    std::string protocole = "http";
-    std::string productionUrl, developmentUrl;
-    int productionPort = 7350, developmentPort = 7350;
-    std::string productionKey, developmentKey;
-    std::chrono::seconds connectTimeout{60};
     std::string caFile;
     BackendClientFactory clientFactory;  // empty: the real client
 
@@ -44,17 +39,14 @@ public:
     ~NetworkManager() override;
 
     QuorvexUtilities::ServerLink::ProxyManager proxyManager;
-    std::unique_ptr<BackendClient> client;
-    std::optional<Session> session;
-    std::unique_ptr<RealtimeSocket> socket;
-    std::string usedKey;
-    int usedPort = 0;
-    std::string usedUrl;
     engine::Event<> onConnectionSuccess;
-    bool connectedOnce = false;
 
     void setBasicInfo();
-    void setProduction(bool production) { isProduction = production; }
+    void setProduction(bool production) { settings.isProduction = production; }
+    // The socket's opening time, in whole seconds.
+    [[nodiscard]] std::chrono::seconds connectTimeout() const {
+        return std::chrono::seconds(static_cast<long>(settings.connectTimeout));
+    }
     [[nodiscard]] bool isConnected() const;
     void connect();
     void disconnect();
@@ -63,6 +55,12 @@ public:
     void rpc(const std::string& id, PayloadCallback success, Callback failure, const std::string& payload);
     void command(const std::string& id, const std::string& payload);
     void onNotificationReceived(const Notification& notification);
+
+    // What the link holds now.
+    [[nodiscard]] std::string serverAddress() const;  // "host:port" in force
+    [[nodiscard]] const Session* currentSession() const { return session ? &*session : nullptr; }
+    [[nodiscard]] bool hasSocket() const { return socket != nullptr; }
+    [[nodiscard]] bool hasConnectedOnce() const { return connectedOnce; }
 
     // Any thread.
     void Enqueue(engine::Routine routine);
@@ -74,7 +72,7 @@ public:
     void addFriend(const std::string& id, Callback success, Callback failure);
     void removeFriend(const std::string& id, Callback success, Callback failure);
     engine::AsyncResult<> facebookLogin(const std::string& token, Callback callback, Callback failure);
-    void importFriends(const std::string& token, Callback callback, Callback failure);
+    void importFriends(const std::string& token, Callback success, Callback failure);
 
     // How an error reads in the log: its kind, then its message.
     static std::string fullErrorText(const std::exception& error);
@@ -91,10 +89,18 @@ private:
     engine::Routine rpcRoutine(std::string id, PayloadCallback success, Callback failure, std::string payload);
     engine::Routine friendRoutine(bool add, std::string id, Callback success, Callback failure);
     engine::Routine facebookLoginRoutine(std::string token, Callback callback, Callback failure, engine::AsyncResult<> done);
-    engine::Routine importFriendsRoutine(std::string token);
+    engine::Routine importFriendsRoutine(std::string token, Callback success, Callback failure);
     void drainQueue();
     void dropSocket();
     [[nodiscard]] const Session& requireSession() const;
+
+    std::unique_ptr<BackendClient> client;
+    std::optional<Session> session;
+    std::unique_ptr<RealtimeSocket> socket;
+    std::string usedKey;
+    int usedPort = 0;
+    std::string usedUrl;
+    bool connectedOnce = false;
 
     // Guarded by its own mutex. Entries go in from any thread and are run by the main thread in
     // arrival order, entries added while a drain runs included.

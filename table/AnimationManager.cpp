@@ -11,7 +11,7 @@ constexpr double timeTolerance = 1e-6;
 }  // namespace
 
 void AnimationManager::animateCard(engine::Vec2 from, engine::Vec2 to, Callback callback) {
-    engine::Node* card = settings.card;
+    engine::Node* card = references.card;
     if (!card) {
         engine().log().error("AnimationManager has no card to deal");
         return;
@@ -22,7 +22,7 @@ void AnimationManager::animateCard(engine::Vec2 from, engine::Vec2 to, Callback 
 }
 
 void AnimationManager::animateCoins(engine::Vec2 from, engine::Vec2 to, Callback callback) {
-    const auto& coins = settings.animatedCoins;
+    const auto& coins = references.animatedCoins;
     std::size_t last = coins.size();  // the callback rides on the last coin there is
     for (std::size_t i = coins.size(); i-- > 0;)
         if (coins[i]) {

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Node.h"
+#include "engine/SettingsFields.h"
 
 #include <functional>
 #include <vector>
@@ -13,12 +14,21 @@ class AnimationManager : public engine::Component {
 public:
     using Callback = std::function<void()>;
 
-    struct Settings {
+    struct References {
         std::vector<engine::Node*> animatedCoins;  // used by every coin flight, in this order
         engine::Node* card = nullptr;              // the card of the deal
-        float animationTime = 0.5f;                // seconds of the card's and the first coin's flight
-        float delay = 0.1f;                        // extra seconds per further coin
     };
+    struct Settings {
+        float animationTime = 0.5f;  // seconds of the card's and the first coin's flight
+        float delay = 0.1f;          // extra seconds per further coin
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("animationTime", &Settings::animationTime, Check::nonNegative),
+                              field("delay", &Settings::delay, Check::nonNegative)};
+        }
+    };
+    References references;
     Settings settings;
 
     // Positions are in the scene's frame (see ScenePosition.h).

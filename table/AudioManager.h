@@ -3,6 +3,7 @@
 // "fxAudioKey" (1 on, 0 off, absent on); and the phone's speakerphone, switched on at every table.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 
 #include <string>
 
@@ -20,8 +21,26 @@ public:
         engine::AudioSource* effect2Player = nullptr;
         Speakerphone* speakerphone = nullptr;  // none on a machine without one
     };
+    // Clip paths, relative to the assets' root.
     struct Settings {
-        std::string dealClip, betClip, foldClip, challengeClip, offerClip, acceptOfferClip, winClip;
+        std::string dealClip = "sounds/deal.wav";
+        std::string betClip = "sounds/bet.wav";
+        std::string foldClip = "sounds/fold.wav";
+        std::string challengeClip = "sounds/challenge.wav";
+        std::string offerClip = "sounds/offer.wav";
+        std::string acceptOfferClip = "sounds/accept_offer.wav";
+        std::string winClip = "sounds/win.wav";
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("dealClip", &Settings::dealClip, Check::nonEmpty),
+                              field("betClip", &Settings::betClip, Check::nonEmpty),
+                              field("foldClip", &Settings::foldClip, Check::nonEmpty),
+                              field("challengeClip", &Settings::challengeClip, Check::nonEmpty),
+                              field("offerClip", &Settings::offerClip, Check::nonEmpty),
+                              field("acceptOfferClip", &Settings::acceptOfferClip, Check::nonEmpty),
+                              field("winClip", &Settings::winClip, Check::nonEmpty)};
+        }
     };
     References references;
     Settings settings;

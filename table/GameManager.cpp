@@ -45,7 +45,6 @@ void GameManager::linkHandlers() {
     auto& room = proxies_->roomProxy;
     auto& game = proxies_->gameProxy;
     link(user.onUserReceived, &GameManager::userReceived);
-    link(room.onTableInfoReceived, &GameManager::onTableInfoReceived);
     link(room.onPlayerJoinedReceived, &GameManager::addPlayer);
     link(room.onPlayerLeftReceived, &GameManager::removePlayer);
     link(room.onChatModeChangeReceived, &GameManager::chatModeChanged);
@@ -65,7 +64,7 @@ void GameManager::linkHandlers() {
 
 void GameManager::initRoom() {
     const auto& user = proxies_->userProxy.user;
-    localPlayerID = user ? user->id : std::string{};
+    localPlayerID_ = user ? user->id : std::string{};
     setPlayers(proxies_->roomProxy.players());
     hideResultPanel();
     if (auto* table = references.tableManager) {
@@ -82,7 +81,7 @@ engine::Routine GameManager::wait() {
 }
 
 void GameManager::setPlayers(const std::vector<RoomPlayer>& roomPlayers) {
-    players.clear();
+    players_.clear();
     for (PlayerPrefab* t : {references.playerPrefabTop, references.playerPrefabBottom})
         if (t) t->node().setActive(false);
 
@@ -90,7 +89,7 @@ void GameManager::setPlayers(const std::vector<RoomPlayer>& roomPlayers) {
     std::vector<RoomPlayer> seating;
     std::size_t local = roomPlayers.size();
     for (std::size_t i = 0; i < roomPlayers.size(); ++i) {
-        if (local == roomPlayers.size() && roomPlayers[i].id == localPlayerID) local = i;
+        if (local == roomPlayers.size() && roomPlayers[i].id == localPlayerID_) local = i;
         if (local != roomPlayers.size()) seating.push_back(roomPlayers[i]);
     }
     if (local != roomPlayers.size())
@@ -125,9 +124,9 @@ void GameManager::addPlayer(const RoomPlayer& roomPlayer) {
         return;
     }
     widget->retarget(original->node(), copy);
-    widget->init(roomPlayer.id, roomPlayer.name, roomPlayer.id == localPlayerID, roomPlayer.balance,
+    widget->init(roomPlayer.id, roomPlayer.name, roomPlayer.id == localPlayerID_, roomPlayer.balance,
                  roomPlayer.avatar_url, roomPlayer.is_bot);
-    players.push_back(widget);
+    players_.push_back(widget);
     const auto anchor = static_cast<std::size_t>(seat);
     if (anchor < references.playerSeats.size() && references.playerSeats[anchor])
         table::setScenePosition(copy, table::scenePosition(*references.playerSeats[anchor]));
@@ -136,11 +135,11 @@ void GameManager::addPlayer(const RoomPlayer& roomPlayer) {
 }
 
 void GameManager::removePlayer(const RoomPlayer& roomPlayer) {
-    const auto it = std::find_if(players.begin(), players.end(),
+    const auto it = std::find_if(players_.begin(), players_.end(),
                                  [&](const PlayerPrefab* p) { return p->id == roomPlayer.id; });
-    if (it == players.end()) return;
+    if (it == players_.end()) return;
     PlayerPrefab* widget = *it;
-    players.erase(it);
+    players_.erase(it);
     widget->node().destroy();
     --currentSeatIndex;
     if (widget->seatIndex >= 0 && widget->seatIndex < SEATS)
@@ -148,8 +147,8 @@ void GameManager::removePlayer(const RoomPlayer& roomPlayer) {
 }
 
 PlayerPrefab* GameManager::getPlayerById(const std::string& id) const {
-    const auto it = std::find_if(players.begin(), players.end(), [&](const PlayerPrefab* p) { return p->id == id; });
-    return it == players.end() ? nullptr : *it;
+    const auto it = std::find_if(players_.begin(), players_.end(), [&](const PlayerPrefab* p) { return p->id == id; });
+    return it == players_.end() ? nullptr : *it;
 }
 
 bool GameManager::isSeatTaken(int seat) const {
@@ -157,7 +156,7 @@ bool GameManager::isSeatTaken(int seat) const {
 }
 
 bool GameManager::isSeated(const PlayerPrefab* seat) const {
-    return seat && std::find(players.begin(), players.end(), seat) != players.end();
+    return seat && std::find(players_.begin(), players_.end(), seat) != players_.end();
 }
 
 PlayerPrefab* GameManager::seatOf(const std::string& id) const {
@@ -168,11 +167,9 @@ PlayerPrefab* GameManager::seatOf(const std::string& id) const {
 
 void GameManager::userReceived(const User& user) {
     const auto it =
-        std::find_if(players.begin(), players.end(), [](const PlayerPrefab* p) { return p->isLocalPlayer; });
-    if (it != players.end()) (*it)->updateBalance(user.Balance);
+        std::find_if(players_.begin(), players_.end(), [](const PlayerPrefab* p) { return p->isLocalPlayer; });
+    if (it != players_.end()) (*it)->updateBalance(user.Balance);
 }
-
-void GameManager::onTableInfoReceived(const TableInfo& /*info*/) {}
 
 void GameManager::chatModeChanged(const ChatModeResponse& response) {
     if (PlayerPrefab* seat = seatOf(response.player_id)) seat->toggleVideo(response.value);
@@ -180,13 +177,13 @@ void GameManager::chatModeChanged(const ChatModeResponse& response) {
 
 void GameManager::report(const std::string& id) {
     if (proxies_) proxies_->roomProxy.report(id);
-    hasReported = true;
+    hasReported_ = true;
     startRoutine(reportCooldown());
 }
 
 engine::Routine GameManager::reportCooldown() {
     co_await engine::seconds(settings.reportCooldown);
-    hasReported = false;
+    hasReported_ = false;
 }
 
 void GameManager::addBot() {

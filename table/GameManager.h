@@ -9,6 +9,7 @@
 // Instance. Its handlers are subscribed on start and removed on destruction, in one order.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/RoomRecords.h"
 #include "protocol/records/UserRecords.h"
@@ -40,7 +41,6 @@ class VideoConferenceController;
 class GameManager : public engine::Component {
 public:
     using RoomPlayer = QuorvexUtilities::ServerLink::RoomPlayer;
-    using TableInfo = QuorvexUtilities::ServerLink::TableInfo;
     using User = QuorvexUtilities::ServerLink::User;
     using ChatModeResponse = QuorvexUtilities::ServerLink::ChatModeResponse;
     using HandResponse = QuorvexUtilities::ServerLink::HandResponse;
@@ -85,20 +85,20 @@ public:
         double reportCooldown = 310;   // seconds after a report during which hasReported holds
         double restartCheckTime = 40;  // seconds before a conference restart looks for pictures
         double restartDelay = 5;       // seconds between dropping a conference and starting another
+        bool operator==(const Settings&) const = default;
+
+        // The restart timings sit with the video conference's settings in the file.
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("readyDelay", &Settings::readyDelay, Check::nonNegative),
+                              field("reportCooldown", &Settings::reportCooldown, Check::nonNegative),
+                              field("restartCheckTime", &Settings::restartCheckTime, Check::nonNegative).in("video"),
+                              field("restartDelay", &Settings::restartDelay, Check::nonNegative).in("video")};
+        }
     };
 
     References references;
     Settings settings;
-
-    // State.
-    std::vector<PlayerPrefab*> players;  // in seating order
-    std::string localPlayerID;
-    std::string masterID;
-    std::string slaveID;
-    int localPlayerBet = 0;
-    int currentBet = 0;
-    int currentOffer = 0;
-    bool hasReported = false;
 
     GameManager();
     ~GameManager() override;
@@ -110,7 +110,6 @@ public:
     void removePlayer(const RoomPlayer& roomPlayer);
     [[nodiscard]] PlayerPrefab* getPlayerById(const std::string& id) const;
     void userReceived(const User& user);
-    void onTableInfoReceived(const TableInfo& info);
     void chatModeChanged(const ChatModeResponse& response);
     void report(const std::string& id);
     void addBot();
@@ -123,12 +122,14 @@ public:
     void playerTurn(const std::string& id, const std::string& action, int offer);
     void masterChallenge(const std::string& id, const std::string& action, bool challenge);
     void answerMasterOffer(const std::string& id, const std::string& decision, int offer);
+    // spelling kept: the name other code and tools know it by
     void answerCounteOffer(const std::string& id, const std::string& decision);
     void changeBet(const std::string& id, float amount);
     void changeBalance(const std::string& id, float amount);
     void playerBetAction(const std::string& id, const std::string& action, float balance, float bet);
     void setDealer(const std::string& id);
     void resetPlayerTurns();
+    // spelling kept: the name other code and tools know it by
     void proccessPlayerAction(const std::string& id, const std::string& action, int offer);
 
     // The local player's commands: they only send; the table changes when the backend answers.
@@ -150,6 +151,16 @@ public:
     [[nodiscard]] int seatedCount() const { return currentSeatIndex; }
     [[nodiscard]] bool isSeatTaken(int seat) const;
 
+    // The round's state; only the backend's notifications and the local commands change it.
+    [[nodiscard]] const std::vector<PlayerPrefab*>& players() const { return players_; }  // in seating order
+    [[nodiscard]] const std::string& localPlayerID() const { return localPlayerID_; }
+    [[nodiscard]] const std::string& masterID() const { return masterID_; }
+    [[nodiscard]] const std::string& slaveID() const { return slaveID_; }
+    [[nodiscard]] int localPlayerBet() const { return localPlayerBet_; }
+    [[nodiscard]] int currentBet() const { return currentBet_; }
+    [[nodiscard]] int currentOffer() const { return currentOffer_; }
+    [[nodiscard]] bool hasReported() const { return hasReported_; }
+
 protected:
     void start() override;
     void onDestroy() override;
@@ -162,7 +173,7 @@ private:
     // One list for both directions, so that handlers go away in the order they came.
     template <bool Subscribe>
     void linkHandlers();
-    [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID.empty() && id == localPlayerID; }
+    [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID_.empty() && id == localPlayerID_; }
     [[nodiscard]] bool isSeated(const PlayerPrefab* seat) const;
     [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
     void setStatus(const std::string& id, std::string_view status);
@@ -173,8 +184,15 @@ private:
     [[nodiscard]] engine::Node* centreDisplay() const;
     [[nodiscard]] static engine::Node* offerPanelOf(const PlayerPrefab* seat);
 
+    std::vector<PlayerPrefab*> players_;
+    std::string localPlayerID_;
+    std::string masterID_;
+    std::string slaveID_;
+    int localPlayerBet_ = 0;
+    int currentBet_ = 0;
+    int currentOffer_ = 0;
+    bool hasReported_ = false;
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;
-    [[maybe_unused]] std::array<int, SEATS> playerPlayOrder{0, 5, 3, 1, 2, 4};  // kept; nothing reads it
     QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear
 };

@@ -45,7 +45,7 @@ void GameManager::gotHand(const HandResponse& response) {
     if (controls) controls->resetCards();
     HandResponse dealt = response;
     std::stable_sort(dealt.hand.begin(), dealt.hand.end(), HighestStrengthFirst{});
-    const std::vector<PlayerPrefab*> roundPlayers = players;
+    const std::vector<PlayerPrefab*> roundPlayers = players_;
 
     std::string problem;
     const auto hand = rulesHand(dealt, problem);
@@ -137,7 +137,7 @@ void GameManager::cardShowup(const CardShowupResponse& response) {
 }
 
 void GameManager::hidePlayersOfferPanel() {
-    for (PlayerPrefab* seat : players) seat->hideOfferPanel();
+    for (PlayerPrefab* seat : players_) seat->hideOfferPanel();
 }
 
 void GameManager::hideResultPanel() {

@@ -18,11 +18,11 @@
 using QuorvexUtilities::ServerLink::ServerVariable;
 
 void GameManager::startRound(const std::string& id) {
-    for (PlayerPrefab* seat : players) seat->startRound();
-    currentBet = 0;
+    for (PlayerPrefab* seat : players_) seat->startRound();
+    currentBet_ = 0;
     setDealer(id);
-    masterID = "";
-    slaveID = "";
+    masterID_ = "";
+    slaveID_ = "";
     hideResultPanel();
 }
 
@@ -33,20 +33,20 @@ void GameManager::setDealer(const std::string& id) {
 void GameManager::setMaster(const std::string& id) {
     PlayerPrefab* seat = seatOf(id);
     if (seat) seat->setMaster();
-    masterID = id;
+    masterID_ = id;
     if (seat && references.tableManager) references.tableManager->moveMasterArrow(seat->node());
 }
 
 void GameManager::changeSlave(const std::string& id) {
-    slaveID = id;
+    slaveID_ = id;
     PlayerPrefab* seat = seatOf(id);
     if (seat) seat->setSlave();
-    if (isLocal(masterID) && references.playerControlPanel) references.playerControlPanel->showMasterOptions();
+    if (isLocal(masterID_) && references.playerControlPanel) references.playerControlPanel->showMasterOptions();
     if (seat && references.tableManager) references.tableManager->moveSlaveArrow(seat->node());
 }
 
 void GameManager::resetPlayerTurns() {
-    for (PlayerPrefab* seat : players) seat->resetTurnIndicators();
+    for (PlayerPrefab* seat : players_) seat->resetTurnIndicators();
 }
 
 void GameManager::playerTurn(const std::string& id, const std::string& action, int offerAmount) {
@@ -81,16 +81,16 @@ void GameManager::flyCoins(engine::Node* from, engine::Node* to, std::function<v
 }
 
 void GameManager::offerLanding(int offerAmount) {
-    currentOffer = offerAmount;
-    if (PlayerPrefab* master = getPlayerById(masterID))
-        master->updateBetAmount(master->bet - static_cast<float>(currentOffer));
+    currentOffer_ = offerAmount;
+    if (PlayerPrefab* master = getPlayerById(masterID_))
+        master->updateBetAmount(master->bet - static_cast<float>(currentOffer_));
     if (references.tableManager) references.tableManager->showCoinsOffer(offerAmount);
 }
 
 void GameManager::counterOfferLanding(int offerAmount) {
-    if (PlayerPrefab* master = getPlayerById(masterID))
-        master->updateBetAmount(master->bet + static_cast<float>(currentOffer));  // the earlier offer goes back
-    currentOffer = offerAmount;
+    if (PlayerPrefab* master = getPlayerById(masterID_))
+        master->updateBetAmount(master->bet + static_cast<float>(currentOffer_));  // the earlier offer goes back
+    currentOffer_ = offerAmount;
     if (references.tableManager) references.tableManager->showCoinsCounterOffer(offerAmount);
 }
 
@@ -103,48 +103,48 @@ void GameManager::proccessPlayerAction(const std::string& id, const std::string&
         setStatus(id, WITHDRAW_STATUS);
         if (audio) audio->playFold();
     } else if (action == ServerVariable::CHALLENGE_SLAVE) {
-        if (isLocal(slaveID) && controls) controls->hideButtonsPanel();
+        if (isLocal(slaveID_) && controls) controls->hideButtonsPanel();
     } else if (action == ServerVariable::ANSWER_SLAVE) {
-        if (isLocal(slaveID) && controls) controls->showSlaveOptions(offerAmount);
-        setStatus(masterID, OFFER_STATUS);
-        flyCoins(offerPanelOf(getPlayerById(masterID)), centreDisplay(),
+        if (isLocal(slaveID_) && controls) controls->showSlaveOptions(offerAmount);
+        setStatus(masterID_, OFFER_STATUS);
+        flyCoins(offerPanelOf(getPlayerById(masterID_)), centreDisplay(),
                  [this, offerAmount] { offerLanding(offerAmount); });
         if (audio) audio->playOffer();
     } else if (action == ServerVariable::COUNTER_OFFER) {
-        if (isLocal(masterID) && controls) controls->showCounterOfferOptions(offerAmount);
-        setStatus(slaveID, COUNTER_OFFER_STATUS);
+        if (isLocal(masterID_) && controls) controls->showCounterOfferOptions(offerAmount);
+        setStatus(slaveID_, COUNTER_OFFER_STATUS);
         if (audio) audio->playOffer();
-        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID)),
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID_)),
                  [this, offerAmount] { counterOfferLanding(offerAmount); });
     } else if (action == ServerVariable::ACCEPT) {
-        if (PlayerPrefab* slave = seatOf(slaveID)) slave->updateBetAmount(0);
+        if (PlayerPrefab* slave = seatOf(slaveID_)) slave->updateBetAmount(0);
     } else if (action == ServerVariable::DECLINE) {
-        setStatus(slaveID, CHALLENGE_STATUS);
+        setStatus(slaveID_, CHALLENGE_STATUS);
         if (audio) audio->playChallenge();
-        if (PlayerPrefab* master = seatOf(masterID))
-            master->updateBetAmount(master->bet + static_cast<float>(currentOffer));
+        if (PlayerPrefab* master = seatOf(masterID_))
+            master->updateBetAmount(master->bet + static_cast<float>(currentOffer_));
     }
 }
 
 void GameManager::masterChallenge(const std::string& /*id*/, const std::string& /*action*/, bool /*challenge*/) {
-    setStatus(slaveID, CHALLENGE_STATUS);
+    setStatus(slaveID_, CHALLENGE_STATUS);
     if (references.audioManager) references.audioManager->playChallenge();
 }
 
 void GameManager::answerMasterOffer(const std::string& id, const std::string& decision, int offerAmount) {
     proccessPlayerAction(id, decision, offerAmount);
     if (decision == ServerVariable::DECLINE)
-        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID)), nullptr);
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(masterID_)), nullptr);
     else if (decision == ServerVariable::ACCEPT)
-        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(slaveID)), nullptr);
+        flyCoins(centreDisplay(), offerPanelOf(getPlayerById(slaveID_)), nullptr);
 }
 
 void GameManager::answerCounteOffer(const std::string& id, const std::string& decision) {
     proccessPlayerAction(id, decision, 0);
     if (decision != ServerVariable::ACCEPT) return;
-    PlayerPrefab* master = getPlayerById(masterID);
-    flyCoins(offerPanelOf(master), offerPanelOf(getPlayerById(slaveID)), nullptr);
-    if (master) master->updateBetAmount(master->bet - static_cast<float>(currentOffer));
+    PlayerPrefab* master = getPlayerById(masterID_);
+    flyCoins(offerPanelOf(master), offerPanelOf(getPlayerById(slaveID_)), nullptr);
+    if (master) master->updateBetAmount(master->bet - static_cast<float>(currentOffer_));
 }
 
 void GameManager::changeBet(const std::string& id, float amount) {
@@ -162,7 +162,7 @@ void GameManager::playerBetAction(const std::string& id, const std::string& acti
         seat->updateBetAmount(betAmount);
     }
     if (references.audioManager) references.audioManager->playBet();
-    currentBet = std::max(currentBet, table::floorToInt(betAmount));
+    currentBet_ = std::max(currentBet_, table::floorToInt(betAmount));
     proccessPlayerAction(id, action, 0);
 }
 
@@ -175,7 +175,7 @@ void GameManager::offer(int value) {
 }
 
 void GameManager::bet(int value) {
-    localPlayerBet = value;
+    localPlayerBet_ = value;
     if (proxies_) proxies_->gameProxy.sendBet(value);
 }
 

@@ -28,18 +28,18 @@ std::vector<engine::Image*> fourCards(const engine::Node& parent) {
     return cards;
 }
 
-SliderButton& bindSlider(engine::Node& node, float step) {
+SliderButton& bindSlider(engine::Node& node, const SliderButton::Settings& settings) {
     auto& slider = node.add<SliderButton>();
     slider.references = {element<engine::Text>(node, "MinAmountText"), element<engine::Text>(node, "MaxAmountText"),
                          element<engine::Slider>(node, "Slider"), element<engine::Button>(node, "ConfirmButton")};
-    slider.settings.step = step;
+    slider.settings = settings;
     return slider;
 }
 
-PlayerPrefab& bindTemplate(engine::Node& node, float turnDuration) {
+PlayerPrefab& bindTemplate(engine::Node& node, const PlayerPrefab::Settings& settings) {
     auto& seat = node.add<PlayerPrefab>();
     seat.references = bindSeat(node);
-    seat.settings.turnDuration = turnDuration;
+    seat.settings = settings;
     return seat;
 }
 
@@ -66,23 +66,23 @@ PlayerPrefab::References bindSeat(engine::Node& seat) {
     return r;
 }
 
-GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const TableTimings& timings) {
+GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const TableSettings& settings) {
     engine::Node* root = scene.find("Game");
     if (!root) throw std::out_of_range("scene '" + scene.name() + "' has no root 'Game'");
     engine::Node& game = *root;
     GameScene bound;
 
     auto& cards = game.add<CardsDataFile>();
-    cards.set = CardsDataFile::deckInFolder(assets.cardsFolder);
+    cards.set = CardsDataFile::deckInFolder(assets.pictures.cardsFolder);
     auto& icons = game.add<IconsDataFile>();
-    icons.icons = IconsDataFile::iconsInFolder(assets.iconsFolder);
+    icons.icons = IconsDataFile::iconsInFolder(assets.pictures.iconsFolder);
     bound.cardsDataFile = &cards;
     bound.iconsDataFile = &icons;
 
     auto& manager = game.add<GameManager>();
     bound.gameManager = &manager;
     auto& r = manager.references;
-    manager.settings = {timings.readyDelay, timings.reportCooldown, timings.restartCheckTime, timings.restartDelay};
+    manager.settings = settings.game;
     r.cardsDataFile = &cards;
     r.iconDataFile = &icons;
 
@@ -106,20 +106,19 @@ GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const T
     c.acceptOfferButton = element<engine::Button>(controlsNode, "AcceptOfferButton");
     c.declineOfferButton = element<engine::Button>(controlsNode, "DeclineOfferButton");
     c.counterOfferButton = element<engine::Button>(controlsNode, "CounterOfferButton");
-    c.betSliderButton = &bindSlider(controlsNode.child("BetSlider"), timings.sliderStep);
-    c.offerSlideButton = &bindSlider(controlsNode.child("OfferSlider"), timings.sliderStep);
-    c.counterOfferSlideButton = &bindSlider(controlsNode.child("CounterOfferSlider"), timings.sliderStep);
+    c.betSliderButton = &bindSlider(controlsNode.child("BetSlider"), settings.slider);
+    c.offerSlideButton = &bindSlider(controlsNode.child("OfferSlider"), settings.slider);
+    c.counterOfferSlideButton = &bindSlider(controlsNode.child("CounterOfferSlider"), settings.slider);
     c.counterOfferText = element<engine::Text>(controlsNode, "CounterOfferText");
     c.cards = fourCards(controlsNode);
-    controls.settings = {timings.minBet, timings.maxBet};
+    controls.settings = settings.controls;
     r.playerControlPanel = bound.playerControlPanel = &controls;
 
     engine::Node& effects = game.child("Effects");
     auto& animation = effects.add<AnimationManager>();
-    animation.settings.card = &effects.child("Card");
-    for (const auto& coin : effects.child("Coins").children()) animation.settings.animatedCoins.push_back(coin.get());
-    animation.settings.animationTime = timings.animationTime;
-    animation.settings.delay = timings.delay;
+    animation.references.card = &effects.child("Card");
+    for (const auto& coin : effects.child("Coins").children()) animation.references.animatedCoins.push_back(coin.get());
+    animation.settings = settings.animation;
     r.animationManager = bound.animationManager = &animation;
 
     engine::Node& audioNode = game.child("Audio");
@@ -132,8 +131,8 @@ GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const T
     engine::Node& seats = game.child("Seats");
     for (int i = 0; i < GameManager::SEATS; ++i) r.playerSeats.push_back(&seats.child("Seat" + std::to_string(i)));
     r.playersParent = &game.child("Players");
-    r.playerPrefabTop = &bindTemplate(game.child("Players/PlayerTop"), timings.turnDuration);
-    r.playerPrefabBottom = &bindTemplate(game.child("Players/PlayerBottom"), timings.turnDuration);
+    r.playerPrefabTop = &bindTemplate(game.child("Players/PlayerTop"), settings.seat);
+    r.playerPrefabBottom = &bindTemplate(game.child("Players/PlayerBottom"), settings.seat);
 
     engine::Node& result = game.child("ResultPanel");
     r.resultPanel = &result;

@@ -40,8 +40,12 @@
 // The heads-up display's pieces (GameManager::References::gameHUD) and the speakerphone are
 // left to the caller.
 
+#include "table/AnimationManager.h"
 #include "table/AudioManager.h"
+#include "table/GameManager.h"
+#include "table/PlayerControlPanel.h"
 #include "table/PlayerPrefab.h"
+#include "table/SliderButton.h"
 
 #include <string>
 
@@ -50,30 +54,45 @@ class Node;
 class Scene;
 }  // namespace engine
 
-class AnimationManager;
 class CardsDataFile;
-class GameManager;
 class IconsDataFile;
-class PlayerControlPanel;
 class TableManager;
 
-struct TableAssets {
+// The table's pictures, relative to the assets' root.
+struct TablePictures {
     std::string cardsFolder = "cards";  // holds <Suit>_<Type>.svg
     std::string iconsFolder = "icons";  // holds <IconID name>.svg
-    AudioManager::Settings clips;
+    std::string cardBack = "cards/Back.svg";
+    std::string uNoImgTexture = "pictures/no_video.png";  // a seat before its first video frame
+    std::string female = "marks/Female.svg";
+    std::string male = "marks/Male.svg";
+    std::string avatarPlaceholder = "avatars/Default.svg";  // a player without a picture yet
+    bool operator==(const TablePictures&) const = default;
+    static constexpr auto fields() {
+        using namespace engine::settings;
+        using S = TablePictures;
+        return std::tuple{field("cards", &S::cardsFolder, Check::nonEmpty), field("icons", &S::iconsFolder, Check::nonEmpty),
+                          field("cardBack", &S::cardBack, Check::nonEmpty),
+                          field("uNoImgTexture", &S::uNoImgTexture, Check::nonEmpty),
+                          field("female", &S::female, Check::nonEmpty), field("male", &S::male, Check::nonEmpty),
+                          field("avatarPlaceholder", &S::avatarPlaceholder, Check::nonEmpty)};
+    }
 };
 
-struct TableTimings {
-    float turnDuration = PlayerPrefab::TURN_DURATION;
-    double readyDelay = 6;
-    double reportCooldown = 310;
-    double restartCheckTime = 40;
-    double restartDelay = 5;
-    int minBet = 500;
-    int maxBet = 10000;
-    float sliderStep = 100;
-    float animationTime = 0.5f;
-    float delay = 0.1f;
+struct TableAssets {
+    TablePictures pictures;
+    AudioManager::Settings clips;
+    bool operator==(const TableAssets&) const = default;
+};
+
+// The settings of the table's components, each handed to its component whole.
+struct TableSettings {
+    PlayerPrefab::Settings seat;
+    GameManager::Settings game;
+    PlayerControlPanel::Settings controls;
+    SliderButton::Settings slider;
+    AnimationManager::Settings animation;
+    bool operator==(const TableSettings&) const = default;
 };
 
 struct GameScene {
@@ -87,7 +106,7 @@ struct GameScene {
 };
 
 // Throws std::out_of_range naming the first path that is missing or lacks its element.
-GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const TableTimings& timings = {});
+GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const TableSettings& settings = {});
 
 // A seat tree's references (see above), for a template or a copy.
 PlayerPrefab::References bindSeat(engine::Node& seat);

@@ -78,7 +78,7 @@ void PlayerControlPanel::showPlayerTurnOptions() {
 void PlayerControlPanel::showMasterOptions() {
     hideButtonsPanel();
     const GameManager* game = GameManager::Instance;
-    const float localBet = game ? seatBet(game->localPlayerID) : 0.0f;
+    const float localBet = game ? seatBet(game->localPlayerID()) : 0.0f;
     if (std::min(static_cast<float>(settings.minBet), localBet) > 0) show(references.offerButton, true);
     show(references.challengeButton, true);
 }
@@ -123,7 +123,7 @@ void PlayerControlPanel::bet() {
     const GameManager* game = GameManager::Instance;
     if (!slider || !game) return;
     setPressable(references.betButton, false);
-    const long long raise = static_cast<long long>(game->currentBet) + settings.minBet;
+    const long long raise = static_cast<long long>(game->currentBet()) + settings.minBet;
     const float lower = static_cast<float>(std::max<long long>(settings.minBet, raise));
     // A current bet so high that the lowest raise is above the table's limit leaves the lowest
     // raise as the only amount; the backend judges it.
@@ -140,7 +140,7 @@ void PlayerControlPanel::offer() {
     const GameManager* game = GameManager::Instance;
     if (!slider || !game) return;
     setPressable(references.offerButton, false);
-    const float localBet = seatBet(game->localPlayerID);
+    const float localBet = seatBet(game->localPlayerID());
     slider->init(std::min(static_cast<float>(settings.minBet), localBet), localBet, guard([this](int amount) {
         if (GameManager::Instance) GameManager::Instance->offer(amount);
         hideButtonsPanel();
@@ -154,7 +154,7 @@ void PlayerControlPanel::counterOffer() {
     if (!slider || !game) return;
     setPressable(references.counterOfferButton, false);
     // The master's bet before the pending offer was taken from it.
-    const float upper = seatBet(game->masterID) + static_cast<float>(game->currentOffer);
+    const float upper = seatBet(game->masterID()) + static_cast<float>(game->currentOffer());
     slider->init(std::min(static_cast<float>(settings.minBet), upper), upper, guard([this](int amount) {
         if (GameManager::Instance) GameManager::Instance->counterOffer(amount);
         hideButtonsPanel();

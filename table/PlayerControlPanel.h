@@ -5,6 +5,7 @@
 // backend through the table controller and change nothing at the table by themselves.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 
 #include <string>
 #include <vector>
@@ -18,9 +19,6 @@ class SliderButton;
 
 class PlayerControlPanel : public engine::Component {
 public:
-    static constexpr int MIN_BET = 500;
-    static constexpr int MAX_BET = 10000;
-
     struct References {
         engine::Button* betButton = nullptr;
         engine::Button* withdrawButton = nullptr;
@@ -36,8 +34,14 @@ public:
         std::vector<engine::Image*> cards;  // four; the first child of each is its highlight
     };
     struct Settings {
-        int minBet = MIN_BET;  // the smallest bet, offer or counter-offer
-        int maxBet = MAX_BET;  // the bet slider's upper bound
+        int minBet = 500;    // the smallest bet, offer or counter-offer
+        int maxBet = 10000;  // the bet slider's upper bound
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("minBet", &Settings::minBet, Check::positive),
+                              field("maxBet", &Settings::maxBet, Check::positive)};
+        }
     };
     References references;
     Settings settings;

@@ -5,6 +5,7 @@
 // player and decides nothing; tapping it opens the player's profile.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 
 #include <memory>
 #include <optional>
@@ -21,8 +22,6 @@ class Text;
 
 class PlayerPrefab : public engine::Component {
 public:
-    static constexpr float TURN_DURATION = 20;
-
     struct References {
         engine::RawImage* profilePic = nullptr;           // the downloaded picture
         engine::RawImage* androidDisplayImage = nullptr;  // camera picture of an Android player
@@ -42,7 +41,12 @@ public:
         engine::Button* profileButton = nullptr;  // the tap that opens the profile
     };
     struct Settings {
-        float turnDuration = TURN_DURATION;  // seconds the timer takes to empty
+        float turnDuration = 20;  // seconds the timer takes to empty; the backend's turn time
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("turnDuration", &Settings::turnDuration, Check::positive)};
+        }
     };
     References references;
     Settings settings;
@@ -81,7 +85,7 @@ public:
 
     [[nodiscard]] bool isSlave() const { return isSlave_; }
     [[nodiscard]] bool myTurn() const { return myTurn_; }
-    [[nodiscard]] float currenTime() const { return currenTime_; }
+    [[nodiscard]] float currenTime() const { return currenTime_; }  // spelling kept: the name other code and tools know it by
 
     // Its references point into the template it was copied from until the table controller
     // moves them into the copy (see TemplateCopy.h).

@@ -4,6 +4,7 @@
 // shown by init, hidden by confirm.
 
 #include "engine/Component.h"
+#include "engine/SettingsFields.h"
 
 #include <functional>
 
@@ -25,6 +26,11 @@ public:
     };
     struct Settings {
         float step = 100;  // coins per slider unit
+        bool operator==(const Settings&) const = default;
+        static constexpr auto fields() {
+            using namespace engine::settings;
+            return std::tuple{field("sliderStep", &Settings::step, Check::positive)};
+        }
     };
     References references;
     Settings settings;

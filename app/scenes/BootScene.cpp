@@ -37,8 +37,7 @@ private:
         const double until = engine().time() + patience_;
         while (!network.isConnected()) {
             if (engine().time() > until) {
-                engine().log().error("Cannot reach the game server at " + network.usedUrl + ":" +
-                                     std::to_string(network.usedPort) + ". Is it running?");
+                engine().log().error("Cannot reach the game server at " + network.serverAddress() + ". Is it running?");
                 co_return;
             }
             co_await engine::seconds(0.1);
@@ -62,15 +61,7 @@ std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine
 }
 
 void configure(NetworkManager& network, const ServerSettings& s, const std::string& disconnectScene) {
-    network.isProduction = s.isProduction;
-    network.protocole = s.protocole;
-    network.productionUrl = s.productionUrl;
-    network.productionPort = s.productionPort;
-    network.productionKey = s.productionKey;
-    network.developmentUrl = s.developmentUrl;
-    network.developmentPort = s.developmentPort;
-    network.developmentKey = s.developmentKey;
-    network.connectTimeout = std::chrono::seconds(static_cast<long>(s.connectTimeout));
+    network.settings = s;
     network.disconnectSceneName = disconnectScene;
     network.setBasicInfo();
 }
@@ -86,16 +77,13 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         QuorvexUtilities::Localization::LocalizationSettings localization;
         for (const auto& doc : context.settings.assets.localization.languagesJson)
             localization.languagesJson.push_back(assetPath(context.settings.assets, doc));
-        localization.LTRFont = context.settings.assets.fonts.LTRFont;
-        localization.RTLFont = context.settings.assets.fonts.RTLFont;
+        localization.fonts = context.settings.assets.fonts;
         root.addChild("LocalizationManager").add<QuorvexUtilities::Localization::LocalizationManager>(localization);
         auto& analytics = root.addChild("AnalyticsManager");
         auto& designNode = analytics.addChild("DesignEvents");
         designNode.setActive(false);  // shown by AnalyticsManager when it comes up
         auto& design = designNode.add<DesignEventsManager>();
-        design.appId = context.settings.analytics.appId;
-        design.appKey = context.settings.analytics.appKey;
-        design.eventsFile = context.settings.analytics.eventsFile;
+        design.settings = context.settings.analytics;
         analytics.add<AnalyticsManager>().designEvents = &design;
         auto& facebook = root.addChild("CustomFacebookManager").add<CustomFacebookManager>(
             CustomFacebookManager::Settings{context.settings.social.graphUrl},

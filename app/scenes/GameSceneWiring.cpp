@@ -9,37 +9,9 @@
 
 namespace app {
 
-namespace {
-
-TableAssets tableAssets(const Settings& s) {
-    TableAssets a;
-    a.cardsFolder = s.assets.pictures.cards;
-    a.iconsFolder = s.assets.pictures.icons;
-    const auto& c = s.assets.sounds;
-    a.clips = {c.dealClip, c.betClip, c.foldClip, c.challengeClip, c.offerClip, c.acceptOfferClip, c.winClip};
-    return a;
-}
-
-TableTimings tableTimings(const Settings& s) {
-    TableTimings t;
-    t.turnDuration = static_cast<float>(s.table.turnDuration);
-    t.readyDelay = s.table.readyDelay;
-    t.reportCooldown = s.table.reportCooldown;
-    t.restartCheckTime = s.video.restartCheckTime;
-    t.restartDelay = s.video.restartDelay;
-    t.minBet = s.table.minBet;
-    t.maxBet = s.table.maxBet;
-    t.sliderStep = static_cast<float>(s.table.sliderStep);
-    t.animationTime = static_cast<float>(s.table.animationTime);
-    t.delay = static_cast<float>(s.table.delay);
-    return t;
-}
-
-}  // namespace
-
 WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings) {
     WiredGameScene wired;
-    wired.table = bindGameScene(scene, tableAssets(settings), tableTimings(settings));
+    wired.table = bindGameScene(scene, settings.assets.table, settings.table);
 
     engine::Node& game = *scene.find("Game");
     auto& menu = game.child("MenuPanel").add<MenuPanel>();

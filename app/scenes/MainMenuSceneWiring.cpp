@@ -49,8 +49,8 @@ MainMenuProfilePanel& wireProfile(engine::Node& node, const Settings& settings) 
     panel.balanceText = &node.child("BalanceText").require<engine::Text>();
     panel.levelText = &node.child("LevelText").require<engine::Text>();
     panel.genderIcon = &node.child("GenderIcon").require<engine::Image>();
-    panel.female = settings.assets.pictures.female;
-    panel.male = settings.assets.pictures.male;
+    panel.female = settings.assets.table.pictures.female;
+    panel.male = settings.assets.table.pictures.male;
     panel.genderText = &node.child("GenderText").require<engine::Text>();
     panel.connectToFacebookButton = &node.child(MainMenuProfilePanel::CONNECT_BUTTON);
     panel.idText = &node.child("IdText").require<engine::Text>();

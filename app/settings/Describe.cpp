@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 using fields::Check;
-using fields::Field;
+using fields::Key;
 
 std::string tomlString(std::string_view text) {
     std::string out = "\"";
@@ -38,7 +38,7 @@ std::string tomlString(std::string_view text) {
 std::string hidden(const std::string& secret) { return secret.empty() ? "\"\"" : "\"***\""; }
 
 // Addresses may carry a user name and password.
-std::string shown(const Field& field, const std::string& value) {
+std::string shown(const Key& field, const std::string& value) {
     if (field.secret()) return hidden(value);
     const bool address = field.check == Check::httpUrl || field.check == Check::wsUrl || field.check == Check::iceServers;
     return tomlString(address ? withoutCredentials(value) : value);
@@ -46,7 +46,8 @@ std::string shown(const Field& field, const std::string& value) {
 
 // The shortest text that reads back as the same number, always with a '.' or an exponent so
 // that it stays a TOML float.
-std::string number(double value) {
+template <typename Number>
+std::string number(Number value) {
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, error == std::errc() ? end : buffer);
@@ -54,24 +55,37 @@ std::string number(double value) {
     return text;
 }
 
+// Collects each table's lines, then writes the tables in the layout's order.
 struct Describer {
-    std::string out;
+    std::vector<std::pair<std::string, std::string>> tables;
 
-    void table(const char* name) {
-        if (!out.empty()) out += "\n";
-        out += "[" + std::string(name) + "]\n";
+    void table(const char* name) { tables.emplace_back(name, std::string()); }
+    template <typename G>
+    void group(std::string_view table, const G& g) {
+        fields::eachField(table, g, [this](const Key& key, const auto& value) { line(key, text(key, value)); });
     }
-    void operator()(const Field& field, bool value) { line(field, value ? "true" : "false"); }
-    void operator()(const Field& field, int value) { line(field, std::to_string(value)); }
-    void operator()(const Field& field, double value) { line(field, number(value)); }
-    void operator()(const Field& field, const std::string& value) { line(field, shown(field, value)); }
-    void operator()(const Field& field, const std::vector<std::string>& values) {
+
+    static std::string text(const Key&, bool value) { return value ? "true" : "false"; }
+    static std::string text(const Key&, int value) { return std::to_string(value); }
+    static std::string text(const Key&, double value) { return number(value); }
+    static std::string text(const Key&, float value) { return number(value); }
+    static std::string text(const Key& key, const std::string& value) { return shown(key, value); }
+    static std::string text(const Key& key, const std::vector<std::string>& values) {
         std::string list = "[";
-        for (std::size_t i = 0; i < values.size(); ++i) list += (i ? ", " : "") + shown(field, values[i]);
-        line(field, list + "]");
+        for (std::size_t i = 0; i < values.size(); ++i) list += (i ? ", " : "") + shown(key, values[i]);
+        return list + "]";
     }
 
-    void line(const Field& field, const std::string& value) { out += std::string(field.key) + " = " + value + "\n"; }
+    void line(const Key& key, const std::string& value) {
+        for (auto& [name, lines] : tables)
+            if (name == key.table) lines += key.name + " = " + value + "\n";
+    }
+
+    [[nodiscard]] std::string joined() const {
+        std::string out;
+        for (const auto& [name, lines] : tables) out += (out.empty() ? "" : "\n") + ("[" + name + "]\n") + lines;
+        return out;
+    }
 };
 
 }  // namespace
@@ -79,7 +93,7 @@ struct Describer {
 std::string Settings::describe() const {
     Describer describer;
     fields::visit(*this, describer);
-    return describer.out;
+    return describer.joined();
 }
 
 }  // namespace app

@@ -19,18 +19,19 @@ bool isThere(const std::filesystem::path& path) {
 struct EnvironmentSecrets {
     const Environment& environment;
     Origins& origins;
-    std::string tableName;
 
-    void table(const char* name) { tableName = name; }
-    template <typename T>
-    void operator()(const fields::Field& field, T& value) {
-        if constexpr (std::is_same_v<T, std::string>) {
-            if (!field.secret()) return;
-            const auto it = environment.find(field.secretVariable);
-            if (it == environment.end() || it->second.empty()) return;
-            value = it->second;
-            origins[tableName + "." + field.key] = std::string("environment ") + field.secretVariable;
-        }
+    void table(const char*) {}
+    template <typename G>
+    void group(std::string_view table, G& g) {
+        fields::eachField(table, g, [this](const fields::Key& key, auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                if (!key.secret()) return;
+                const auto it = environment.find(key.secretVariable);
+                if (it == environment.end() || it->second.empty()) return;
+                value = it->second;
+                origins[key.path()] = std::string("environment ") + key.secretVariable;
+            }
+        });
     }
 };
 
@@ -67,7 +68,7 @@ void pointAtBackend(Settings& settings, const BackendAddress& backend, const std
 }
 
 void checkTogether(const Settings& settings, const Origins& origins) {
-    const auto& table = settings.table;
+    const auto& table = settings.table.controls;
     if (table.maxBet < table.minBet)
         throw SettingsError(origins.at("table.maxBet") + ": [table] maxBet: must be at least minBet (" +
                             std::to_string(table.minBet) + ", set at " + origins.at("table.minBet") + "), got " +
@@ -90,7 +91,7 @@ Settings loadSettings(const SettingsSources& sources) {
         applySettingsFile(settings, *sources.settingsFile, FileRole::override, origins);
     }
 
-    EnvironmentSecrets secrets{sources.environment, origins, {}};
+    EnvironmentSecrets secrets{sources.environment, origins};
     fields::visit(settings, secrets);
 
     if (sources.backend) {

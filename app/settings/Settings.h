@@ -1,7 +1,19 @@
 #pragma once
-// The app's settings: addresses, ports and keys of both servers, start-up endpoints, scene
-// names, timings and asset paths. What each one means, with its unit and default, is written in
+// The app's settings: the sum of the components' settings, each declared beside its component
+// with its defaults and field list. What each one means, with its unit, is written in
 // config/settings.toml; the loader reads that file first and layers the overrides on top.
+
+#include "app/settings/SceneSettings.h"
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/SettingsFields.h"
+#include "localization/LocalizationAssets.h"
+#include "rewards/WheelSettings.h"
+#include "server_link/ConnectionSettings.h"
+#include "server_link/ServerSettings.h"
+#include "social/SocialSettings.h"
+#include "startup/StartupSettings.h"
+#include "table/GameSceneBinding.h"
+#include "video/VideoSettings.h"
 
 #include <filesystem>
 #include <map>
@@ -19,138 +31,40 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct ServerSettings {
-    bool isProduction = false;
-    std::string protocole;
-    std::string productionUrl;
-    int productionPort = 0;
-    std::string productionKey;
-    std::string developmentUrl;
-    int developmentPort = 0;
-    std::string developmentKey;
-    double connectTimeout = 0;
-    bool operator==(const ServerSettings&) const = default;
-};
-
-struct StartupSettings {
-    std::string serverSelectionUrl;
-    std::string versionUrl;
-    double loadingTime = 0;
-    bool operator==(const StartupSettings&) const = default;
-};
-
-struct SceneSettings {
-    std::string splash;
-    std::string onBoarding;
-    std::string mainMenu;
-    std::string game;
-    std::string disconnect;
-    bool operator==(const SceneSettings&) const = default;
-};
-
-struct ConnectionSettings {
-    int counterTimeOut = 0;
-    int reconnectTimer = 0;
-    int reconnectMaxAttempts = 0;
-    bool operator==(const ConnectionSettings&) const = default;
-};
-
-struct TableSettings {
-    double turnDuration = 0;
-    double readyDelay = 0;
-    double reportCooldown = 0;
-    int minBet = 0;
-    int maxBet = 0;
-    double sliderStep = 0;
-    double animationTime = 0;
-    double delay = 0;
-    bool operator==(const TableSettings&) const = default;
-};
-
-struct VideoSettings {
-    std::vector<std::string> iceServers;
-    std::string signallingUrl;
-    double timeOut = 0;
-    double restartCheckTime = 0;
-    double restartDelay = 0;
-    bool operator==(const VideoSettings&) const = default;
-};
-
-struct WheelSettings {
-    double baseSpeed = 0;
-    int fullSpinsAmount = 0;
-    bool operator==(const WheelSettings&) const = default;
-};
-
+// The product's own identity and the push service, which no component owns yet.
 struct ProductSettings {
-    std::string supportUrl;
-    std::string shareNote;
+    std::string supportUrl = "mailto:support@zembrik.invalid";
+    std::string shareNote = "[Zembrik is coming to the app stores soon: https://zembrik.invalid/download]";
     bool operator==(const ProductSettings&) const = default;
-};
-
-struct SocialSettings {
-    std::string appId;
-    std::string graphUrl;
-    bool operator==(const SocialSettings&) const = default;
-};
-
-struct AnalyticsSettings {
-    std::string appId;
-    std::string appKey;
-    std::string eventsFile;
-    bool operator==(const AnalyticsSettings&) const = default;
+    static constexpr auto fields() {
+        using namespace engine::settings;
+        return std::tuple{field("supportUrl", &ProductSettings::supportUrl, Check::nonEmpty),
+                          field("shareNote", &ProductSettings::shareNote)};
+    }
 };
 
 struct PushSettings {
-    std::string pushAppId;
-    double deliveryDelay = 0;
+    std::string pushAppId = "zembrik-desktop";
+    double deliveryDelay = 1;
     bool operator==(const PushSettings&) const = default;
-};
-
-struct PictureAssets {
-    std::string cards;
-    std::string cardBack;
-    std::string icons;
-    std::string uNoImgTexture;
-    std::string female;
-    std::string male;
-    std::string wheelIcon;
-    std::string avatarPlaceholder;
-    bool operator==(const PictureAssets&) const = default;
-};
-
-struct SoundAssets {
-    std::string dealClip;
-    std::string betClip;
-    std::string foldClip;
-    std::string challengeClip;
-    std::string offerClip;
-    std::string acceptOfferClip;
-    std::string winClip;
-    std::string spinningLoop;
-    std::string victory;
-    bool operator==(const SoundAssets&) const = default;
-};
-
-struct FontAssets {
-    std::string LTRFont;
-    std::string RTLFont;
-    bool operator==(const FontAssets&) const = default;
-};
-
-struct LocalizationAssets {
-    std::vector<std::string> languagesJson;
-    std::string ids;
-    bool operator==(const LocalizationAssets&) const = default;
+    static constexpr auto fields() {
+        using namespace engine::settings;
+        return std::tuple{field("pushAppId", &PushSettings::pushAppId),
+                          field("deliveryDelay", &PushSettings::deliveryDelay, Check::nonNegative)};
+    }
 };
 
 struct AssetSettings {
-    std::string root;  // absolute once loaded; the other paths are relative to it
-    PictureAssets pictures;
-    SoundAssets sounds;
+    std::string root = "../assets";  // absolute once loaded; the other paths are relative to it
+    TableAssets table;
+    WheelAssets wheel;
     FontAssets fonts;
     LocalizationAssets localization;
     bool operator==(const AssetSettings&) const = default;
+    static constexpr auto fields() {
+        using namespace engine::settings;
+        return std::tuple{field("root", &AssetSettings::root, Check::folder)};
+    }
 };
 
 struct Settings {
@@ -163,7 +77,7 @@ struct Settings {
     WheelSettings wheel;
     ProductSettings product;
     SocialSettings social;
-    AnalyticsSettings analytics;
+    DesignEventsManager::Settings analytics;
     PushSettings push;
     AssetSettings assets;
 

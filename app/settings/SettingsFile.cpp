@@ -18,17 +18,17 @@ namespace app {
 namespace {
 
 using fields::Check;
-using fields::Field;
+using fields::Key;
 
-// Known tables ("assets.sounds") with their keys, from the field list.
+// Known tables ("assets.sounds") with their keys, from the field lists.
 struct Layout {
     std::map<std::string, std::set<std::string>> keys;
 
-    void table(const char* name) { current = keys.try_emplace(name).first; }
-    template <typename T>
-    void operator()(const Field& field, const T&) { current->second.insert(field.key); }
-
-    std::map<std::string, std::set<std::string>>::iterator current;
+    void table(const char* name) { keys.try_emplace(name); }
+    template <typename G>
+    void group(std::string_view table, const G& g) {
+        fields::eachField(table, g, [this](const Key& key, const auto&) { keys.at(key.table).insert(key.name); });
+    }
 };
 
 const Layout& layout() {
@@ -104,38 +104,46 @@ public:
         fields::visit(settings_, *this);
     }
 
-    // Visitor of the field list.
-    void table(const char* name) {
-        tableName_ = name;
-        table_ = &root_;
-        std::string_view rest = name;
-        while (table_ && !rest.empty()) {
-            const auto dot = rest.find('.');
-            table_ = table_->get_as<toml::table>(rest.substr(0, dot));
-            rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    // Visitor of the settings' layout.
+    void table(const char*) {}
+    template <typename G>
+    void group(std::string_view table, G& g) {
+        fields::eachField(table, g, [this](const Key& key, auto& value) { readField(key, value); });
+    }
+
+private:
+    const toml::table* tableAt(std::string_view path) const {
+        const toml::table* table = &root_;
+        while (table && !path.empty()) {
+            const auto dot = path.find('.');
+            table = table->get_as<toml::table>(path.substr(0, dot));
+            path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
         }
+        return table;
     }
 
     template <typename T>
-    void operator()(const Field& field, T& value) {
-        const toml::node* node = table_ ? table_->get(field.key) : nullptr;
+    void readField(const Key& key, T& value) {
+        const toml::table* table = tableAt(key.table);
+        const toml::node* node = table ? table->get(key.name) : nullptr;
         if (!node) {
             if (role_ == FileRole::defaults)
-                throw SettingsError(name_ + ": [" + tableName_ + "] " + field.key +
+                throw SettingsError(name_ + ": [" + key.table + "] " + key.name +
                                     ": missing; the defaults file must set every key");
             return;
         }
         const auto line = node->source().begin.line;
-        T read = convert<T>(*node, field);
-        if (auto problem = fields::problemWith(field.check, read)) fail(line, field.key, *problem);
+        // A float setting is read and checked as the number the file writes.
+        using Read = std::conditional_t<std::is_same_v<T, float>, double, T>;
+        Read read = convert<Read>(*node, key);
+        if (auto problem = fields::problemWith(key.check, read)) fail(line, key, *problem);
         if constexpr (std::is_same_v<T, std::string>) {
-            if (field.check == Check::folder) read = resolveFolder(read);
+            if (key.check == Check::folder) read = resolveFolder(read);
         }
-        value = std::move(read);
-        origins_[tableName_ + "." + field.key] = name_ + ":" + std::to_string(line);
+        value = static_cast<T>(std::move(read));
+        origins_[key.path()] = name_ + ":" + std::to_string(line);
     }
 
-private:
     std::string readText() const {
         std::error_code ec;
         if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec))
@@ -148,44 +156,43 @@ private:
         return text.str();
     }
 
-    [[noreturn]] void fail(toml::source_index line, std::string_view key, const std::string& problem) const {
-        throw SettingsError(name_ + ":" + std::to_string(line) + ": [" + tableName_ + "] " + std::string(key) + ": " +
-                            problem);
+    [[noreturn]] void fail(toml::source_index line, const Key& key, const std::string& problem) const {
+        throw SettingsError(name_ + ":" + std::to_string(line) + ": [" + key.table + "] " + key.name + ": " + problem);
     }
 
-    [[noreturn]] void failExpected(const toml::node& node, std::string_view key, const char* expected) const {
+    [[noreturn]] void failExpected(const toml::node& node, const Key& key, const char* expected) const {
         fail(node.source().begin.line, key, std::string("expected ") + expected + ", got " + typeName(node.type()));
     }
 
     template <typename T>
-    T convert(const toml::node& node, const Field& field) const {
+    T convert(const toml::node& node, const Key& key) const {
         if constexpr (std::is_same_v<T, bool>) {
             if (const auto* v = node.as_boolean()) return v->get();
-            failExpected(node, field.key, "a boolean (true or false)");
+            failExpected(node, key, "a boolean (true or false)");
         } else if constexpr (std::is_same_v<T, int>) {
             const auto* v = node.as_integer();
-            if (!v) failExpected(node, field.key, "an integer");
+            if (!v) failExpected(node, key, "an integer");
             const std::int64_t n = v->get();
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                fail(node.source().begin.line, field.key, "the integer " + std::to_string(n) + " does not fit in 32 bits");
+                fail(node.source().begin.line, key, "the integer " + std::to_string(n) + " does not fit in 32 bits");
             return static_cast<int>(n);
         } else if constexpr (std::is_same_v<T, double>) {
             if (const auto* v = node.as_floating_point()) return v->get();
             if (const auto* v = node.as_integer()) return static_cast<double>(v->get());
-            failExpected(node, field.key, "a number");
+            failExpected(node, key, "a number");
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (const auto* v = node.as_string()) return v->get();
-            failExpected(node, field.key, "a string");
+            failExpected(node, key, "a string");
         } else {
             static_assert(std::is_same_v<T, std::vector<std::string>>);
             const auto* array = node.as_array();
-            if (!array) failExpected(node, field.key, "an array of strings");
+            if (!array) failExpected(node, key, "an array of strings");
             std::vector<std::string> out;
             for (std::size_t i = 0; i < array->size(); ++i) {
                 const auto& element = *array->get(i);
                 const auto* v = element.as_string();
                 if (!v)
-                    fail(element.source().begin.line, field.key,
+                    fail(element.source().begin.line, key,
                          "entry " + std::to_string(i + 1) + ": expected a string, got " + typeName(element.type()));
                 out.push_back(v->get());
             }
@@ -255,8 +262,6 @@ private:
     FileRole role_;
     Origins& origins_;
     toml::table root_;
-    std::string tableName_;
-    const toml::table* table_ = nullptr;
 };
 
 }  // namespace

@@ -32,9 +32,9 @@ struct Client {
 
     Client() {
         network = &t.engine().activeScene().createRoot("NetworkManager").add<NetworkManager>();
-        network->developmentUrl = server.host();
-        network->developmentPort = server.port();
-        network->developmentKey = "defaultkey";
+        network->settings.developmentUrl = server.host();
+        network->settings.developmentPort = server.port();
+        network->settings.developmentKey = "defaultkey";
         network->setBasicInfo();
         network->connect();
         if (!t.runUntil([&] { return network->isConnected(); })) throw std::runtime_error("cannot connect");
@@ -51,7 +51,7 @@ struct Client {
             if (c == '"') escaped += '\\';
             escaped += c;
         }
-        network->command("test_notify", R"({"user_id":")" + network->session->userId +
+        network->command("test_notify", R"({"user_id":")" + network->currentSession()->userId +
                                             R"(","subject":"player-turn","content":")" + escaped +
                                             R"(","count":)" + std::to_string(count) + "}");
         return t.runUntil([&] { return received >= target; }, std::chrono::seconds(60));

@@ -35,8 +35,8 @@ public:
         auto& root = e.activeScene().createRoot("NetworkManager");
         network = &root.add<NetworkManager>();
         network->clientFactory = FakeBackendClient::factory(backend);
-        network->developmentUrl = "127.0.0.1";
-        network->developmentKey = "bench";
+        network->settings.developmentUrl = "127.0.0.1";
+        network->settings.developmentKey = "bench";
         network->setBasicInfo();
         e.runFrame(FRAME);
         network->connect();
@@ -57,7 +57,7 @@ public:
         assets.clips = {"deal.wav", "bet.wav", "fold.wav", "challenge.wav", "offer.wav", "accept_offer.wav", "win.wav"};
         game = bindGameScene(scene, assets);
         e.runFrame(FRAME);
-        if (game.gameManager->players.size() != 6) throw std::logic_error("the bench table did not seat six players");
+        if (game.gameManager->players().size() != 6) throw std::logic_error("the bench table did not seat six players");
     }
 
     engine::headless::TestEngine t;

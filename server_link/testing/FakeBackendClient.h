@@ -36,6 +36,7 @@ class FakeSocket;
 struct FakeBackendState {
     BackendClientConfig lastConfig;
     int clientsMade = 0;
+    int liveClients = 0;
     int socketsMade = 0;
     std::vector<std::string> authenticatedDevices;
     std::deque<engine::AsyncResult<Session>> pendingAuth;
@@ -127,7 +128,10 @@ private:
 
 class FakeBackendClient final : public BackendClient {
 public:
-    explicit FakeBackendClient(std::shared_ptr<FakeBackendState> state) : state_(std::move(state)) {}
+    explicit FakeBackendClient(std::shared_ptr<FakeBackendState> state) : state_(std::move(state)) {
+        ++state_->liveClients;
+    }
+    ~FakeBackendClient() override { --state_->liveClients; }
 
     engine::AsyncResult<Session> authenticateDevice(const std::string& deviceId, bool /*create*/) override {
         state_->authenticatedDevices.push_back(deviceId);
@@ -178,9 +182,9 @@ private:
 inline NetworkManager& addFakeNetworkManager(engine::Node& node, const std::shared_ptr<FakeBackendState>& backend) {
     auto& network = node.add<NetworkManager>();
     network.clientFactory = FakeBackendClient::factory(backend);
-    network.developmentUrl = "127.0.0.1";
-    network.developmentPort = 7350;
-    network.developmentKey = "dev-key";
+    network.settings.developmentUrl = "127.0.0.1";
+    network.settings.developmentPort = 7350;
+    network.settings.developmentKey = "dev-key";
     network.setBasicInfo();
     return network;
 }

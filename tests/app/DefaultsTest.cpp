@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.h"
 
 #include "app/settings/Folders.h"
+#include "app/settings/SettingsFields.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,44 +44,67 @@ std::vector<KeyLine> keyLines(const std::vector<std::string>& lines) {
     return keys;
 }
 
-TEST(SettingsDefaults, PointEverythingAtTheLocalBackend) {
+// Every value by "table.key", as text, from the structs' field lists.
+struct ValuesByKey {
+    std::map<std::string, std::string> values;
+
+    void table(const char*) {}
+    template <typename G>
+    void group(std::string_view table, const G& g) {
+        fields::eachField(table, g, [this](const fields::Key& key, const auto& value) {
+            EXPECT_TRUE(values.emplace(key.path(), text(value)).second) << key.path() << ": two fields under one key";
+        });
+    }
+
+    template <typename T>
+    static std::string text(const T& value) {
+        std::ostringstream out;
+        out.precision(17);
+        if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+            for (const auto& entry : value) out << '"' << entry << "\" ";
+        } else {
+            out << value;
+        }
+        return out.str();
+    }
+};
+
+std::map<std::string, std::string> valuesOf(const Settings& settings) {
+    ValuesByKey v;
+    fields::visit(settings, v);
+    return v.values;
+}
+
+// The defaults file and the structs' defaults are one list: the same keys, and each key's value
+// in the file is the default its struct declares.
+TEST(SettingsDefaults, FileWritesExactlyTheStructsDefaults) {
     SettingsFolder folder;
-    const Settings s = loadSettings(folder.sources());
+    const auto loaded = valuesOf(loadSettings(folder.sources()));
 
-    EXPECT_FALSE(s.server.isProduction);
-    EXPECT_EQ(s.server.protocole, "http");
-    EXPECT_EQ(s.server.productionUrl, "127.0.0.1");
-    EXPECT_EQ(s.server.productionPort, 7350);
-    EXPECT_EQ(s.server.productionKey, "defaultkey");
-    EXPECT_EQ(s.server.developmentUrl, "127.0.0.1");
-    EXPECT_EQ(s.server.developmentPort, 7350);
-    EXPECT_EQ(s.server.developmentKey, "defaultkey");
-    EXPECT_EQ(s.server.connectTimeout, 60.0);
+    Settings declared;
+    // A folder is resolved from the file's own folder when read.
+    declared.assets.root = (std::filesystem::path(ZEMBRIK_TEST_CONFIG_DIR) / declared.assets.root).lexically_normal().string();
+    const auto expected = valuesOf(declared);
 
-    EXPECT_EQ(s.startup.serverSelectionUrl, "http://127.0.0.1:7350/startup/server?version=");
-    EXPECT_EQ(s.startup.versionUrl, "http://127.0.0.1:7350/startup/version");
-    EXPECT_EQ(s.startup.loadingTime, 2.0);
-    EXPECT_EQ(s.video.signallingUrl, "ws://127.0.0.1:7350/signaling");
+    std::set<std::string> inFile;
+    for (const auto& k : keyLines(linesOf(readFile(repositoryDefaults())))) inFile.insert(k.table + "." + k.key);
+    std::set<std::string> fieldKeys;
+    for (const auto& [key, value] : expected) fieldKeys.insert(key);
+    EXPECT_EQ(inFile, fieldKeys);
 
-    EXPECT_EQ(s.scenes.splash, "Splash");
-    EXPECT_EQ(s.scenes.onBoarding, "Onboarding");
-    EXPECT_EQ(s.scenes.mainMenu, "MainMenu");
-    EXPECT_EQ(s.scenes.game, "Game");
-    EXPECT_EQ(s.scenes.disconnect, "Disconnect");
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(loaded.contains(key));
+        EXPECT_EQ(loaded.at(key), value) << "the file's default differs from the struct's";
+    }
+    EXPECT_EQ(loadSettings(folder.sources()), declared);
+}
 
-    EXPECT_EQ(s.table.turnDuration, 20.0);
-    EXPECT_EQ(s.table.readyDelay, 6.0);
-    EXPECT_EQ(s.table.reportCooldown, 310.0);
-    EXPECT_EQ(s.table.minBet, 500);
-    EXPECT_EQ(s.table.maxBet, 10000);
-    EXPECT_EQ(s.table.sliderStep, 100.0);
-    EXPECT_EQ(s.video.restartCheckTime, 40.0);
-    EXPECT_EQ(s.video.restartDelay, 5.0);
-
-    // Left open: chosen values, which only have to be usable.
+TEST(SettingsDefaults, ChosenValuesAreUsable) {
+    const Settings s;
     EXPECT_GT(s.connection.counterTimeOut, 0);
     EXPECT_GT(s.connection.reconnectTimer, 0);
-    EXPECT_GT(s.table.animationTime, 0.0);
+    EXPECT_GT(s.table.animation.animationTime, 0.0f);
     EXPECT_GT(s.video.timeOut, 0.0);
     EXPECT_GT(s.wheel.baseSpeed, 1.0);
     EXPECT_EQ(s.assets.localization.languagesJson.size(), 2u);
@@ -91,7 +115,7 @@ TEST(SettingsDefaults, AssetsRootIsTheRepositorysAssetsFolder) {
     const Settings s = loadSettings(folder.sources());
     const auto expected = (std::filesystem::path(ZEMBRIK_TEST_CONFIG_DIR) / ".." / "assets").lexically_normal();
     EXPECT_EQ(s.assets.root, expected.string());
-    EXPECT_EQ(assetPath(s.assets, s.assets.sounds.dealClip), expected / "sounds/deal.wav");
+    EXPECT_EQ(assetPath(s.assets, s.assets.table.clips.dealClip), expected / "sounds/deal.wav");
     EXPECT_EQ(assetPath(s.assets, "/abs/x.png"), std::filesystem::path("/abs/x.png"));
 }
 

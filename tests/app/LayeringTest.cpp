@@ -185,7 +185,7 @@ TEST(SettingsLayers, BetLimitsAreCheckedTogetherAfterLayering) {
                                    folder.userFile().string() + ":2), got 10000"));
 
     writeFile(folder.userFile(), "[table]\nminBet = 20000\nmaxBet = 20000\n");
-    EXPECT_EQ(loadSettings(folder.sources()).table.maxBet, 20000);
+    EXPECT_EQ(loadSettings(folder.sources()).table.controls.maxBet, 20000);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(ScenesTest, BootConnectsANewcomerSignsInAsAGuestAndTheMenuFindsAPublicTab
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.game}));
     ASSERT_NE(GameManager::Instance, nullptr);
     e.runFrame(0.02f);
-    EXPECT_EQ(GameManager::Instance->players.size(), 1u);
+    EXPECT_EQ(GameManager::Instance->players().size(), 1u);
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

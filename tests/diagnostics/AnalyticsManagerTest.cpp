@@ -25,9 +25,9 @@ Built buildAnalytics(engine::Scene& scene, const std::string& eventsFile = "anal
     auto& child = root.addChild("DesignEvents");
     child.setActive(false);
     auto& design = child.add<DesignEventsManager>();
-    design.appId = "zembrik-test";
-    design.appKey = "analytics-secret";
-    design.eventsFile = eventsFile;
+    design.settings.appId = "zembrik-test";
+    design.settings.appKey = "analytics-secret";
+    design.settings.eventsFile = eventsFile;
     auto& manager = root.add<AnalyticsManager>();
     manager.designEvents = &design;
     root.setActive(true);

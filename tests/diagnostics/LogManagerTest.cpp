@@ -42,7 +42,9 @@ TEST_F(LogManagerTest, MessagesBeforeStartAreNotCaughtAndThePathIsLoggedFirstToO
 TEST_F(LogManagerTest, ALeftOverLogFileIsDeletedAtStartAndThatIsTheFirstRecord) {
     std::ofstream(t.dataFolder() / "LogFile.txt") << "old run";
     auto& m = startManager();
-    EXPECT_FALSE(std::filesystem::exists(t.dataFolder() / "LogFile.txt"));
+    std::stringstream file;
+    file << std::ifstream(t.dataFolder() / "LogFile.txt").rdbuf();
+    EXPECT_EQ(file.str().find("old run"), std::string::npos);  // this run's records only
     ASSERT_FALSE(m.displayLogs.empty());
     EXPECT_EQ(m.displayLogs[0], "\nType:\nError\nCondition:\n[Log File]:  File cleared successfully.");
 }
@@ -63,6 +65,28 @@ TEST_F(LogManagerTest, AWriteThatFailsIsLoggedAsARecord) {
     m.WriteToFile("x");
     ASSERT_FALSE(m.displayLogs.empty());
     EXPECT_NE(m.displayLogs.back().find("[Log File]: Cannot write in the File Log - Exception: "), std::string::npos);
+}
+
+TEST_F(LogManagerTest, MemoryKeepsTheMostRecentRecordsBehindANoticeWhileTheFileKeepsAll) {
+    auto& m = startManager();
+    m.maxRecords = 4;
+    for (int i = 0; i < 10; ++i) e.log().info("message " + std::to_string(i));
+    e.runFrame(0.1f);  // flushes the file
+
+    ASSERT_EQ(m.displayLogs.size(), 4u);
+    ASSERT_EQ(m.fullLogs.size(), 4u);
+    EXPECT_EQ(m.droppedRecords(), 7u);
+    EXPECT_EQ(m.displayLogs[0], "\nType:\nWarning\nCondition:\n[Log]: 7 older records dropped (the log file keeps them)");
+    EXPECT_EQ(m.fullLogs[0], m.displayLogs[0]);
+    EXPECT_EQ(m.displayLogs[1], "\nType:\nLog\nCondition:\nmessage 7");
+    EXPECT_EQ(m.displayLogs[3], "\nType:\nLog\nCondition:\nmessage 9");
+    EXPECT_EQ(m.fullLogs[3], "\nType:\nLog\nCondition:\nmessage 9\nstackTrace: \n");
+
+    std::ifstream in(m.path);
+    std::stringstream file;
+    file << in.rdbuf();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(file.str().find("\nCondition:\nmessage " + std::to_string(i) + "\nstackTrace: "), std::string::npos) << i;
 }
 
 TEST_F(LogManagerTest, ASecondManagerFromALaterSceneIsDestroyed) {

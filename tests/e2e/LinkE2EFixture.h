@@ -26,10 +26,10 @@ protected:
         });
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
         network = &e.activeScene().createRoot("NetworkManager").add<NetworkManager>();
-        network->developmentUrl = server.host();
-        network->developmentPort = server.port();
-        network->developmentKey = "defaultkey";
-        network->connectTimeout = std::chrono::seconds(10);
+        network->settings.developmentUrl = server.host();
+        network->settings.developmentPort = server.port();
+        network->settings.developmentKey = "defaultkey";
+        network->settings.connectTimeout = 10;
         network->setBasicInfo();
     }
 
@@ -45,7 +45,7 @@ protected:
         bool heard = false;
         network->onConnectionSuccess.subscribe(&heard, [&heard] { heard = true; });
         network->connect();
-        const bool connected = until([&] { return heard && network->connectedOnce && network->isConnected(); });
+        const bool connected = until([&] { return heard && network->hasConnectedOnce() && network->isConnected(); });
         network->onConnectionSuccess.unsubscribe(&heard);
         ASSERT_TRUE(connected);
     }
@@ -60,7 +60,7 @@ protected:
     void notifyMe(const std::string& subject, const std::string& content) {
         bool answered = false;
         network->rpc("test_notify", [&](const std::string&) { answered = true; }, nullptr,
-                     R"({"user_id":")" + network->session->userId + R"(","subject":")" + subject +
+                     R"({"user_id":")" + network->currentSession()->userId + R"(","subject":")" + subject +
                          R"(","content":)" + quoted(content) + "}");
         ASSERT_TRUE(until([&] { return answered; }));
     }

@@ -8,14 +8,14 @@ using namespace QuorvexUtilities::ServerLink;
 
 TEST_F(LinkE2E, AuthenticatesConnectsAndFetchesTheProfile) {
     connect();
-    ASSERT_TRUE(network->session.has_value());
-    EXPECT_FALSE(network->session->userId.empty());
+    ASSERT_TRUE(network->currentSession() != nullptr);
+    EXPECT_FALSE(network->currentSession()->userId.empty());
     EXPECT_TRUE(logged(LogType::Log, "Socket connection status: True"));
 
     auto& users = network->proxyManager.userProxy;
     users.requestUserProfile();
     ASSERT_TRUE(until([&] { return users.user.has_value(); }));
-    EXPECT_EQ(users.user->id, network->session->userId);
+    EXPECT_EQ(users.user->id, network->currentSession()->userId);
     EXPECT_EQ(users.user->DisplayName.rfind("Guest", 0), 0u);
     // A new account's coins, plus the first day's reward granted by this first profile.
     EXPECT_EQ(users.user->DailyReward.day, 1);
@@ -53,7 +53,7 @@ TEST_F(LinkE2E, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrame) {
                                                                [&](const std::string& id) { masters.push_back(id); });
     ASSERT_EQ(network->queuedEntries(), 0u);
     // Over the socket the three requests keep their order; no frame runs while they arrive.
-    const std::string me = network->session->userId;
+    const std::string me = network->currentSession()->userId;
     for (const char* id : {"a", "b", "c"})
         network->command("test_notify", R"({"user_id":")" + me + R"(","subject":"master","content":"{\"id\":\")" +
                                             id + R"(\"}"})");
@@ -79,13 +79,13 @@ TEST_F(LinkE2E, AnApiErrorIsLoggedWithTheRpcIdAndCallsTheFailureCallback) {
 
 TEST_F(LinkE2E, ASocketClosedByTheServerBringsUpTheDisconnectSceneAndReconnectRecovers) {
     connect();
-    network->rpc("test_drop", nullptr, nullptr, R"({"user_id":")" + network->session->userId + R"("})");
+    network->rpc("test_drop", nullptr, nullptr, R"({"user_id":")" + network->currentSession()->userId + R"("})");
     ASSERT_TRUE(until([&] { return e.findScene("Disconnect") != nullptr; }));
     EXPECT_FALSE(network->isConnected());
 
     network->reconnect();
     ASSERT_TRUE(until([&] { return network->isConnected(); }));
-    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_TRUE(network->hasConnectedOnce());
     // The new socket carries notifications again.
     std::vector<std::string> masters;
     network->proxyManager.gameProxy.onMasterReceived.subscribe(&masters,
@@ -97,12 +97,13 @@ TEST_F(LinkE2E, ASocketClosedByTheServerBringsUpTheDisconnectSceneAndReconnectRe
 
 TEST_F(LinkE2E, DisconnectWithoutASocketAndACallbackAddedAfterTheSocketWasMade) {
     network->disconnect();
-    EXPECT_EQ(network->client, nullptr);
+    EXPECT_FALSE(network->hasSocket());
+    EXPECT_EQ(network->currentSession(), nullptr);
 
     int early = 0, late = 0;
     network->onConnectionSuccess.subscribe(&early, [&] { ++early; });
     network->connect();
-    ASSERT_TRUE(until([&] { return network->socket != nullptr; }));
+    ASSERT_TRUE(until([&] { return network->hasSocket(); }));
     network->onConnectionSuccess.subscribe(&late, [&] { ++late; });
     ASSERT_TRUE(until([&] { return early == 1; }));
     EXPECT_EQ(late, 0);

@@ -48,7 +48,7 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
     frame();
     EXPECT_TRUE(engine.findScene("MainMenu")->find("MainMenu/Tables/PublicButton")->require<engine::Button>().click());
     const bool seated = runUntil(frame, wait, [] {
-        return GameManager::Instance && GameManager::Instance->players.size() == 1;
+        return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));
     EXPECT_TRUE(seated) << "the local player never sat at a table";
     if (!seated) return false;
@@ -57,7 +57,7 @@ bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>
     auto& addBot = game.find("Game/HUD/AddBotButton")->require<engine::Button>();
     EXPECT_TRUE(addBot.click());
     EXPECT_TRUE(addBot.click());
-    const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players.size() == 3; },
+    const bool full = runUntil(frame, wait, [] { return GameManager::Instance->players().size() == 3; },
                                std::chrono::seconds(20));
     EXPECT_TRUE(full) << "the bots never sat down";
     if (!full) return false;

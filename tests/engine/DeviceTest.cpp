@@ -29,6 +29,25 @@ TEST(Device, ADamagedIdFileIsReplaced) {
     EXPECT_EQ(DeviceInfo::load(a.path(), "1.0", RuntimePlatform::Desktop, "English").deviceId, info.deviceId);
 }
 
+// The id alone signs in: whether made now or left by an older build with the default
+// permissions, only the owner may read it afterwards.
+TEST(Device, TheIdFileIsReadableByItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    const auto othersOrGroup = fs::perms::group_all | fs::perms::others_all;
+    engine::headless::TempFolder fresh, old;
+    DeviceInfo::load(fresh.path(), "1.0", RuntimePlatform::Desktop, "English");
+    std::ofstream(old.path() / "device-id") << "0123456789-old-install\n";
+    fs::permissions(old.path() / "device-id", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                  fs::perms::others_read);
+    EXPECT_EQ(DeviceInfo::load(old.path(), "1.0", RuntimePlatform::Desktop, "English").deviceId, "0123456789-old-install");
+    for (const auto* folder : {&fresh, &old}) {
+        const auto perms = fs::status(folder->path() / "device-id").permissions();
+        EXPECT_EQ(perms & othersOrGroup, fs::perms::none) << folder->path();
+        EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
+    }
+    EXPECT_FALSE(fs::exists(fresh.path() / "device-id.tmp"));
+}
+
 TEST(Device, LanguageFromLocale) {
     const std::pair<const char*, const char*> cases[] = {
         {"ar_EG.UTF-8", "Arabic"}, {"ar", "Arabic"}, {"ar-SA", "Arabic"}, {"en_US.UTF-8", "English"},

@@ -61,4 +61,30 @@ TEST(Log, RedactedSecretsNeverReachAMessage) {
     EXPECT_EQ(got[0], "auth failed for *** and ***|trace ***");
 }
 
+struct RedactCase {
+    const char* what;
+    std::vector<std::string> secrets;
+    std::string text;
+    std::string expected;
+};
+
+TEST(Redactor, ReplacesEverySecretWhereverItStands) {
+    const std::vector<RedactCase> cases = {
+        {"none registered", {}, "token abcd1234", "token abcd1234"},
+        {"at both ends", {"abcd1234"}, "abcd1234 and abcd1234", "*** and ***"},
+        {"back to back", {"abcd1234"}, "abcd1234abcd1234", "******"},
+        {"one inside another: the longer wins", {"abcd", "abcd1234"}, "x abcd1234 abcd", "x *** ***"},
+        {"many secrets, one pass", {"push-id-0001", "social-77", "eyJtoken"}, "push-id-0001/social-77/eyJtoken!",
+         "***/***/***!"},
+        {"a prefix of a secret is no secret", {"abcd1234"}, "abcd123", "abcd123"},
+        {"registered twice, kept once", {"abcd1234", "abcd1234"}, "-abcd1234-", "-***-"},
+        {"too short to be a secret", {"ab"}, "a cab and a lab", "a cab and a lab"},
+    };
+    for (const auto& c : cases) {
+        engine::Redactor redactor;
+        for (const auto& secret : c.secrets) redactor.add(secret);
+        EXPECT_EQ(redactor.scrub(c.text), c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ public:
         return settings({write("english.json", ENGLISH_DOC), write("arabic.json", ARABIC_DOC)});
     }
     LocalizationSettings settings(std::vector<std::filesystem::path> documents) {
-        return LocalizationSettings{test_.dataFolder() / "ids.txt", RTL_FONT, LTR_FONT, std::move(documents)};
+        return LocalizationSettings{test_.dataFolder() / "ids.txt", {.LTRFont = LTR_FONT, .RTLFont = RTL_FONT}, std::move(documents)};
     }
 
     engine::Scene& scene() {

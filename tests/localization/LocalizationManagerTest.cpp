@@ -123,7 +123,7 @@ TEST(LocalizationManager, TheChosenLanguageIsNotKeptForTheNextRun) {
         std::ofstream(folder.path() / "en.json") << localization_test::ENGLISH_DOC;
         std::ofstream(folder.path() / "ar.json") << localization_test::ARABIC_DOC;
         auto& manager = engine.createScene("Splash").createRoot("Localization").add<LocalizationManager>(
-            localization_test::LocalizationSettings{{}, RTL_FONT, LTR_FONT, {folder.path() / "en.json", folder.path() / "ar.json"}});
+            localization_test::LocalizationSettings{{}, {.LTRFont = LTR_FONT, .RTLFont = RTL_FONT}, {folder.path() / "en.json", folder.path() / "ar.json"}});
         play(engine, manager);
         engine.preferences().save();
     };

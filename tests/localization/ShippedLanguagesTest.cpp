@@ -94,7 +94,7 @@ TEST(ShippedLanguages, ArabicIsTranslated) {
 
 TEST(ShippedLanguages, PassTheDevelopmentCheck) {
     LocalizationFixture f;
-    auto& manager = f.createManager(QuorvexUtilities::Localization::LocalizationSettings{IDS, "rtl", "ltr", {ENGLISH, ARABIC}});
+    auto& manager = f.createManager(QuorvexUtilities::Localization::LocalizationSettings{IDS, {.LTRFont = "ltr", .RTLFont = "rtl"}, {ENGLISH, ARABIC}});
     EXPECT_EQ(manager.verifyLanguage(), "");
     EXPECT_TRUE(f.errors().empty()) << f.errors().front();
 }

@@ -1,14 +1,11 @@
 #pragma once
-// A NetworkManager on the headless engine, with a fake backend client the test answers.
+// A NetworkManager on the headless engine, with a fake backend client the test answers, and a
+// production server set beside the development one.
 
-#include "engine/headless/TestEngine.h"
-#include "server_link/NetworkManager.h"
-#include "server_link/testing/FakeBackendClient.h"
+#include "server_link/testing/FakeLinkFixture.h"
 
-#include <gtest/gtest.h>
-
+#include <exception>
 #include <string>
-#include <vector>
 
 namespace linktest {
 
@@ -16,30 +13,17 @@ using QuorvexUtilities::ServerLink::ApiError;
 using QuorvexUtilities::ServerLink::RpcAnswer;
 using QuorvexUtilities::ServerLink::testing::FakeBackendState;
 using QuorvexUtilities::ServerLink::testing::FakeBackendClient;
+using QuorvexUtilities::ServerLink::testing::LogLine;
 
-struct LogLine {
-    engine::LogType type;
-    std::string text;
-};
-
-class LinkFixture : public ::testing::Test {
+class LinkFixture : public QuorvexUtilities::ServerLink::testing::FakeLinkFixture {
 protected:
-    std::vector<LogLine> logs;
-    engine::headless::TestEngine t;
-    engine::Engine& e = t.engine();
-    std::shared_ptr<FakeBackendState> backend = std::make_shared<FakeBackendState>();
-    NetworkManager* network = nullptr;
+    LinkFixture() : FakeLinkFixture(0.02f) {}
 
     void SetUp() override {
-        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
-            logs.push_back({type, m});
-        });
-        e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
-        network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(
-            e.activeScene().createRoot("NetworkManager"), backend);
-        network->productionUrl = "prod.example";
-        network->productionPort = 443;
-        network->productionKey = "prod-key";
+        FakeLinkFixture::SetUp();
+        network->settings.productionUrl = "prod.example";
+        network->settings.productionPort = 443;
+        network->settings.productionKey = "prod-key";
         network->setBasicInfo();
         e.runFrame(0.02f);
     }
@@ -58,23 +42,12 @@ protected:
         backend->rpcs.at(n).answer.fail(std::make_exception_ptr(ApiError(status, code, message)));
         e.runFrame(0.02f);
     }
-
-    // Delivers a notification as the socket's I/O thread would, then runs one frame.
-    void notify(const std::string& subject, const std::string& content) {
-        backend->socket->push(subject, content);
+    // Ends the latest friend or account call with `outcome`, or with success when there is none.
+    void settleFriendCall(const std::exception_ptr& outcome) {
+        auto& call = backend->friendCalls.back();
+        if (outcome) call.result.fail(outcome);
+        else call.result.complete({});
         e.runFrame(0.02f);
-    }
-
-    [[nodiscard]] std::vector<std::string> lines(engine::LogType type) const {
-        std::vector<std::string> out;
-        for (const auto& l : logs)
-            if (l.type == type) out.push_back(l.text);
-        return out;
-    }
-    [[nodiscard]] bool logged(engine::LogType type, const std::string& text) const {
-        for (const auto& l : logs)
-            if (l.type == type && l.text == text) return true;
-        return false;
     }
 };
 

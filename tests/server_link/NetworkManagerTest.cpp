@@ -11,13 +11,15 @@ using QuorvexUtilities::ServerLink::NetworkError;
 using NetworkManagerTest = LinkFixture;
 
 TEST_F(NetworkManagerTest, SetBasicInfoFollowsIsProduction) {
-    EXPECT_EQ(network->usedUrl, "127.0.0.1");
+    EXPECT_EQ(network->serverAddress(), "127.0.0.1:7350");
     network->setProduction(true);
-    EXPECT_EQ(network->usedUrl, "127.0.0.1");  // setProduction alone changes nothing in force
+    EXPECT_EQ(network->serverAddress(), "127.0.0.1:7350");  // setProduction alone changes nothing in force
     network->setBasicInfo();
-    EXPECT_EQ(network->usedUrl, "prod.example");
-    EXPECT_EQ(network->usedPort, 443);
-    EXPECT_EQ(network->usedKey, "prod-key");
+    EXPECT_EQ(network->serverAddress(), "prod.example:443");
+    connectNow();
+    EXPECT_EQ(backend->lastConfig.host, "prod.example");
+    EXPECT_EQ(backend->lastConfig.port, 443);
+    EXPECT_EQ(backend->lastConfig.serverKey, "prod-key");
 }
 
 TEST_F(NetworkManagerTest, ConnectAuthenticatesTheDeviceAndOpensTheSocket) {
@@ -29,7 +31,7 @@ TEST_F(NetworkManagerTest, ConnectAuthenticatesTheDeviceAndOpensTheSocket) {
     EXPECT_EQ(backend->socket->connectToken, "token-1");
     EXPECT_TRUE(backend->socket->appearOnline);
     EXPECT_EQ(backend->socket->timeout, std::chrono::seconds(60));
-    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_TRUE(network->hasConnectedOnce());
     EXPECT_TRUE(network->isConnected());
     EXPECT_TRUE(logged(LogType::Log, "Socket connection status: True"));
     for (const auto& l : logs) EXPECT_EQ(l.text.find("dev-key"), std::string::npos) << l.text;
@@ -42,8 +44,9 @@ TEST_F(NetworkManagerTest, FailedAuthenticationIsAnUnhandledErrorAndMakesNoSocke
     connectNow();
     backend->pendingAuth.front().fail(std::make_exception_ptr(NetworkError("host unreachable")));
     e.runFrame(0.02f);
-    EXPECT_EQ(network->socket, nullptr);
-    EXPECT_FALSE(network->connectedOnce);
+    EXPECT_FALSE(network->hasSocket());
+    EXPECT_EQ(backend->socketsMade, 0);
+    EXPECT_FALSE(network->hasConnectedOnce());
     EXPECT_EQ(called, 0);
     EXPECT_EQ(lines(LogType::Exception), (std::vector<std::string>{"host unreachable"}));
 }
@@ -55,8 +58,9 @@ TEST_F(NetworkManagerTest, FailedSocketConnectionIsLoggedAndKeepsTheSocket) {
     e.runFrame(0.02f);
     EXPECT_TRUE(logged(LogType::Error, "connection failed with exception:timed out"));
     EXPECT_TRUE(logged(LogType::Log, "Socket connection status: False"));
-    EXPECT_NE(network->socket, nullptr);
-    EXPECT_FALSE(network->connectedOnce);
+    EXPECT_TRUE(network->hasSocket());
+    EXPECT_NE(backend->socket, nullptr) << "not disposed";
+    EXPECT_FALSE(network->hasConnectedOnce());
 }
 
 TEST_F(NetworkManagerTest, ConnectionCallbacksAreThoseHeldWhenTheSocketWasMade) {
@@ -163,10 +167,10 @@ TEST_F(NetworkManagerTest, RpcBeforeConnectingIsAnUnhandledError) {
 
 TEST_F(NetworkManagerTest, DisconnectWithoutSocketOnlyEmptiesTheConnection) {
     network->disconnect();
-    EXPECT_EQ(network->socket, nullptr);
-    EXPECT_EQ(network->client, nullptr);
-    EXPECT_FALSE(network->session.has_value());
-    EXPECT_FALSE(network->connectedOnce);
+    EXPECT_FALSE(network->hasSocket());
+    EXPECT_EQ(backend->liveClients, 0);
+    EXPECT_EQ(network->currentSession(), nullptr);
+    EXPECT_FALSE(network->hasConnectedOnce());
 }
 
 TEST_F(NetworkManagerTest, DisconnectClosesTheSocketWithoutBringingUpTheDisconnectScene) {
@@ -174,11 +178,14 @@ TEST_F(NetworkManagerTest, DisconnectClosesTheSocketWithoutBringingUpTheDisconne
     auto* socket = backend->socket;
     network->disconnect();
     EXPECT_EQ(backend->socket, nullptr);  // disposed
+    EXPECT_FALSE(network->hasSocket());
+    EXPECT_EQ(backend->liveClients, 0);
+    EXPECT_EQ(network->currentSession(), nullptr);
     (void)socket;
     e.runFrame(0.02f);
     e.runFrame(0.02f);
     EXPECT_EQ(e.findScene("Disconnect"), nullptr);
-    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_TRUE(network->hasConnectedOnce());
 }
 
 TEST_F(NetworkManagerTest, ASocketClosedByTheServerAfterAConnectionLoadsTheDisconnectSceneOnTop) {
@@ -220,8 +227,8 @@ TEST_F(NetworkManagerTest, ReconnectMakesANewClientSessionAndSocketAndConnectedO
     e.runFrame(0.02f);
     EXPECT_EQ(backend->clientsMade, 2);
     EXPECT_EQ(backend->socketsMade, 2);
-    EXPECT_EQ(network->session->token, "token-2");
-    EXPECT_TRUE(network->connectedOnce);
+    EXPECT_EQ(network->currentSession()->token, "token-2");
+    EXPECT_TRUE(network->hasConnectedOnce());
     EXPECT_TRUE(network->isConnected());
 }
 
@@ -275,11 +282,8 @@ TEST_F(NetworkManagerTest, FacebookLoginTreatsAnAlreadyLinkedAccountAsSuccess) {
     for (const auto& c : cases) {
         int callbacks = 0, failures = 0;
         auto task = network->facebookLogin("fb-token", [&] { ++callbacks; }, [&] { ++failures; });
-        auto& call = backend->friendCalls.back();
-        EXPECT_EQ(call.kind, "link");
-        if (c.outcome) call.result.fail(c.outcome);
-        else call.result.complete({});
-        e.runFrame(0.02f);
+        EXPECT_EQ(backend->friendCalls.back().kind, "link");
+        settleFriendCall(c.outcome);
         EXPECT_EQ(callbacks, c.callbacks);
         EXPECT_EQ(failures, c.failures);
         ASSERT_TRUE(task.isDone());
@@ -289,17 +293,47 @@ TEST_F(NetworkManagerTest, FacebookLoginTreatsAnAlreadyLinkedAccountAsSuccess) {
     EXPECT_TRUE(lines(LogType::Error).empty());
 }
 
-TEST_F(NetworkManagerTest, ImportFriendsOnlyLogs) {
+TEST_F(NetworkManagerTest, ImportFriendsTellsTheCallerHowItWentAndLogsEveryError) {
     connectNow();
-    int calls = 0;
-    network->importFriends("t", [&] { ++calls; }, [&] { ++calls; });
-    network->importFriends("t", [&] { ++calls; }, [&] { ++calls; });
-    backend->friendCalls[0].result.fail(std::make_exception_ptr(ApiError(400, 3, "bad")));
-    backend->friendCalls[1].result.fail(std::make_exception_ptr(NetworkError("down")));
+    struct Case {
+        const char* what;
+        std::exception_ptr outcome;
+        int successes, failures;
+        const char* log;  // the ordinary message it leaves, if any
+    };
+    const Case cases[] = {
+        {"imported", nullptr, 1, 0, nullptr},
+        {"refused", std::make_exception_ptr(ApiError(400, 3, "bad")), 0, 1,
+         "Import friends API exception response:ApiError: bad (HTTP 400, code 3)"},
+        {"unreachable", std::make_exception_ptr(NetworkError("down")), 0, 1,
+         "Import friends general exception:NetworkError: down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        int successes = 0, failures = 0;
+        network->importFriends("fb-token", [&] { ++successes; }, [&] { ++failures; });
+        EXPECT_EQ(backend->friendCalls.back().kind, "import");
+        EXPECT_EQ(backend->friendCalls.back().token, "fb-token");
+        settleFriendCall(c.outcome);
+        EXPECT_EQ(successes, c.successes);
+        EXPECT_EQ(failures, c.failures);
+        std::vector<std::string> importLogs;
+        for (const auto& line : lines(LogType::Log))
+            if (line.starts_with("Import friends")) importLogs.push_back(line);
+        EXPECT_EQ(importLogs, c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
+        EXPECT_TRUE(lines(LogType::Error).empty());
+    }
+}
+
+TEST_F(NetworkManagerTest, ImportFriendsWithoutASessionFailsToTheCaller) {
+    int successes = 0, failures = 0;
+    network->importFriends("fb-token", [&] { ++successes; }, [&] { ++failures; });
     e.runFrame(0.02f);
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(logged(LogType::Log, "Import friends API exception response:ApiError: bad (HTTP 400, code 3)"));
-    EXPECT_TRUE(logged(LogType::Log, "Import friends general exception:NetworkError: down"));
+    EXPECT_TRUE(backend->friendCalls.empty());
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(logged(LogType::Log, "Import friends general exception:NetworkError: not connected to the game backend"));
 }
 
 TEST_F(NetworkManagerTest, ASecondNetworkManagerFromALaterSceneRemovesItself) {

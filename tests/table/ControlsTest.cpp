@@ -46,7 +46,7 @@ TEST_F(ControlsTest, TheBetSliderRunsFromTheLowestRaiseToTheTableLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currentBet);
         controls().showPlayerTurnOptions();
-        gm().currentBet = c.currentBet;
+        gm().playerBetAction("B", "bet", 1000, static_cast<float>(c.currentBet));  // the round's highest bet
         ASSERT_TRUE(controls().references.betButton->click());
         EXPECT_FALSE(controls().references.betButton->interactable);
         expectBounds(*controls().references.betSliderButton, c.min, c.max);
@@ -64,7 +64,7 @@ TEST_F(ControlsTest, ConfirmingTruncatesTheChosenAmount) {
         SCOPED_TRACE(c.position);
         backend->rpcs.clear();
         controls().showPlayerTurnOptions();
-        gm().currentBet = 0;
+        ASSERT_EQ(gm().currentBet(), 0);
         controls().references.betButton->click();
         SliderButton& slider = *controls().references.betSliderButton;
         slider.references.slider->setValue(50);  // a move away first: the slider tells only of changes
@@ -74,7 +74,7 @@ TEST_F(ControlsTest, ConfirmingTruncatesTheChosenAmount) {
         slider.references.confirmButton->click();
         e.runFrame(FRAME);
         EXPECT_EQ(rpcs("bet"), std::vector<std::string>{R"({"action":"bet","bet":)" + std::to_string(c.sent) + "}"});
-        EXPECT_EQ(gm().localPlayerBet, c.sent);
+        EXPECT_EQ(gm().localPlayerBet(), c.sent);
         EXPECT_FALSE(shown(&slider));
         EXPECT_FALSE(shown(controls().references.betButton));
         EXPECT_TRUE(controls().references.betButton->interactable);
@@ -91,7 +91,7 @@ TEST_F(ControlsTest, TheOfferSliderRunsUpToTheLocalBet) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.localBet);
         seat(LOCAL).updateBetAmount(c.localBet);
-        gm().masterID = LOCAL;
+        gm().setMaster(LOCAL);
         controls().showMasterOptions();
         EXPECT_TRUE(shown(controls().references.challengeButton));
         EXPECT_EQ(shown(controls().references.offerButton), c.offerShown);
@@ -114,9 +114,8 @@ TEST_F(ControlsTest, TheCounterOfferSliderRunsUpToTheMastersWholeBet) {
     const Case cases[] = {{600, 400, 500, 1000}, {100, 0, 100, 100}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.masterBet);
-        gm().masterID = "B";
+        offerOnTable("B", c.currentOffer);
         seat("B").updateBetAmount(c.masterBet);
-        gm().currentOffer = c.currentOffer;
         controls().showSlaveOptions(c.currentOffer);
         controls().references.counterOfferButton->click();
         expectBounds(*controls().references.counterOfferSlideButton, c.min, c.max);

@@ -114,7 +114,7 @@ TEST_F(DealTest, CardsGoRoundTheSeatsOnePerSeatPerPass) {
         SCOPED_TRACE(flight);
         const std::string& to = order[(flight - 1) % 3];
         step(FLIGHT / 2);
-        const engine::Vec2 card = table::scenePosition(*game.animationManager->settings.card);
+        const engine::Vec2 card = table::scenePosition(*game.animationManager->references.card);
         const engine::Vec2 target = table::scenePosition(seat(to).node());
         EXPECT_NEAR(card.x, (centre.x + target.x) / 2, 1e-2) << "half way to " << to;
         EXPECT_NEAR(card.y, (centre.y + target.y) / 2, 1e-2) << "half way to " << to;
@@ -128,7 +128,7 @@ TEST_F(DealTest, CardsGoRoundTheSeatsOnePerSeatPerPass) {
     }
     step(2);
     EXPECT_EQ(deals(), 12u);
-    EXPECT_FALSE(shown(game.animationManager->settings.card));
+    EXPECT_FALSE(shown(game.animationManager->references.card));
 }
 
 TEST_F(DealTest, APlayerWhoJoinsDuringADealIsNotDealtTo) {
@@ -229,7 +229,7 @@ TEST_F(RevealTest, WinnersAreMarkedAndPaidAndTheLastOnesHandIsShown) {
     EXPECT_EQ(played().size(), before + 1);
     EXPECT_EQ(played().back(), "win.wav");
     step(2);
-    for (const auto* coin : game.animationManager->settings.animatedCoins)
+    for (const auto* coin : game.animationManager->references.animatedCoins)
         EXPECT_EQ(table::scenePosition(*coin), table::scenePosition(*seat("C").references.offerPanel))
             << "the later flight moves the shared coins last";
 

@@ -23,7 +23,7 @@ protected:
     }
     AnimationManager& animation() { return *game.animationManager; }
     AudioManager& sound() { return *game.audioManager; }
-    const std::vector<engine::Node*>& coins() { return animation().settings.animatedCoins; }
+    const std::vector<engine::Node*>& coins() { return animation().references.animatedCoins; }
 };
 
 TEST_F(EffectsTest, CoinsStreamIntoPlaceAndTheCallbackRunsOnceWhenTheLastLands) {
@@ -68,7 +68,7 @@ TEST_F(EffectsTest, CoinsStreamIntoPlaceAndTheCallbackRunsOnceWhenTheLastLands) 
 }
 
 TEST_F(EffectsTest, WithoutCoinsNothingFliesAndTheCallbackNeverRuns) {
-    animation().settings.animatedCoins.clear();
+    animation().references.animatedCoins.clear();
     bool called = false;
     animation().animateCoins({0, 0}, {10, 10}, [&] { called = true; });
     EXPECT_EQ(animation().runningRoutines(), 0u);
@@ -85,7 +85,7 @@ TEST_F(EffectsTest, AFrameLongerThanTheFlightEndsItAtOnce) {
         else animation().animateCoins({0, 0}, to, [&] { ++called; });
         e.runFrame(2.0f);
         EXPECT_EQ(called, 1);
-        const auto items = card ? std::vector<engine::Node*>{animation().settings.card} : coins();
+        const auto items = card ? std::vector<engine::Node*>{animation().references.card} : coins();
         for (const auto* item : items) {
             EXPECT_EQ(table::scenePosition(*item), to);
             EXPECT_FALSE(shown(item));
@@ -94,7 +94,7 @@ TEST_F(EffectsTest, AFrameLongerThanTheFlightEndsItAtOnce) {
 }
 
 TEST_F(EffectsTest, TheCardFliesInAnimationTimeAcrossBranchesOfTheScene) {
-    engine::Node& card = *animation().settings.card;
+    engine::Node& card = *animation().references.card;
     card.parent()->position = {400, 400};  // the flight is in the scene's frame, whatever its parent
     animation().settings.animationTime = 0.4f;
     bool called = false;

@@ -13,13 +13,12 @@ using namespace tabletest;
 
 class LifecycleTest : public TableFixture {
 protected:
-    // How many handlers each of the seventeen events the table follows holds.
+    // How many handlers each of the sixteen events the table follows holds.
     std::vector<std::size_t> subscribers() {
         auto& u = proxies().userProxy;
         auto& r = proxies().roomProxy;
         auto& g = proxies().gameProxy;
         return {u.onUserReceived.size(),
-                r.onTableInfoReceived.size(),
                 r.onPlayerJoinedReceived.size(),
                 r.onPlayerLeftReceived.size(),
                 r.onChatModeChangeReceived.size(),
@@ -46,17 +45,17 @@ TEST_F(LifecycleTest, TheControllerIsTheInstanceWhileTheTableIsOpen) {
     EXPECT_EQ(GameManager::Instance, nullptr);
     openTable({"L"});
     EXPECT_EQ(GameManager::Instance, game.gameManager);
-    EXPECT_EQ(gm().localPlayerID, LOCAL);
+    EXPECT_EQ(gm().localPlayerID(), LOCAL);
     closeTable();
     EXPECT_EQ(GameManager::Instance, nullptr);
 }
 
 TEST_F(LifecycleTest, EveryHandlerComesOnStartAndGoesOnDestruction) {
-    EXPECT_EQ(subscribers(), std::vector<std::size_t>(17, 0));
+    EXPECT_EQ(subscribers(), std::vector<std::size_t>(16, 0));
     openTable({"A", "L"});
-    EXPECT_EQ(subscribers(), std::vector<std::size_t>(17, 1));
+    EXPECT_EQ(subscribers(), std::vector<std::size_t>(16, 1));
     closeTable();
-    EXPECT_EQ(subscribers(), std::vector<std::size_t>(17, 0));
+    EXPECT_EQ(subscribers(), std::vector<std::size_t>(16, 0));
     EXPECT_TRUE(logged(engine::LogType::Log, "Destroyed Game Manager"));
 }
 

@@ -136,7 +136,7 @@ TEST_F(RoundTest, AnOfferToTheLocalSlaveLandsOnTheCentreDisplay) {
     EXPECT_EQ(controls().references.counterOfferText->text, "300");
     EXPECT_EQ(seat("B").references.statusText->text, "Offer");
     landCoins();
-    EXPECT_EQ(gm().currentOffer, 300);
+    EXPECT_EQ(gm().currentOffer(), 300);
     EXPECT_EQ(seat("B").bet, 700);
     EXPECT_EQ(table().references.coinsText->text, "300");
 }
@@ -145,10 +145,10 @@ TEST_F(RoundTest, OfferThenCounterOfferMoveTheAmountsAsTheirCoinsLand) {
     roles(LOCAL, "B", 1000);
     notify("player-turn", turn(LOCAL, "answer-slave", 300));
     EXPECT_EQ(seat(LOCAL).references.statusIcon->sprite, game.iconsDataFile->getSpriteById(IconID::StatusOffer));
-    EXPECT_EQ(gm().currentOffer, 0) << "nothing moves before the coins land";
+    EXPECT_EQ(gm().currentOffer(), 0) << "nothing moves before the coins land";
     EXPECT_EQ(seat(LOCAL).bet, 1000);
     landCoins();
-    EXPECT_EQ(gm().currentOffer, 300);
+    EXPECT_EQ(gm().currentOffer(), 300);
     EXPECT_EQ(seat(LOCAL).bet, 700);
     EXPECT_EQ(seat(LOCAL).references.offerAmountText->text, "700");
     EXPECT_TRUE(shown(centre()));
@@ -163,7 +163,7 @@ TEST_F(RoundTest, OfferThenCounterOfferMoveTheAmountsAsTheirCoinsLand) {
     EXPECT_FALSE(shown(centre())) << "a turn hides the centre display until the coins land";
     landCoins();
     EXPECT_EQ(seat(LOCAL).bet, 1000);
-    EXPECT_EQ(gm().currentOffer, 400);
+    EXPECT_EQ(gm().currentOffer(), 400);
     EXPECT_TRUE(shown(centre()));
     EXPECT_EQ(table().references.coinsText->text, "400");
     EXPECT_EQ(table().references.coinIcon->sprite, game.iconsDataFile->getSpriteById(IconID::AskIcon));
@@ -206,7 +206,7 @@ TEST_F(RoundTest, AnswersToAnOfferMoveCoinsAndBets) {
             EXPECT_EQ(sounds.back(), c.sound);
         }
 
-        const auto& coins = game.animationManager->settings.animatedCoins;
+        const auto& coins = game.animationManager->references.animatedCoins;
         if (c.coinsTo) {
             const engine::Node* to = std::string(c.coinsTo) == "master" ? seat("B").references.offerPanel
                                                                         : seat("C").references.offerPanel;
@@ -230,11 +230,11 @@ TEST_F(RoundTest, TheHighestBetOfTheRoundIsKeptInWholeCoins) {
     const std::pair<float, int> bets[] = {{800.5f, 800}, {600, 800}, {900.99f, 900}, {-50, 900}};
     for (const auto& [bet, highest] : bets) {
         notify("player-bet-action", betAction("B", "bet", 10, bet));
-        EXPECT_EQ(gm().currentBet, highest) << bet;
+        EXPECT_EQ(gm().currentBet(), highest) << bet;
         EXPECT_EQ(seat("B").bet, bet);
     }
     notify("round-started", R"({"dealer_id":"B"})");
-    EXPECT_EQ(gm().currentBet, 0);
+    EXPECT_EQ(gm().currentBet(), 0);
 }
 
 TEST_F(RoundTest, AWithdrawalSetsBalanceAndBetThenFolds) {
@@ -251,10 +251,10 @@ TEST_F(RoundTest, ARoundStartClearsRolesAndBetButKeepsTheOffer) {
     notify("player-turn", turn("B", "answer-slave", 300));
     landCoins();
     notify("round-started", R"({"dealer_id":"C"})");
-    EXPECT_EQ(gm().masterID, "");
-    EXPECT_EQ(gm().slaveID, "");
-    EXPECT_EQ(gm().currentBet, 0);
-    EXPECT_EQ(gm().currentOffer, 300);
+    EXPECT_EQ(gm().masterID(), "");
+    EXPECT_EQ(gm().slaveID(), "");
+    EXPECT_EQ(gm().currentBet(), 0);
+    EXPECT_EQ(gm().currentOffer(), 300);
     EXPECT_TRUE(shown(seat("C").references.dealerIcon));
     EXPECT_FALSE(shown(seat("B").references.dealerIcon));
     EXPECT_FALSE(seat("B").isMaster);
@@ -272,8 +272,8 @@ TEST_F(RoundTest, AMastersChallengeMarksTheSlaveWhateverItsFlag) {
 
 TEST_F(RoundTest, RolesSetTheMarksAndTheArrows) {
     roles("B", "C", 1000);
-    EXPECT_EQ(gm().masterID, "B");
-    EXPECT_EQ(gm().slaveID, "C");
+    EXPECT_EQ(gm().masterID(), "B");
+    EXPECT_EQ(gm().slaveID(), "C");
     EXPECT_TRUE(seat("B").isMaster);
     EXPECT_TRUE(shown(seat("B").references.bossIcon));
     EXPECT_TRUE(seat("C").isSlave());
@@ -313,9 +313,8 @@ TEST_F(RoundTest, CommandsOnlySendTheirRpc) {
          }, "answer", R"({"counter_offer":700})"},
     };
     seat(LOCAL).updateBetAmount(2000);
-    gm().masterID = "B";
+    offerOnTable("B", 300);
     seat("B").updateBetAmount(1000);
-    gm().currentOffer = 300;
     const auto& r = controls().references;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +334,7 @@ TEST_F(RoundTest, CommandsOnlySendTheirRpc) {
         EXPECT_EQ(seat(LOCAL).references.statusText->text, statusBefore);
         EXPECT_TRUE(visibleControls().empty()) << "every command button hides the controls";
     }
-    EXPECT_EQ(gm().localPlayerBet, 1270);
+    EXPECT_EQ(gm().localPlayerBet(), 1270);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class SeatingTest : public TableFixture {};
 
 std::vector<std::string> seatedIds(const GameManager& gm) {
     std::vector<std::string> ids;
-    for (const PlayerPrefab* p : gm.players) ids.push_back(p->id);
+    for (const PlayerPrefab* p : gm.players()) ids.push_back(p->id);
     return ids;
 }
 
@@ -97,9 +97,9 @@ TEST_F(SeatingTest, ASeventhPlayerGetsNoSeatAndTheSixStayPut) {
 
 TEST_F(SeatingTest, ATableRecordWhileSeatedChangesNoSeat) {
     openTable({"A", "L"});
-    const auto before = gm().players;
+    const auto before = gm().players();
     notify("lobby-players", R"({"list_players":[{"id":"X"},{"id":"L"},{"id":"Y"}],"lobby_code":77})");
-    EXPECT_EQ(gm().players, before);
+    EXPECT_EQ(gm().players(), before);
     EXPECT_EQ(seatedIds(gm()), (std::vector<std::string>{"L", "A"}));
 }
 
@@ -147,14 +147,14 @@ TEST_F(SeatingTest, ReadyGoesOutOnceSixSecondsAfterEntering) {
 
 TEST_F(SeatingTest, AReportHoldsTheFlagFor310Seconds) {
     openTable({"A", "L"});
-    EXPECT_FALSE(gm().hasReported);
+    EXPECT_FALSE(gm().hasReported());
     gm().report("A");
     EXPECT_EQ(rpcs("report"), std::vector<std::string>{R"({"id":"A","reason":""})"});
-    EXPECT_TRUE(gm().hasReported);
+    EXPECT_TRUE(gm().hasReported());
     step(309);
-    EXPECT_TRUE(gm().hasReported);
+    EXPECT_TRUE(gm().hasReported());
     step(1.1);
-    EXPECT_FALSE(gm().hasReported);
+    EXPECT_FALSE(gm().hasReported());
 }
 
 TEST_F(SeatingTest, AddBotSendsTheRoomsBotCommand) {

@@ -9,10 +9,8 @@
 #include "engine/Audio.h"
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessAudio.h"
-#include "engine/headless/TestEngine.h"
 #include "localization/LocalizationManager.h"
-#include "server_link/NetworkManager.h"
-#include "server_link/testing/FakeBackendClient.h"
+#include "server_link/testing/FakeLinkFixture.h"
 #include "protocol/wire/Json.h"
 #include "table/AnimationManager.h"
 #include "table/AudioManager.h"
@@ -25,8 +23,6 @@
 #include "table/SliderButton.h"
 #include "table/TableManager.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -35,14 +31,10 @@ namespace tabletest {
 using QuorvexUtilities::ServerLink::RoomPlayer;
 using QuorvexUtilities::ServerLink::testing::FakeBackendClient;
 using QuorvexUtilities::ServerLink::testing::FakeBackendState;
+using QuorvexUtilities::ServerLink::testing::LogLine;
 
 inline constexpr const char* LOCAL = "L";
 inline constexpr float FRAME = 0.05f;
-
-struct LogLine {
-    engine::LogType type;
-    std::string text;
-};
 
 inline RoomPlayer roomPlayer(const std::string& id, float balance = 5000) {
     RoomPlayer p;
@@ -64,27 +56,19 @@ bool shown(const Element* element) {
     return element && element->node().activeInHierarchy();
 }
 
-class TableFixture : public ::testing::Test {
+class TableFixture : public QuorvexUtilities::ServerLink::testing::FakeLinkFixture {
 protected:
-    std::vector<LogLine> logs;
-    engine::headless::TestEngine t;
-    engine::Engine& e = t.engine();
-    std::shared_ptr<FakeBackendState> backend = std::make_shared<FakeBackendState>();
-    NetworkManager* network = nullptr;
+    TableFixture() : FakeLinkFixture(FRAME) {}
+
     engine::Scene* scene = nullptr;
     GameScene game;
 
     // Everything but the table scene: run before seating.
     void SetUp() override {
-        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
-            logs.push_back({type, m});
-        });
-        e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
-        network = &QuorvexUtilities::ServerLink::testing::addFakeNetworkManager(
-            e.activeScene().createRoot("NetworkManager"), backend);
+        FakeLinkFixture::SetUp();
         e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
             QuorvexUtilities::Localization::LocalizationSettings{
-                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", "rtl.ttf", "ltr.ttf",
+                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", {.LTRFont = "ltr.ttf", .RTLFont = "rtl.ttf"},
                 {ZEMBRIK_TEST_ASSETS_DIR "/localization/english.json",
                  ZEMBRIK_TEST_ASSETS_DIR "/localization/arabic.json"}});
         e.runFrame(FRAME);
@@ -96,20 +80,18 @@ protected:
         proxies().userProxy.user = user;
     }
 
-    void TearDown() override { e.log().messageReceived.unsubscribe(this); }
-
     QuorvexUtilities::ServerLink::ProxyManager& proxies() { return network->proxyManager; }
     engine::headless::HeadlessAudio& audio() { return dynamic_cast<engine::headless::HeadlessAudio&>(e.audio()); }
 
     // Builds and binds the table scene with `seated` as the room's players (in the room's
     // order), then runs the first frame, in which the table seats them.
-    void openTable(const std::vector<std::string>& seated, TableTimings timings = {}) {
+    void openTable(const std::vector<std::string>& seated, TableSettings settings = {}) {
         proxies().roomProxy.players() = roomPlayers(seated);
         scene = &e.createScene("Game");
         buildTableTree(*scene);
         TableAssets assets;
         assets.clips = {"deal.wav", "bet.wav", "fold.wav", "challenge.wav", "offer.wav", "accept_offer.wav", "win.wav"};
-        game = bindGameScene(*scene, assets, timings);
+        game = bindGameScene(*scene, assets, settings);
         e.runFrame(FRAME);
     }
 
@@ -122,23 +104,19 @@ protected:
         return *s;
     }
 
-    // Delivers a notification as the socket's thread would and runs the frame that handles it.
-    void notify(const std::string& subject, const std::string& content) {
-        backend->socket->push(subject, content);
-        e.runFrame(FRAME);
-    }
     void step(double seconds) { e.runFor(seconds, FRAME); }
+    // `master` is the round's master and its offer of `amount` has landed on the centre display.
+    void offerOnTable(const std::string& master, int amount) {
+        gm().setMaster(master);
+        gm().proccessPlayerAction(master, "answer-slave", amount);
+        step(1.0);
+    }
 
     [[nodiscard]] std::vector<std::string> rpcs(const std::string& id) const {
         std::vector<std::string> payloads;
         for (const auto& r : backend->rpcs)
             if (r.id == id) payloads.push_back(r.payload);
         return payloads;
-    }
-    [[nodiscard]] bool logged(engine::LogType type, const std::string& text) const {
-        for (const auto& l : logs)
-            if (l.type == type && l.text == text) return true;
-        return false;
     }
     // The clips started, in order.
     [[nodiscard]] std::vector<std::string> played() {

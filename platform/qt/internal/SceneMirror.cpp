@@ -299,117 +299,171 @@ std::pair<engine::Component*, engine::Node*> SceneMirror::clickTarget(engine::No
     return {nullptr, nullptr};
 }
 
-void SceneMirror::syncElement(engine::Node& node, Element& e) {
-    const auto targetSelf = [&] {
-        if (!e.bridge->targets(e.component)) e.bridge->setTarget(e.component, e.alive, itemFor(node));
-    };
-    const auto targetNearest = [&] {
-        auto [target, targetNode] = clickTarget(node);
-        if (e.bridge->targets(target)) return;
-        if (target) e.bridge->setTarget(target, aliveProbe(*target), itemFor(*targetNode));
-        else e.bridge->setTarget(nullptr, {}, nullptr);
-    };
+// One row per property a delegate shows: its name in QML, how it is read from the element, and
+// how it is handed over. A row's place in its list is its slot in Element::last, so a new property
+// goes at the end of its list.
+struct SceneMirror::Reading {
+    engine::Node& node;
+    Element& element;
+    SceneMirror& mirror;
+};
 
-    switch (e.kind) {
-    case ElementKind::Text: {
-        auto& t = static_cast<engine::Text&>(*e.component);
-        put(e, 0, "value", QString::fromStdString(t.text));
-        put(e, 1, "color", toQColor(t.color));
-        put(e, 2, "pixelSize", t.fontSize > 0 ? t.fontSize : defaultFontSize);
-        put(e, 3, "bold", t.bold);
-        put(e, 4, "align", qtAlign(t.align));
-        put(e, 5, "rtl", t.rightToLeft);
-        if (t.font != e.font || e.last.size() <= 6) {
-            e.font = t.font;
-            put(e, 6, "family", assets_.fontFamily(t.font, node.path()));
+struct SceneMirror::Property {
+    enum class Push {
+        Changed,   // when it differs from what was last handed over
+        Delegate,  // when it differs from the delegate's own value: input changes that between frames
+    };
+    const char* name;
+    std::function<QVariant(const Reading&)> read;
+    Push push = Push::Changed;
+};
+
+namespace {
+
+// A row reader that sees only the element itself.
+template <typename T, typename F>
+auto of(F read) {
+    return [read](const auto& in) { return QVariant(read(static_cast<const T&>(*in.element.component))); };
+}
+
+}  // namespace
+
+const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind kind) {
+    using Push = Property::Push;
+    using engine::Text;
+    // The family is looked up again only when the font changes.
+    const auto family = [](const Reading& in) {
+        const auto& t = static_cast<const Text&>(*in.element.component);
+        if (!in.element.family.isValid() || t.font != in.element.font) {
+            in.element.font = t.font;
+            in.element.family = in.mirror.assets_.fontFamily(t.font, in.node.path());
         }
-        put(e, 7, "raycast", t.raycastTarget);
-        targetNearest();
-        break;
+        return in.element.family;
+    };
+    static const std::vector<Property> text{
+        {"value", of<Text>([](const Text& t) { return QString::fromStdString(t.text); })},
+        {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
+        {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
+        {"bold", of<Text>([](const Text& t) { return t.bold; })},
+        {"align", of<Text>([](const Text& t) { return qtAlign(t.align); })},
+        {"rtl", of<Text>([](const Text& t) { return t.rightToLeft; })},
+        {"family", family},
+        {"raycast", of<Text>([](const Text& t) { return t.raycastTarget; })},
+    };
+    static const std::vector<Property> image{
+        {"raycast", of<engine::Image>([](const engine::Image& i) { return i.raycastTarget; })},
+        {"missing", [](const Reading& in) { return QVariant(in.element.missing); }},
+    };
+    static const std::vector<Property> rawImage{
+        {"raycast", of<engine::RawImage>([](const engine::RawImage& r) { return r.raycastTarget; })},
+    };
+    static const std::vector<Property> button{
+        {"interactable", of<engine::Button>([](const engine::Button& b) { return b.interactable; })},
+    };
+    static const std::vector<Property> toggle{
+        {"isOn", of<engine::Toggle>([](const engine::Toggle& t) { return t.isOn(); })},
+        {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable; })},
+    };
+    using engine::Slider;
+    // The bounds go before the value, which the delegate clamps to them.
+    static const std::vector<Property> slider{
+        {"from", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.minValue()); })},
+        {"to", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.maxValue()); })},
+        {"whole", of<Slider>([](const Slider& s) { return s.wholeNumbers; })},
+        {"upright", of<Slider>([](const Slider& s) { return s.vertical; })},
+        {"interactable", of<Slider>([](const Slider& s) { return s.interactable; })},
+        {"value", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.value()); }), Push::Delegate},
+    };
+    using engine::InputField;
+    static const std::vector<Property> input{
+        {"placeholder", of<InputField>([](const InputField& f) { return QString::fromStdString(f.placeholder); })},
+        {"interactable", of<InputField>([](const InputField& f) { return f.interactable; })},
+        {"text", of<InputField>([](const InputField& f) { return QString::fromStdString(f.text); }), Push::Delegate},
+    };
+    switch (kind) {
+    case ElementKind::Text: return text;
+    case ElementKind::Image: return image;
+    case ElementKind::RawImage: return rawImage;
+    case ElementKind::Button: return button;
+    case ElementKind::Toggle: return toggle;
+    case ElementKind::Slider: return slider;
+    case ElementKind::Input: return input;
     }
-    case ElementKind::Image: {
-        auto& i = static_cast<engine::Image&>(*e.component);
-        auto* sprite = qobject_cast<SpriteItem*>(e.item);
-        const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
-                         std::max(1, static_cast<int>(std::lround(node.size.y))));
-        if (i.sprite != e.sprite || size != e.spriteSize) {
-            e.sprite = i.sprite;
-            e.spriteSize = size;
-            const QImage picture = i.sprite.empty() ? QImage() : assets_.image(i.sprite, size, node.path());
-            e.missing = !i.sprite.empty() && picture.isNull();
-            sprite->setImage(picture, e.missing);
+    return button;
+}
+
+void SceneMirror::syncElement(engine::Node& node, Element& e) {
+    // The pictures first: an image's "missing" comes from loading its sprite.
+    if (e.kind == ElementKind::Image) syncSprite(node, e);
+    if (e.kind == ElementKind::RawImage) syncTexture(node, e);
+
+    const auto& properties = propertiesOf(e.kind);
+    const Reading in{node, e, *this};
+    for (std::size_t slot = 0; slot < properties.size(); ++slot) {
+        const Property& p = properties[slot];
+        const QVariant value = p.read(in);
+        if (p.push == Property::Push::Changed) {
+            put(e, slot, p.name, value);
+        } else {
+            QVariant shown = e.item->property(p.name);
+            if (shown.metaType() != value.metaType()) shown.convert(value.metaType());
+            if (shown != value) e.item->setProperty(p.name, value);
         }
-        sprite->setColor(toQColor(i.color));
-        sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod));
-        sprite->setPreserveAspect(i.preserveAspect);
-        put(e, 0, "raycast", i.raycastTarget);
-        put(e, 1, "missing", e.missing);
-        targetNearest();
-        break;
     }
-    case ElementKind::RawImage: {
-        auto& r = static_cast<engine::RawImage&>(*e.component);
-        auto* sprite = qobject_cast<SpriteItem*>(e.item);
-        if (r.texture != e.texture) {
-            e.texture = r.texture;
-            QImage picture;
-            bool broken = false;
-            if (const auto* tex = r.texture.get()) {
-                const auto expected = static_cast<std::size_t>(std::max(0, tex->width)) * static_cast<std::size_t>(std::max(0, tex->height)) * 4;
-                if (tex->width <= 0 || tex->height <= 0 || tex->rgba.size() != expected) {
-                    broken = true;
-                    assets_.reportOnce("texture:" + node.path(), "Raw image of node '" + node.path() + "' holds " +
-                                                                     std::to_string(tex->rgba.size()) + " bytes for " +
-                                                                     std::to_string(tex->width) + "x" + std::to_string(tex->height) +
-                                                                     " pixels: showing a placeholder");
-                } else {
-                    picture = QImage(tex->rgba.data(), tex->width, tex->height, tex->width * 4, QImage::Format_RGBA8888).copy();
-                }
+
+    const bool control = e.kind == ElementKind::Button || e.kind == ElementKind::Toggle ||
+                         e.kind == ElementKind::Slider || e.kind == ElementKind::Input;
+    if (control) {
+        if (!e.bridge->targets(e.component)) e.bridge->setTarget(e.component, e.alive, itemFor(node));
+        return;
+    }
+    // A picture or a label acts on the nearest button or switch at or above it.
+    auto [target, targetNode] = clickTarget(node);
+    if (e.bridge->targets(target)) return;
+    if (target) e.bridge->setTarget(target, aliveProbe(*target), itemFor(*targetNode));
+    else e.bridge->setTarget(nullptr, {}, nullptr);
+}
+
+void SceneMirror::syncSprite(engine::Node& node, Element& e) {
+    auto& i = static_cast<engine::Image&>(*e.component);
+    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
+                     std::max(1, static_cast<int>(std::lround(node.size.y))));
+    if (i.sprite != e.sprite || size != e.spriteSize) {
+        e.sprite = i.sprite;
+        e.spriteSize = size;
+        const QImage picture = i.sprite.empty() ? QImage() : assets_.image(i.sprite, size, node.path());
+        e.missing = !i.sprite.empty() && picture.isNull();
+        sprite->setImage(picture, e.missing);
+    }
+    sprite->setColor(toQColor(i.color));
+    sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod));
+    sprite->setPreserveAspect(i.preserveAspect);
+}
+
+void SceneMirror::syncTexture(engine::Node& node, Element& e) {
+    auto& r = static_cast<engine::RawImage&>(*e.component);
+    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    if (r.texture != e.texture) {
+        e.texture = r.texture;
+        QImage picture;
+        bool broken = false;
+        if (const auto* tex = r.texture.get()) {
+            const auto expected = static_cast<std::size_t>(std::max(0, tex->width)) * static_cast<std::size_t>(std::max(0, tex->height)) * 4;
+            if (tex->width <= 0 || tex->height <= 0 || tex->rgba.size() != expected) {
+                broken = true;
+                assets_.reportOnce("texture:" + node.path(), "Raw image of node '" + node.path() + "' holds " +
+                                                                 std::to_string(tex->rgba.size()) + " bytes for " +
+                                                                 std::to_string(tex->width) + "x" + std::to_string(tex->height) +
+                                                                 " pixels: showing a placeholder");
+            } else {
+                picture = QImage(tex->rgba.data(), tex->width, tex->height, tex->width * 4, QImage::Format_RGBA8888).copy();
             }
-            sprite->setImage(picture, broken);
         }
-        // A raw image without a texture shows nothing, not a white box (also before its first one).
-        sprite->setColor(r.texture ? QColor(Qt::white) : QColor(Qt::transparent));
-        put(e, 0, "raycast", r.raycastTarget);
-        targetNearest();
-        break;
+        sprite->setImage(picture, broken);
     }
-    case ElementKind::Button: {
-        auto& b = static_cast<engine::Button&>(*e.component);
-        put(e, 0, "interactable", b.interactable);
-        targetSelf();
-        break;
-    }
-    case ElementKind::Toggle: {
-        auto& t = static_cast<engine::Toggle&>(*e.component);
-        put(e, 0, "isOn", t.isOn());
-        put(e, 1, "interactable", t.interactable);
-        targetSelf();
-        break;
-    }
-    case ElementKind::Slider: {
-        auto& s = static_cast<engine::Slider&>(*e.component);
-        put(e, 0, "from", static_cast<qreal>(s.minValue()));
-        put(e, 1, "to", static_cast<qreal>(s.maxValue()));
-        put(e, 2, "whole", s.wholeNumbers);
-        put(e, 3, "upright", s.vertical);
-        put(e, 4, "interactable", s.interactable);
-        // Against the delegate's own value: a drag moves it between frames.
-        if (e.item->property("value").toDouble() != static_cast<qreal>(s.value()))
-            e.item->setProperty("value", static_cast<qreal>(s.value()));
-        targetSelf();
-        break;
-    }
-    case ElementKind::Input: {
-        auto& f = static_cast<engine::InputField&>(*e.component);
-        put(e, 0, "placeholder", QString::fromStdString(f.placeholder));
-        put(e, 1, "interactable", f.interactable);
-        const QString text = QString::fromStdString(f.text);
-        if (e.item->property("text").toString() != text) e.item->setProperty("text", text);
-        targetSelf();
-        break;
-    }
-    }
+    // A raw image without a texture shows nothing, not a white box (also before its first one).
+    sprite->setColor(r.texture ? QColor(Qt::white) : QColor(Qt::transparent));
 }
 
 }  // namespace platform::qt

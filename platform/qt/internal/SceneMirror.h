@@ -88,6 +88,7 @@ private:
         std::shared_ptr<const engine::Texture> texture;
         std::string sprite;
         std::string font;
+        QVariant family;                  // the font's family, once looked up
         QSize spriteSize;
         bool missing = false;
     };
@@ -100,7 +101,12 @@ private:
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z);
     void syncElements(engine::Node& node, Entry& entry);
     void rebuildElements(engine::Node& node, Entry& entry);
+    struct Reading;
+    struct Property;
+    static const std::vector<Property>& propertiesOf(ElementKind kind);
     void syncElement(engine::Node& node, Element& element);
+    void syncSprite(engine::Node& node, Element& element);
+    void syncTexture(engine::Node& node, Element& element);
     Element makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem);
     void put(Element& element, std::size_t slot, const char* name, const QVariant& value);
     void dispose(Element& element);
