@@ -81,9 +81,9 @@ void MainMenuManager::start() {
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
     reconnectToRoom();
-    if (settings_.joinOnStart && *settings_.joinOnStart) {
-        const std::string code = **settings_.joinOnStart;
-        settings_.joinOnStart->reset();
+    if (joinOnStart && *joinOnStart) {
+        const std::string code = **joinOnStart;
+        joinOnStart->reset();
         joinRoomWithCode(code);
     }
 }

@@ -36,8 +36,6 @@ class MainMenuManager : public engine::Component {
 public:
     struct Settings {
         std::string gameScene = "Game";
-        // A table code to join once the menu is up (the app's --join); taken by the first menu.
-        std::shared_ptr<std::optional<std::string>> joinOnStart;
     };
     explicit MainMenuManager(Settings settings) : settings_(std::move(settings)) {}
 
@@ -53,6 +51,8 @@ public:
     engine::Node* logsPanel = nullptr;   // the log viewer; none yet
     engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
+    // A table code to join once the menu is up (the app's --join); taken by the first menu.
+    std::shared_ptr<std::optional<std::string>> joinOnStart;
 
     // Raised with the day of a daily reward that is ready; the daily reward panel's place.
     engine::Event<int> onDailyRewardDue;

@@ -74,7 +74,8 @@ LanguagePanel& wireLanguage(engine::Node& node) {
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
                                    std::shared_ptr<std::optional<std::string>> joinCode) {
     engine::Node& root = *scene.find("MainMenu");
-    auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game, std::move(joinCode)});
+    auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
+    menu.joinOnStart = std::move(joinCode);
     menu.mainMenuHUD = &wireHeader(root.child("Header"));
     menu.enterCodePanel = &root.child("EnterCodePanel").add<EnterCodePanel>();
     menu.enterCodePanel->input = &root.child("EnterCodePanel/Input").require<engine::InputField>();

@@ -98,6 +98,20 @@ void enterTable(engine::Engine& e, FakeBackendState& backend) {
 
 struct ArabicScenesTest : ScenesTest {
     ArabicScenesTest() : ScenesTest("Arabic") {}
+
+    // The label at `path` reads `text`, right to left, and no shown label of the scene is left
+    // with its "@id".
+    void expectArabic(const std::string& sceneName, const std::string& path, const std::string& text) {
+        engine::Scene* scene = e.findScene(sceneName);
+        ASSERT_NE(scene, nullptr) << sceneName;
+        auto& label = scene->find(path)->require<engine::Text>();
+        EXPECT_EQ(label.text, text);
+        EXPECT_TRUE(label.rightToLeft);
+        std::vector<std::string> left;
+        for (const auto& root : scene->roots()) unlocalized(*root, left);
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
 };
 
 TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized) {
@@ -105,15 +119,7 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     backend.autoConnect = false;
     app::registerScenes(e, context);
     enterTable(e, backend);
-    engine::Scene* game = e.findScene("Game");
-    ASSERT_NE(game, nullptr);
-    auto& addBot = game->find("Game/HUD/AddBotButton")->require<engine::Text>();
-    EXPECT_EQ(addBot.text, "+ روبوت");
-    EXPECT_TRUE(addBot.rightToLeft);
-    std::vector<std::string> left;
-    for (const auto& root : game->roots()) unlocalized(*root, left);
-    EXPECT_TRUE(left.empty()) << left.front();
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    expectArabic("Game", "Game/HUD/AddBotButton", "+ روبوت");
 }
 
 TEST_F(ScenesTest, BootConnectsANewcomerSignsInAsAGuestAndTheMenuFindsAPublicTable) {
@@ -163,17 +169,11 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
     enterMenu(e, backend);
     engine::Scene* menu = e.findScene("MainMenu");
     ASSERT_NE(menu, nullptr);
-    auto& code = menu->find("MainMenu/Tables/CodeButton/Label")->require<engine::Text>();
-    EXPECT_EQ(code.text, "انضم برمز");
-    EXPECT_TRUE(code.rightToLeft);
     // Every panel open at once, so that every label is shown.
     for (const char* panel : {"EnterCodePanel", "NotificationPanel", "ProfilePanel", "GenderPanel", "LanguagePanel"})
         menu->find(std::string("MainMenu/") + panel)->setActive(true);
     e.runFrame(0.02f);
-    std::vector<std::string> left;
-    for (const auto& root : menu->roots()) unlocalized(*root, left);
-    EXPECT_TRUE(left.empty()) << left.front();
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    expectArabic("MainMenu", "MainMenu/Tables/CodeButton/Label", "انضم برمز");
 }
 
 }  // namespace
