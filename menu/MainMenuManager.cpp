@@ -80,7 +80,9 @@ void MainMenuManager::start() {
     proxies.userProxy.requestUserProfile();
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
-    reconnectToRoom();
+    // A menu that comes up before the first profile resumes with that profile instead.
+    if (proxies.userProxy.user) reconnectToRoom();
+    else resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
         joinOnStart->reset();
@@ -160,6 +162,10 @@ void MainMenuManager::sendDesignEvent(const char* name) {
 }
 
 void MainMenuManager::onUserReceived(const User& user) {
+    if (resumeWithProfile_) {
+        resumeWithProfile_ = false;
+        reconnectToRoom();
+    }
     if (user.DailyReward.ready) onDailyRewardDue.raise(user.DailyReward.day);
     if (mainMenuHUD) {
         mainMenuHUD->updateInfoProfile(user.XpToNext != 0 ? user.Xp / user.XpToNext : 0, user.Level);

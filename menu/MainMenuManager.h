@@ -94,4 +94,5 @@ private:
     Settings settings_;
     bool subscribed_ = false;
     bool leaving_ = false;
+    bool resumeWithProfile_ = false;
 };
