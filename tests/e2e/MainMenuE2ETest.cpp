@@ -41,7 +41,6 @@ TEST_F(MainMenuE2E, AGuestReachesTheMenuAndTheNextStartGoesStraightToIt) {
         MenuApp app(installation.path(), context);
         ASSERT_TRUE(app.signInAsGuest());
         EXPECT_FALSE(MyUtilities::isFirstEntry(app.engine().preferences()));
-        ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
         const auto& id = app.node("MainMenu", "MainMenu/Header/UserIDText").require<engine::Text>();
         ASSERT_TRUE(app.runUntil([&] { return id.text == "ID: \u2068" + app.userId() + "\u2069"; })) << id.text;
         EXPECT_NE(app.node("MainMenu", "MainMenu/Header/CoinsText").require<engine::Text>().text, "");
@@ -90,7 +89,6 @@ TEST_P(WaysToATable, EndAtTheTable) {
     OtherPlayer other(server, "other-device-0001");
     MenuApp app(installation.path(), context);
     ASSERT_TRUE(app.signInAsGuest());
-    ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
     GetParam().take(app, other);
     EXPECT_TRUE(seated(app)) << "no table after " << GetParam().name << "; message: " << app.message();
     EXPECT_EQ(app.message(), "");
@@ -175,7 +173,6 @@ TEST_P(Refusals, SayWhyAndLeaveTheMenuWorking) {
     OtherPlayer other(server, "other-device-0002");
     MenuApp app(installation.path(), context);
     ASSERT_TRUE(app.signInAsGuest());
-    ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
     const std::string code = GetParam().attempt(app, other);
     ASSERT_TRUE(app.runUntil([&] { return !app.message().empty(); })) << "no message";
     std::string expected = GetParam().message;

@@ -75,7 +75,10 @@ bool MenuApp::signInAsGuest() {
     engine_.loadScene(app::kBootScene);
     if (!runUntilIn("Onboarding")) return false;
     click("Onboarding", "Onboarding/GuestButton");
-    return runUntilIn("MainMenu");
+    if (!runUntilIn("MainMenu")) return false;
+    const bool known = runUntil([this] { return !userId().empty(); });
+    EXPECT_TRUE(known) << "the profile never came";
+    return known;
 }
 
 std::string MenuApp::message() {

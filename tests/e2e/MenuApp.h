@@ -41,7 +41,7 @@ public:
     engine::Node& node(const std::string& scene, const std::string& path);
     // Presses the Button at `path`; false (with a test failure) when it cannot be pressed.
     bool click(const std::string& scene, const std::string& path);
-    // Boot, onboarding, the guest's button: true once the main menu is up.
+    // Boot, onboarding, the guest's button: true once the main menu is up with the profile.
     bool signInAsGuest();
     // The text the menu's message shows; empty while it is hidden.
     std::string message();
