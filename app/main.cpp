@@ -10,7 +10,6 @@
 #include "engine/Engine.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
-#include "platform/net/WebClient.h"
 #include "platform/qt/Services.h"
 
 #include <cstdlib>
@@ -110,7 +109,6 @@ int main(int argc, char** argv) {
     }
     platform::qt::Application application(argc, argv);
     engine::Engine engine(*device);
-    engine.setWeb(QuorvexUtilities::ServerLink::makeWebClient([&engine] { engine.wake(); }));
     engine.log().messageReceived.subscribe(&engine, [verbose = options.verbose](const std::string& message,
                                                                               const std::string& trace,
                                                                               engine::LogType type) {

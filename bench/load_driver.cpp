@@ -13,6 +13,7 @@
 #include "bench/load/Latency.h"
 #include "bench/load/LoadPlayer.h"
 #include "server/testing/ServerProcess.h"
+#include "server/testing/ScratchFolder.h"
 
 #include <sys/resource.h>
 
@@ -117,26 +118,6 @@ void raiseDescriptorLimit(int clients) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::perror("load_driver: setrlimit");
 }
 
-// A fresh temp folder for the started server's database, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zembrik-load-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Counts the players that have sat down (or given up) and lets them all start together.
 class StartLine {
 public:
@@ -176,14 +157,14 @@ int main(int argc, char** argv) {
     const Settings settings = *parsed;
     raiseDescriptorLimit(settings.clients);
 
-    std::optional<ScratchFolder> scratch;
+    std::optional<zembrik::testing::ScratchFolder> scratch;
     std::optional<ServerProcess> child;
     std::uint16_t port = settings.port;
     int serverPid = settings.serverPid;
     if (port == 0) {
         try {
             const std::string scale = std::to_string(settings.timeScale);
-            scratch.emplace();
+            scratch.emplace("zembrik-load");
             ServerProcess::Options start;
             start.database = scratch->path() / "load.db";
             start.extraOptions = {"--time-scale", scale};

@@ -50,11 +50,11 @@ public:
     Log& log() { return log_; }
     Preferences& preferences() { return preferences_; }
     [[nodiscard]] const DeviceInfo& device() const { return device_; }
+    // The web, sound and the system's services: headless ones (see engine/headless/; a web that
+    // reaches nothing) until the front end sets its own. Voices and requests made before a change
+    // keep the service that made them.
     WebClient& web();
-    // Requests made before a change go on with the client that took them.
     void setWeb(std::shared_ptr<WebClient> web);
-    // Sound and the system's services: headless ones (see engine/headless/) until the front end
-    // sets its own. Voices made before a change keep the system that made them.
     AudioSystem& audio() { return *audio_; }
     void setAudio(std::shared_ptr<AudioSystem> audio);
     SystemServices& systemServices() { return *systemServices_; }

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include "Audio.h"
+#include "FileText.h"
 #include "Scene.h"
 #include "Ui.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -334,12 +334,11 @@ LayoutInfo loadLayoutText(Scene& scene, std::string_view text, const std::string
 }
 
 LayoutInfo loadLayout(Scene& scene, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LayoutError(file.string() + ": cannot open the layout file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw LayoutError(file.string() + ": cannot read the layout file");
-    return loadLayoutText(scene, text.str(), file.string());
+    std::string text;
+    const FileRead read = readFileText(file, text);
+    if (read == FileRead::CannotOpen) throw LayoutError(file.string() + ": cannot open the layout file");
+    if (read == FileRead::CannotRead) throw LayoutError(file.string() + ": cannot read the layout file");
+    return loadLayoutText(scene, text, file.string());
 }
 
 }  // namespace engine

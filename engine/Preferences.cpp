@@ -1,26 +1,23 @@
 #include "Preferences.h"
 
+#include "FileText.h"
 #include "Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
 namespace engine {
 
 Preferences::Preferences(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(&log) {
-    std::ifstream in(file_);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (readFileText(file_, text) == FileRead::CannotOpen) return;
     try {
-        const auto doc = nlohmann::json::parse(text.str());
+        const auto doc = nlohmann::json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
         for (const auto& [key, value] : doc.items()) {
             if (!value.is_number_integer()) throw std::runtime_error("\"" + key + "\" is not an integer");

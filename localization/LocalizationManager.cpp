@@ -1,24 +1,20 @@
 #include "localization/LocalizationManager.h"
 
+#include "engine/FileText.h"
 #include "localization/LanguageDocument.h"
 #include "localization/LocalizationText.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace QuorvexUtilities::Localization {
 
 namespace {
 
 std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
+    std::string text;
+    if (engine::readFileText(file, text) != engine::FileRead::Done) return std::nullopt;
+    return text;
 }
 
 // Splits at every line feed and keeps empty entries, so a trailing line feed yields an empty id.

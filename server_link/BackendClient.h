@@ -9,6 +9,7 @@
 // (no connection, time-out, broken answer) with NetworkError.
 
 #include "engine/AsyncResult.h"
+#include "protocol/records/Notification.h"
 
 #include <chrono>
 #include <functional>
@@ -41,16 +42,6 @@ public:
 class NetworkError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-struct Notification {
-    std::string id;
-    std::string subject;
-    std::string content;   // JSON text
-    int code = 0;
-    std::string senderId;
-    std::string createTime;
-    bool persistent = false;
 };
 
 struct RpcAnswer {

@@ -1,4 +1,4 @@
-// The boot scene: the services that live for the whole run, made once, then the way in.
+// The boot scene: the services that live for the whole run, made once, then the splash.
 
 #include "Scenes.h"
 
@@ -7,7 +7,6 @@
 #include "diagnostics/LogManager.h"
 #include "engine/Engine.h"
 #include "localization/LocalizationManager.h"
-#include "menu/MyUtilities.h"
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
 #include "startup/signin/SocialAuthManager.h"
@@ -17,40 +16,22 @@ namespace app {
 
 namespace {
 
-// Until the splash screen hands over: connect, fetch the profile, then sign-in for a first-time
-// player and the main menu for everyone else.
 class Boot : public engine::Component {
 public:
-    Boot(std::string onBoarding, std::string mainMenu, double patience)
-        : onBoarding_(std::move(onBoarding)), mainMenu_(std::move(mainMenu)), patience_(patience) {}
+    explicit Boot(std::string next) : next_(std::move(next)) {}
 
 protected:
-    void start() override { startRoutine(wayIn()); }
+    void start() override { engine().loadScene(next_); }
 
 private:
-    engine::Routine wayIn() {
-        // The services come up in this frame; the way in begins in the next, as a scene of its
-        // own would (and a test can hand NetworkManager its client in between).
-        co_await engine::nextFrame();
-        NetworkManager& network = *NetworkManager::Instance;
-        if (!network.isConnected()) network.connect();
-        const double until = engine().time() + patience_;
-        while (!network.isConnected()) {
-            if (engine().time() > until) {
-                engine().log().error("Cannot reach the game server at " + network.serverAddress() + ". Is it running?");
-                co_return;
-            }
-            co_await engine::seconds(0.1);
-        }
-        network.proxyManager.userProxy.requestUserProfile();
-        while (!network.proxyManager.userProxy.user && engine().time() < until) co_await engine::seconds(0.05);
-        engine().loadScene(MyUtilities::isFirstEntry(engine().preferences()) ? onBoarding_ : mainMenu_);
-    }
-
-    std::string onBoarding_;
-    std::string mainMenu_;
-    double patience_;
+    std::string next_;
 };
+
+void configure(NetworkManager& network, const ServerSettings& s, const std::string& disconnectScene) {
+    network.settings = s;
+    network.disconnectSceneName = disconnectScene;
+    network.setBasicInfo();
+}
 
 // This installation's account at the social network's stand-in.
 std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine::Engine& engine,
@@ -58,12 +39,6 @@ std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine
     const std::string& device = engine.device().deviceId;
     return std::make_shared<QuorvexUtilities::Social::StandInSocialNetwork>(
         engine, s.graphUrl, "desktop-" + device, "Player " + device.substr(0, 4));
-}
-
-void configure(NetworkManager& network, const ServerSettings& s, const std::string& disconnectScene) {
-    network.settings = s;
-    network.disconnectSceneName = disconnectScene;
-    network.setBasicInfo();
 }
 
 }  // namespace
@@ -92,8 +67,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
             facebook.sendLogCustomEvent(name);
         };
         root.addChild("SocialAuthManager").add<SocialAuthManager>();
-        scene.createRoot("Boot").add<Boot>(context.settings.scenes.onBoarding, context.settings.scenes.mainMenu,
-                                           context.settings.server.connectTimeout + 1);
+        scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The app's scenes: the boot scene with the long-lived services, sign-in, the main menu and the
-// table.
+// The app's scenes: the boot scene with the long-lived services, the splash, sign-in, the main
+// menu and the table.
 
 #include "app/settings/Settings.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/settings/Checks.h"
 #include "app/settings/SettingsFields.h"
+#include "engine/FileText.h"
 
 #include <toml++/toml.h>
 
@@ -148,12 +149,10 @@ private:
         std::error_code ec;
         if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec))
             throw SettingsError(name_ + ": cannot read the settings file: it is not a regular file");
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw SettingsError(name_ + ": cannot read the settings file");
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) throw SettingsError(name_ + ": cannot read the settings file");
-        return text.str();
+        std::string text;
+        if (engine::readFileText(file_, text) != engine::FileRead::Done)
+            throw SettingsError(name_ + ": cannot read the settings file");
+        return text;
     }
 
     [[noreturn]] void fail(toml::source_index line, const Key& key, const std::string& problem) const {

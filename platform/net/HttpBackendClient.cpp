@@ -1,12 +1,16 @@
 #include "platform/net/HttpBackendClient.h"
 
-#include "platform/net/Encoding.h"
+#include "protocol/encoding/Base64.h"
+#include "protocol/encoding/Percent.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/HttpWire.h"
 #include "platform/net/IoThread.h"
 #include "platform/net/WebSocketRealtimeSocket.h"
 
 namespace QuorvexUtilities::ServerLink {
+
+using QuorvexUtilities::ServerLink::encoding::base64Encode;
+using QuorvexUtilities::ServerLink::encoding::percentEncode;
 
 std::unique_ptr<BackendClient> makeBackendClient(const BackendClientConfig& config, const TransportTimings& timings) {
     return std::make_unique<Transport::HttpBackendClient>(config, timings);

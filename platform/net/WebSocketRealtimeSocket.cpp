@@ -1,11 +1,13 @@
 #include "platform/net/WebSocketRealtimeSocket.h"
 
-#include "platform/net/Encoding.h"
+#include "protocol/encoding/Percent.h"
 #include "platform/net/IoHub.h"
 #include "platform/net/SocketCore.h"
 #include "platform/net/SocketEvents.h"
 
 namespace QuorvexUtilities::ServerLink::Transport {
+
+using QuorvexUtilities::ServerLink::encoding::percentEncode;
 
 namespace {
 template <typename T>

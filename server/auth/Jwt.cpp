@@ -1,6 +1,6 @@
 #include "server/auth/Jwt.h"
 
-#include "server/auth/Base64.h"
+#include "protocol/encoding/Base64.h"
 #include "server/auth/Digest.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +8,9 @@
 #include <stdexcept>
 
 namespace zembrik::server {
+
+using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
+using QuorvexUtilities::ServerLink::encoding::base64UrlEncode;
 
 namespace {
 constexpr std::size_t kMaxTokenSize = 8192;

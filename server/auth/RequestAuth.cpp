@@ -1,11 +1,13 @@
 #include "server/auth/RequestAuth.h"
 
-#include "server/auth/Base64.h"
+#include "protocol/encoding/Base64.h"
 #include "server/auth/Digest.h"
 
 #include <cctype>
 
 namespace zembrik::server {
+
+using QuorvexUtilities::ServerLink::encoding::base64Decode;
 
 namespace {
 // The credentials after "<scheme> ", with the scheme matched without regard to case.

@@ -2,6 +2,7 @@
 // What every game call hands back: whether it was done and what the server must send and record.
 // A refused call carries a code and changes nothing.
 
+#include "protocol/records/ErrorCodes.h"
 #include "server/game/GameTypes.h"
 
 #include <string>
@@ -10,13 +11,13 @@
 
 namespace zembrik::server::game {
 
-// gRPC numbering, as the protocol's error bodies use it.
+// The codes a game call may refuse with; each is the protocol's error code.
 enum class Refusal : int {
     None = 0,
-    InvalidArgument = 3,
-    NotFound = 5,
-    FailedPrecondition = 9,
-    Internal = 13,
+    InvalidArgument = QuorvexUtilities::ServerLink::ErrorCode::InvalidArgument,
+    NotFound = QuorvexUtilities::ServerLink::ErrorCode::NotFound,
+    FailedPrecondition = QuorvexUtilities::ServerLink::ErrorCode::FailedPrecondition,
+    Internal = QuorvexUtilities::ServerLink::ErrorCode::Internal,
 };
 
 // One notification for one user: the server wraps it in the socket's envelope.

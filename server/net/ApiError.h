@@ -1,22 +1,14 @@
 #pragma once
-// The protocol's error answer: a non-2xx status with {"error","code","message"}, codes in gRPC
-// numbering.
+// The protocol's error answer: a non-2xx status with {"error","code","message"}.
 
+#include "protocol/records/ErrorCodes.h"
 #include "server/net/Http.h"
 
 #include <string_view>
 
 namespace zembrik::server {
 
-namespace ErrorCode {
-inline constexpr int InvalidArgument = 3;
-inline constexpr int NotFound = 5;
-inline constexpr int AlreadyExists = 6;
-inline constexpr int PermissionDenied = 7;
-inline constexpr int FailedPrecondition = 9;
-inline constexpr int Internal = 13;
-inline constexpr int Unauthenticated = 16;
-}  // namespace ErrorCode
+namespace ErrorCode = QuorvexUtilities::ServerLink::ErrorCode;
 
 // The HTTP status that goes with a code (400, 404, 409, 403, 400, 500, 401).
 int httpStatusFor(int code);

@@ -10,10 +10,6 @@
 
 namespace zembrik::server {
 
-// Percent-decoding of a URL component; '+' reads as a blank in queries. Nothing on a broken
-// escape.
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
-
 class QueryParams {
 public:
     // Nothing when an escape is broken.

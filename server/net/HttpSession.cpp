@@ -1,6 +1,7 @@
 // One HTTP/1.1 connection: reads requests within the limits, hands them to the routes, writes
 // the answers, and hands WebSocket upgrades to their endpoint.
 
+#include "protocol/encoding/Percent.h"
 #include "server/net/ApiError.h"
 #include "server/net/detail/NetImpl.h"
 
@@ -83,7 +84,7 @@ private:
     bool toRequest(const http::request<http::string_body>& request, HttpRequest& out) const {
         const std::string target = text(request.target());
         const auto question = target.find('?');
-        auto path = percentDecode(target.substr(0, question), false);
+        auto path = QuorvexUtilities::ServerLink::encoding::percentDecode(target.substr(0, question), false);
         auto query = QueryParams::parse(question == std::string::npos ? std::string() : target.substr(question + 1));
         if (!path || !query) return false;
         out.method = text(request.method_string());

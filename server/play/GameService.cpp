@@ -22,11 +22,6 @@ namespace {
 
 constexpr double kCountdownRestSeconds = 600;
 
-game::AccountTable usersTable() {
-    // The server's own users table: one home for every balance, created by the schema.
-    return {"users", "id", "balance", false};
-}
-
 game::RewardSettings rewardSettings(double timeScale) {
     game::RewardSettings settings;
     settings.countdownRestMs = std::max<std::int64_t>(1, std::llround(kCountdownRestSeconds * 1000 / timeScale));
@@ -38,7 +33,7 @@ game::RewardSettings rewardSettings(double timeScale) {
 GameService::GameService(ServerContext& context)
     : context_(context),
       clock_(context.options.timeScale),
-      ledger_(context.db.connection(), usersTable()),
+      ledger_(context.db),
       tables_(ledger_,
               {game::GameSettings{}, context.rng.engine()(),
                context.options.testHooks ? game::DealSource([this](game::GameRng& rng) { return deal(rng); })

@@ -8,7 +8,7 @@
 #include "server/game/Deck.h"
 #include "server/game/Outcome.h"
 #include "server/game/Rewards.h"
-#include "server/game/SqliteLedger.h"
+#include "server/store/SqliteLedger.h"
 #include "server/game/Tables.h"
 #include "server/play/CountdownNotices.h"
 #include "server/play/GameClock.h"
@@ -56,7 +56,7 @@ public:
 
     game::Tables& tables() { return tables_; }
     game::Rewards& rewards() { return rewards_; }
-    game::SqliteLedger& ledger() { return ledger_; }
+    SqliteLedger& ledger() { return ledger_; }
     CountdownNotices& countdowns() { return countdowns_; }
     Invitations& invitations() { return invitations_; }
     ServerContext& context() { return context_; }
@@ -72,7 +72,7 @@ private:
 
     ServerContext& context_;
     GameClock clock_;
-    game::SqliteLedger ledger_;
+    SqliteLedger ledger_;
     std::deque<game::Deck> stackedDecks_;
     game::Tables tables_;
     game::Rewards rewards_;

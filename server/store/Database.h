@@ -101,9 +101,6 @@ public:
     };
 
     [[nodiscard]] bool inTransaction() const;
-    // The connection itself, for a part that keeps its own prepared statements on it (the game's
-    // ledger), so that every write shares one connection and nests in its transactions.
-    [[nodiscard]] sqlite3* connection() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;

@@ -86,6 +86,23 @@ CREATE TABLE reports (
 );
 CREATE INDEX reports_by_pair ON reports(reporter_id, reported_id, created_at);
 )sql",
+    // 3: the game's stakes on tables and each user's reward clocks. Before they were migrations
+    // the ledger created them itself, so a version-2 file may already hold them, with money in.
+    R"sql(
+CREATE TABLE IF NOT EXISTS game_stakes (
+    table_id TEXT NOT NULL,
+    user_id  TEXT NOT NULL,
+    amount   INTEGER NOT NULL CHECK (amount > 0),
+    PRIMARY KEY (table_id, user_id)
+);
+CREATE TABLE IF NOT EXISTS reward_state (
+    user_id            TEXT PRIMARY KEY,
+    countdown_claims   INTEGER NOT NULL,
+    countdown_ready_at INTEGER NOT NULL,
+    daily_day          INTEGER NOT NULL,
+    daily_last_day     INTEGER NOT NULL
+);
+)sql",
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 // HTTP calls block the calling thread (one connection per call). The socket runs on a thread of
 // its own; everything it receives is queued until a wait takes it. Any thread may call.
 
+#include "protocol/records/Notification.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -34,15 +36,7 @@ struct RawRequest {
     std::string body;
 };
 
-struct ReceivedNotification {
-    std::string id;
-    std::string subject;
-    std::string content;
-    int code = 0;
-    std::string senderId;
-    std::string createTime;
-    bool persistent = false;
-};
+using ReceivedNotification = QuorvexUtilities::ServerLink::Notification;
 
 // A socket envelope other than notifications: the answer to an RPC or a ping, or an error.
 struct SocketAnswer {

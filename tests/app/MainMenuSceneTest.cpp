@@ -20,7 +20,7 @@ struct MainMenuSceneTest : ScenesTest {
         ScenesTest::SetUp();
         backend.autoConnect = false;
         app::registerScenes(e, context);
-        enterMenu(e, backend);
+        enterMenu(t, context, backend);
         menu = e.findScene("MainMenu");
         ASSERT_NE(menu, nullptr);
     }

@@ -5,6 +5,7 @@
 #include "app/scenes/Scenes.h"
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
+#include "menu/MyUtilities.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
 
@@ -67,22 +68,47 @@ inline bool pressed(engine::Engine& e, const std::string& scene, const std::stri
     return loaded && loaded->find(path) && loaded->find(path)->require<engine::Button>().click();
 }
 
-// Boot, the first profile, onboarding as a guest: the main menu is up.
-inline void enterMenu(engine::Engine& e, FakeBackendState& backend) {
+// Boot, then the splash with its endpoints answered (the development server, no update). A
+// returning player has the profile fetched and lands in the main menu; a newcomer in onboarding.
+inline void throughTheSplash(engine::headless::TestEngine& t, const app::SceneContext& context,
+                             FakeBackendState& backend, bool returning) {
+    auto& e = t.engine();
+    t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
+    t.web().answer(context.settings.startup.versionUrl, 200,
+                   R"({"force_update_version":"0.0.0","soft_update_version":"0.0.0"})");
+    if (returning) MyUtilities::setFirstEntry(e.preferences());
     e.loadScene(app::kBootScene);
-    e.runFrame(0.02f);
+    e.runFrame(0.02f);  // boot
+    ASSERT_NE(NetworkManager::Instance, nullptr);
     NetworkManager::Instance->clientFactory = FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    e.runFrame(0.02f);  // the splash asks, and connects
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.splash}));
+    ASSERT_NE(backend.socket, nullptr);
     backend.socket->finishConnect();
-    for (int i = 0; i < 8; ++i) e.runFrame(0.02f);
+    e.runFor(context.settings.startup.loadingTime + 0.1, 0.02f);
+    if (returning) {
+        ASSERT_EQ(rpcIds(backend), std::vector<std::string>{"user_profile"});
+        backend.rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    }
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);  // the next scene is asked for, arrives and starts
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{returning ? context.settings.scenes.mainMenu
+                                                                    : context.settings.scenes.onBoarding}));
+}
+
+// A newcomer through the splash and onboarding as a guest: the main menu is up with a profile.
+inline void enterMenu(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
+    auto& e = t.engine();
+    throughTheSplash(t, context, backend, false);
+    // Onboarding's own profile request; the menu's stay open for the test to answer.
     backend.rpcs.at(0).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    e.runFrame(0.02f);
     EXPECT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
 }
 
-inline void enterTable(engine::Engine& e, FakeBackendState& backend) {
-    enterMenu(e, backend);
+inline void enterTable(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
+    auto& e = t.engine();
+    enterMenu(t, context, backend);
     EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
     backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");

@@ -2,6 +2,7 @@
 
 #include "app/scenes/GameSceneWiring.h"
 #include "engine/Layout.h"
+#include "menu/MainMenuManager.h"
 #include "menu/MyUtilities.h"
 #include "table/GameManager.h"
 
@@ -41,30 +42,20 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
-    enterTable(e, backend);
+    enterTable(t, context, backend);
     expectArabic("Game", "Game/HUD/AddBotButton", "+ روبوت");
 }
 
-TEST_F(ScenesTest, BootConnectsANewcomerSignsInAsAGuestAndTheMenuFindsAPublicTable) {
+TEST_F(ScenesTest, TheSplashHandsANewcomerToOnboardingAndAGuestReachesTheMenuAndAPublicTable) {
     auto backend = std::make_shared<FakeBackendState>();
     backend->autoConnect = false;
     app::registerScenes(e, context);
-    e.loadScene(app::kBootScene);
-    e.runFrame(0.02f);  // boot
-    ASSERT_NE(NetworkManager::Instance, nullptr);
-    NetworkManager::Instance->clientFactory = FakeBackendClient::factory(backend);
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
-    ASSERT_NE(backend->socket, nullptr);
-    EXPECT_TRUE(rpcIds(*backend).empty()) << "nothing is asked before the socket is open";
-    backend->socket->finishConnect();
-    for (int i = 0; i < 8; ++i) e.runFrame(0.02f);
-    ASSERT_EQ(rpcIds(*backend), std::vector<std::string>{"user_profile"});
-    EXPECT_EQ(e.loadedScenes(), std::vector<std::string>{app::kBootScene}) << "the way in waits for the profile";
-    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
-    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.onBoarding})) << (problems.empty() ? "" : problems.front());
-    // Onboarding asks for the profile again; the guest needs no answer to go on.
+    throughTheSplash(t, context, *backend, false);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    // Onboarding asks for the profile; the guest needs no answer to go on.
+    EXPECT_EQ(rpcIds(*backend), std::vector<std::string>{"user_profile"});
     ASSERT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
+    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
     EXPECT_FALSE(MyUtilities::isFirstEntry(e.preferences()));
@@ -89,7 +80,7 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
     FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
-    enterMenu(e, backend);
+    enterMenu(t, context, backend);
     engine::Scene* menu = e.findScene("MainMenu");
     ASSERT_NE(menu, nullptr);
     // Every panel open at once, so that every label is shown.
@@ -97,6 +88,39 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
         menu->find(std::string("MainMenu/") + panel)->setActive(true);
     e.runFrame(0.02f);
     expectArabic("MainMenu", "MainMenu/Tables/CodeButton/Label", "انضم برمز");
+}
+
+TEST_F(ScenesTest, TheSplashHandsAReturningPlayerStraightToTheMenu) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    throughTheSplash(t, context, backend, true);
+    EXPECT_NE(MainMenuManager::Instance, nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The splash's layout has every element the splash binds, and each of its panels speaks the
+// current language.
+TEST_F(ArabicScenesTest, TheSplashAndItsUpdatePanelsAreLocalized) {
+    app::registerScenes(e, context);
+    t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
+    t.web().answer(context.settings.startup.versionUrl, 200,
+                   R"({"force_update_version":"2.0","soft_update_version":"2.0"})");
+    e.loadScene(app::kBootScene);
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    engine::Scene* splash = e.findScene(context.settings.scenes.splash);
+    ASSERT_NE(splash, nullptr) << (problems.empty() ? "" : problems.front());
+    auto& required = *splash->find("Splash/UpdateRequired");
+    EXPECT_TRUE(required.activeSelf());
+    splash->find("Splash/UpdateOffered")->setActive(true);
+    std::vector<std::string> left;
+    for (const auto& root : splash->roots()) unlocalized(*root, left);
+    EXPECT_TRUE(left.empty()) << left.front();
+    auto& server = splash->find("Splash/Server")->require<engine::Text>();
+    EXPECT_EQ(server.text, "الخادم: dev");
+    EXPECT_TRUE(server.rightToLeft);
+    EXPECT_EQ(splash->find("Splash/Version")->require<engine::Text>().text, "v1.0.0");
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 }  // namespace

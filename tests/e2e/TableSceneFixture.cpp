@@ -36,7 +36,7 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
                              const std::function<void()>& wait, const std::function<void()>& midRound) {
     engine.loadScene(app::kBootScene);
-    // The way in of a newcomer: a guest, then the public table of the main menu.
+    // Through the splash, onboarding as a guest, then the public table of the main menu.
     const auto top = [&engine](const char* name) {
         const auto scenes = engine.loadedScenes();
         return !scenes.empty() && scenes.back() == name;

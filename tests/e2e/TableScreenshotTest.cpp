@@ -1,10 +1,8 @@
+#include "OffscreenWindow.h"
 #include "TableSceneFixture.h"
 
-#include "platform/qt/Application.h"
-#include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -22,12 +20,7 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
 
 // The table mid-round in a real (offscreen) window, saved as a build artefact, in each language.
 TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QUICK_BACKEND", "software", 1);
-    int argc = 1;
-    char name[] = "e2e_screenshot_tests";
-    char* argv[] = {name, nullptr};
-    platform::qt::Application application(argc, argv);
+    e2e::OffscreenApplication application;
 
     engine::headless::TempFolder serverFolder;
     zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"});
@@ -39,12 +32,7 @@ TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     platform::qt::installServices(engine, {context.assetRoot, false});
     app::registerScenes(engine, context);
 
-    platform::qt::WindowOptions options;
-    options.assetRoot = context.assetRoot;
-    options.width = 1280;
-    options.height = 720;
-    options.driveFrames = false;
-    platform::qt::GameWindow window(engine, options);
+    platform::qt::GameWindow window(engine, e2e::offscreenWindowOptions(context.assetRoot));
     window.show();
 
     const std::filesystem::path shot = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / GetParam().file;

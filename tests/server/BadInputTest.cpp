@@ -1,7 +1,7 @@
 // Malformed, hostile and oversized requests against a running server: each gets the protocol's
 // error answer, and the server goes on serving the next good call.
 
-#include "server/auth/Base64.h"
+#include "protocol/encoding/Base64.h"
 #include "tests/server/ServerHarness.h"
 #include "tests/server/TestTokens.h"
 
@@ -11,6 +11,8 @@
 #include <functional>
 
 namespace zembrik::server::test {
+
+using QuorvexUtilities::ServerLink::encoding::base64Encode;
 namespace {
 
 using testing::HttpReply;

@@ -2,6 +2,7 @@
 
 #include "server/app/ServerOptions.h"
 #include "server/net/Http.h"
+#include "protocol/encoding/Percent.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {
     EXPECT_EQ(query->get("flag"), "");
     EXPECT_FALSE(query->get("missing"));
     for (const char* broken : {"a=%", "a=%4", "a=%zz", "%g1=b"}) EXPECT_FALSE(QueryParams::parse(broken)) << broken;
-    EXPECT_EQ(percentDecode("a+b", false), "a+b");
+    EXPECT_EQ(QuorvexUtilities::ServerLink::encoding::percentDecode("a+b", false), "a+b");
 }
 
 }  // namespace

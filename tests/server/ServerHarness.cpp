@@ -6,17 +6,6 @@
 
 namespace zembrik::server::test {
 
-TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zembrik-server-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder");
-    path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) {
     database_ = folder_.path() / "server.db";
     ServerOptions options;

@@ -5,6 +5,7 @@
 #include "server/app/Server.h"
 #include "server/app/ServerContext.h"
 #include "server/testing/ProtocolClient.h"
+#include "server/testing/ScratchFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -21,16 +22,9 @@ namespace zembrik::server::test {
 
 using testing::ProtocolClient;
 
-class TempDirectory {
+class TempDirectory : public testing::ScratchFolder {
 public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempDirectory() : ScratchFolder("zembrik-server-test") {}
 };
 
 class ServerHarness {

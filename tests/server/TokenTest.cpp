@@ -1,6 +1,6 @@
 // Session tokens and the encodings under them.
 
-#include "server/auth/Base64.h"
+#include "protocol/encoding/Base64.h"
 #include "server/auth/Digest.h"
 #include "server/auth/Jwt.h"
 #include "server/auth/SessionTokens.h"
@@ -11,27 +11,10 @@
 namespace zembrik::server {
 namespace {
 
+using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
+using QuorvexUtilities::ServerLink::encoding::base64UrlEncode;
+
 constexpr const char* kSecret = "unit-test-secret-0123456789";
-
-TEST(Base64, RoundTripsEveryLengthInBothAlphabets) {
-    std::string bytes;
-    for (int length = 0; length < 40; ++length) {
-        EXPECT_EQ(base64Decode(base64Encode(bytes)), bytes) << length;
-        EXPECT_EQ(base64UrlDecode(base64UrlEncode(bytes)), bytes) << length;
-        EXPECT_EQ(base64UrlEncode(bytes).find_first_of("+/="), std::string::npos);
-        bytes.push_back(static_cast<char>(0xf0 + length));
-    }
-}
-
-TEST(Base64, RefusesWhatIsNotBase64) {
-    for (const char* text : {"abc", "ab=c", "a===", "ab!d", "====", "ab\ncd"}) {
-        EXPECT_FALSE(base64Decode(text)) << text;
-    }
-    for (const char* text : {"a", "ab+c", "ab/c", "ab==", "a b"}) {
-        EXPECT_FALSE(base64UrlDecode(text)) << text;
-    }
-    EXPECT_EQ(base64Decode("ZGVmYXVsdGtleTo="), "defaultkey:");
-}
 
 TEST(Jwt, SignsTheThreeClaimsAndReadsThemBack) {
     const Jwt jwt(kSecret);

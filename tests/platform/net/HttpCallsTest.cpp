@@ -55,7 +55,7 @@ TEST_F(HttpCalls, DeviceAuthenticationSendsTheProtocolsRequestAndReadsTheSession
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "POST");
         EXPECT_EQ(requests[0].target, c.target);
-        EXPECT_EQ(requests[0].header("authorization"), "Basic " + Transport::base64Encode(std::string(kServerKey) + ":"));
+        EXPECT_EQ(requests[0].header("authorization"), "Basic " + QuorvexUtilities::ServerLink::encoding::base64Encode(std::string(kServerKey) + ":"));
         EXPECT_EQ(json::parse(requests[0].body), (json{{"id", "device-0123456789"}}));
         EXPECT_EQ(requests[0].header("host"), "127.0.0.1:" + std::to_string(backend.port()));
     }
@@ -63,7 +63,7 @@ TEST_F(HttpCalls, DeviceAuthenticationSendsTheProtocolsRequestAndReadsTheSession
 
 TEST_F(HttpCalls, BasicAuthorizationIsTheServerKeyWithAColon) {
     // Spelled out once, so that the encoder is not checked only against itself.
-    EXPECT_EQ(Transport::base64Encode("defaultkey:"), "ZGVmYXVsdGtleTo=");
+    EXPECT_EQ(QuorvexUtilities::ServerLink::encoding::base64Encode("defaultkey:"), "ZGVmYXVsdGtleTo=");
 }
 
 TEST_F(HttpCalls, AnAuthenticationAnswerWithoutAUsableTokenIsANetworkError) {

@@ -5,7 +5,7 @@
 #include "FakeServer.h"
 
 #include "server_link/BackendClient.h"
-#include "platform/net/Encoding.h"
+#include "protocol/encoding/Base64.h"
 #include "platform/net/TransportTimings.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +54,7 @@ private:
 };
 
 inline std::string base64Url(const std::string& bytes) {
-    std::string text = Transport::base64Encode(bytes);
-    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return text;
+    return QuorvexUtilities::ServerLink::encoding::base64UrlEncode(bytes);
 }
 
 inline std::string sessionToken(const std::string& claimsJson) {

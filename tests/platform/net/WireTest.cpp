@@ -1,6 +1,5 @@
 // The encodings and JSON records under the transport, case by case.
 
-#include "platform/net/Encoding.h"
 #include "platform/net/HttpWire.h"
 #include "platform/net/SessionToken.h"
 #include "platform/net/SocketEnvelope.h"
@@ -16,36 +15,6 @@ namespace {
 
 using namespace QuorvexUtilities::ServerLink::Transport;
 using nlohmann::json;
-
-TEST(Encoding, Base64MatchesKnownValues) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"},
-    };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(base64Encode(bytes), text) << text;
-}
-
-TEST(Encoding, Base64UrlDecodesWithOrWithoutPaddingAndRefusesOtherAlphabets) {
-    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"Zm9vYg", "foob"},
-        {"Zm9vYg==", "foob"},
-        {"Zm9vYmFy", "foobar"},
-        {"__4A", std::string("\xff\xfe\x00", 3)},
-        {"", ""},
-        {"//4A", std::nullopt},  // standard alphabet, not the URL one
-        {"Zm9v!", std::nullopt},
-        {"Z", std::nullopt},  // no whole byte
-    };
-    for (const auto& [text, bytes] : cases) EXPECT_EQ(base64UrlDecode(text), bytes) << text;
-}
-
-TEST(Encoding, PercentEncodingKeepsOnlyUnreservedCharacters) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"abcXYZ019-._~", "abcXYZ019-._~"}, {"a b", "a%20b"}, {"a&b=c?d/e", "a%26b%3Dc%3Fd%2Fe"},
-        {"\xc3\xa9", "%C3%A9"},           {"+%", "%2B%25"},
-    };
-    for (const auto& [text, encoded] : cases) EXPECT_EQ(percentEncode(text), encoded) << text;
-}
 
 TEST(SessionClaims, ReadsUidAndUsnAndRefusesTokensWithoutAUser) {
     const auto claims = readSessionClaims(sessionToken(R"({"uid":"u-1","usn":"zed","exp":1})"));

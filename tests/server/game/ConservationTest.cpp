@@ -32,7 +32,7 @@ std::string randomPayload(GameRng& rng, const std::string& rpc, Coins hint) {
 TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
     int roundsEnded = 0;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        SqliteLedger ledger(":memory:");
+        ScratchLedger ledger;
         Tables::Options options;
         options.seed = seed;
         Tables tables(ledger, options);

@@ -19,7 +19,7 @@ inline void PrintTo(const PayloadCase& c, std::ostream* os) { *os << c.rpc << " 
 class GameRpcPayload : public ::testing::TestWithParam<PayloadCase> {};
 
 TEST_P(GameRpcPayload, IsCheckedBeforeAnythingHappens) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     Tables tables(ledger, Tables::Options{});
     for (const char* id : {"a", "b"}) ASSERT_TRUE(ledger.openAccount(id, 50000));
     ASSERT_TRUE(handleGameRpc(tables, GameTime(0), human("a"), "find_room", R"({"isPublic":true})")->ok());
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PayloadCase{"challenge", R"(garbage)", 9}));  // no payload to read: the turn decides
 
 TEST(GameRpc, OnlyTheGameIdsAreAnswered) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     Tables tables(ledger, Tables::Options{});
     EXPECT_FALSE(handleGameRpc(tables, GameTime(0), human("a"), "user_profile", "{}").has_value());
     EXPECT_FALSE(handleGameRpc(tables, GameTime(0), human("a"), "BET", "{}").has_value());
@@ -83,7 +83,7 @@ TEST(GameRpc, OnlyTheGameIdsAreAnswered) {
 }
 
 TEST(GameRpc, ChatModeTellsTheOthers) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     Tables tables(ledger, Tables::Options{});
     for (const char* id : {"a", "b"}) {
         ASSERT_TRUE(ledger.openAccount(id, 50000));

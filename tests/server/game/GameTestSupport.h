@@ -4,7 +4,7 @@
 
 #include "server/game/Deck.h"
 #include "server/game/Outcome.h"
-#include "server/game/SqliteLedger.h"
+#include "tests/server/store/ScratchLedger.h"
 #include "server/game/Table.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ namespace gametest {
 using namespace zembrik::server::game;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
+using zembrik::server::test::ScratchLedger;
 
 inline GameTime at(double seconds) { return GameTime(static_cast<std::int64_t>(seconds * 1000.0)); }
 
@@ -106,11 +107,11 @@ struct Log {
 };
 
 // A table of humans (and bots) in seats 0.. in the given order, each with `balance` coins, on
-// an in-memory ledger.
+// a scratch ledger.
 struct TableFixture {
     explicit TableFixture(std::vector<PlayerInfo> players, std::vector<Hand> hands = {}, Coins balance = 50000,
                           std::uint64_t seed = 7)
-        : ledger(std::make_unique<SqliteLedger>(":memory:")) {
+        : ledger(std::make_unique<ScratchLedger>()) {
         Table::Config config;
         config.id = "table-1";
         config.lobbyCode = 123456;
@@ -143,7 +144,7 @@ struct TableFixture {
     Coins balance(const std::string& id) { return ledger->balance(id).value_or(-1); }
     Coins stake(const std::string& id) { return ledger->stake(table->id(), id); }
 
-    std::unique_ptr<SqliteLedger> ledger;
+    std::unique_ptr<ScratchLedger> ledger;
     std::unique_ptr<Table> table;
     std::vector<std::string> ids;
     GameTime now{0};

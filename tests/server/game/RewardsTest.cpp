@@ -127,7 +127,7 @@ TEST(DailyRules, DaysAreUtcCalendarDays) {
 }
 
 TEST(RewardsWithLedger, GrantsGoThroughTheLedgerAndRefusalsGrantNothing) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     ASSERT_TRUE(ledger.openAccount("u", 50000));
     Rewards rewards(ledger, RewardSettings{}, 5);
     const std::int64_t t0 = 20000 * kDay;
@@ -168,7 +168,7 @@ TEST(RewardsWithLedger, GrantsGoThroughTheLedgerAndRefusalsGrantNothing) {
 }
 
 TEST(RewardsWithLedger, AnUnknownUserGetsNoCoins) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     Rewards rewards(ledger, RewardSettings{}, 5);
     EXPECT_FALSE(rewards.onProfile("ghost", 0).has_value());
     EXPECT_EQ(rewards.claimCountdown("ghost", kRest * 10).code(), 13);

@@ -10,7 +10,7 @@ namespace gametest {
 namespace {
 
 struct TablesFixture {
-    explicit TablesFixture(std::uint64_t seed = 11) : ledger(":memory:"), tables(ledger, options(seed)) {}
+    explicit TablesFixture(std::uint64_t seed = 11) : tables(ledger, options(seed)) {}
     static Tables::Options options(std::uint64_t seed) {
         Tables::Options o;
         o.seed = seed;
@@ -22,7 +22,7 @@ struct TablesFixture {
     }
     int codeOf(const std::string& id) { return tables.tableOf(id)->lobbyCode(); }
 
-    SqliteLedger ledger;
+    ScratchLedger ledger;
     Tables tables;
     GameTime now{0};
 };

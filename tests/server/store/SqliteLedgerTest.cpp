@@ -1,33 +1,20 @@
-// The SQLite ledger: all-or-nothing moves, crash recovery, pointing it at another accounts
-// table, and reward grants.
-#include "GameTestSupport.h"
+// The SQLite ledger: all-or-nothing moves, crash recovery, the server's users table, a file of
+// the days when the ledger made its own tables, and reward grants.
+#include "tests/server/game/GameTestSupport.h"
 
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 namespace gametest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TempDb {
-public:
-    TempDb() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("zembrik-ledger-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~TempDb() { fs::remove_all(dir_); }
-    fs::path path() const { return dir_ / "backend.sqlite"; }
-
-private:
-    fs::path dir_;
-};
+using zembrik::server::AccountTable;
+using zembrik::server::Database;
+using zembrik::server::SqliteLedger;
+using zembrik::server::Statement;
+using zembrik::server::test::kScratchAccounts;
+using zembrik::server::test::ScratchDatabase;
+using zembrik::server::test::ScratchFolder;
 
 struct MoveCase {
     std::string name;
@@ -41,7 +28,7 @@ inline void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 class LedgerMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(LedgerMove, IsAllOrNothing) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     ASSERT_TRUE(ledger.openAccount("a", 1000));
     ASSERT_TRUE(ledger.openAccount("b", 1000));
     ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"a", -300, 300}, {"b", -200, 200}}));
@@ -71,16 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 TEST(LedgerRecovery, StakesLeftByACrashGoBackToTheirOwners) {
-    TempDb db;
+    ScratchFolder folder;
     {
-        SqliteLedger ledger(db.path());
+        ScratchDatabase db(folder.file());
+        SqliteLedger ledger(db, kScratchAccounts);
         for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(ledger.openAccount(id, 50000));
     }
     // A child process plays the start of a round and dies without closing anything.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto* ledger = new SqliteLedger(db.path());  // never destroyed: the process just ends
+        // Never destroyed: the process just ends.
+        auto* db = new ScratchDatabase(folder.file());
+        auto* ledger = new SqliteLedger(*db, kScratchAccounts);
         Table::Config config;
         config.id = "crash-table";
         config.lobbyCode = 111111;
@@ -96,7 +86,8 @@ TEST(LedgerRecovery, StakesLeftByACrashGoBackToTheirOwners) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    SqliteLedger ledger(db.path());
+    ScratchDatabase db(folder.file());
+    SqliteLedger ledger(db, kScratchAccounts);
     EXPECT_EQ(*ledger.balance("b"), 49300);
     EXPECT_EQ(ledger.stake("crash-table", "c"), 1500);
     EXPECT_EQ(ledger.totalCoins(), 150000);
@@ -109,9 +100,10 @@ TEST(LedgerRecovery, StakesLeftByACrashGoBackToTheirOwners) {
 }
 
 TEST(LedgerRecovery, ALedgerDroppedInTheMiddleOfARoundLosesNothing) {
-    TempDb db;
+    ScratchFolder folder;
     {
-        auto ledger = std::make_unique<SqliteLedger>(db.path());
+        auto db = std::make_unique<ScratchDatabase>(folder.file());
+        auto ledger = std::make_unique<SqliteLedger>(*db, kScratchAccounts);
         for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(ledger->openAccount(id, 50000));
         Table::Config config;
         config.id = "t1";
@@ -127,8 +119,10 @@ TEST(LedgerRecovery, ALedgerDroppedInTheMiddleOfARoundLosesNothing) {
         // Gone without ending the round: the table first, then the ledger.
         table.reset();
         ledger.reset();
+        db.reset();
     }
-    SqliteLedger reopened(db.path());
+    ScratchDatabase db(folder.file());
+    SqliteLedger reopened(db, kScratchAccounts);
     EXPECT_EQ(reopened.stake("t1", "c"), 1000);
     EXPECT_EQ(reopened.recoverStakes(), 1500);
     for (const char* id : {"a", "b", "c"}) EXPECT_EQ(*reopened.balance(id), 50000) << id;
@@ -136,54 +130,71 @@ TEST(LedgerRecovery, ALedgerDroppedInTheMiddleOfARoundLosesNothing) {
 }
 
 TEST(LedgerFile, UsesWriteAheadLogging) {
-    TempDb db;
-    SqliteLedger ledger(db.path());
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
+    ScratchFolder folder;
+    ScratchDatabase db(folder.file());
+    SqliteLedger ledger(db, kScratchAccounts);
+    Statement mode = db.prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.step());
+    EXPECT_EQ(mode.text(0), "wal");
+}
+
+void addUser(Database& db, const char* id) {
+    db.prepare("INSERT INTO users (id, username, display_name, created_at, updated_at) VALUES (?1, ?1, ?1, 0, 0)")
+        .bind(1, id)
+        .run();
 }
 
 // The server's own users table, with more columns than the ledger knows.
-TEST(LedgerAccounts, WorksOnAnAccountsTableOfTheServer) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE users (id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT 'Guest', "
-                           "balance INTEGER NOT NULL DEFAULT 50000 CHECK (balance >= 0));"
-                           "INSERT INTO users (id) VALUES ('u1'), ('u2');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    {
-        SqliteLedger ledger(raw, AccountTable{"users", "id", "balance", false});
-        EXPECT_EQ(ledger.balance("u1"), 50000);
-        ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -800, 800}}));
-        EXPECT_EQ(ledger.balance("u1"), 49200);
-        EXPECT_TRUE(ledger.openAccount("bot-1", 50000));  // the other columns have defaults here
-        EXPECT_EQ(ledger.totalCoins(), 150000);
-        // Inside the server's own transaction the ledger nests; the server's rollback takes it back.
-        ASSERT_EQ(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u2", -100, 100}}));
-        ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(ledger.balance("u2"), 50000);
-    }
-    sqlite3_close(raw);
+TEST(LedgerAccounts, WorksOnTheUsersTableOfTheSchema) {
+    ScratchFolder folder;
+    ScratchDatabase db(folder.file());
+    for (const char* id : {"u1", "u2"}) addUser(db, id);
+    SqliteLedger ledger(db);
+    EXPECT_EQ(ledger.balance("u1"), 50000);
+    ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -800, 800}}));
+    EXPECT_EQ(ledger.balance("u1"), 49200);
+    EXPECT_EQ(ledger.totalCoins(), 100000);
+    // Inside the server's own transaction the ledger nests; the server's rollback takes it back.
+    db.execScript("BEGIN");
+    ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u2", -100, 100}}));
+    db.execScript("ROLLBACK");
+    EXPECT_EQ(ledger.balance("u2"), 50000);
 }
 
 TEST(LedgerAccounts, RefusesNamesThatAreNotPlainIdentifiers) {
+    ScratchFolder folder;
+    ScratchDatabase db(folder.file());
     for (const AccountTable& bad : {AccountTable{"users; DROP TABLE x", "id", "balance"},
                                     AccountTable{"users", "i d", "balance"}, AccountTable{"users", "id", ""},
                                     AccountTable{"users", "id", "bal\"ance"}, AccountTable{"1users", "id", "balance"}}) {
-        EXPECT_THROW(SqliteLedger(":memory:", bad), std::invalid_argument) << bad.table << "." << bad.balanceColumn;
+        EXPECT_THROW(SqliteLedger(db, bad), std::invalid_argument) << bad.table << "." << bad.balanceColumn;
     }
 }
 
+// A file of version 2 whose ledger made game_stakes and reward_state itself: it opens, takes the
+// next migrations, and keeps every coin and reward clock.
+TEST(LedgerFile, AFileWhoseLedgerMadeItsOwnTablesKeepsItsMoney) {
+    ScratchFolder folder;
+    const RewardState state{1, 777, 2, 19000};
+    {
+        ScratchDatabase db(folder.file());
+        addUser(db, "u1");
+        SqliteLedger ledger(db);
+        ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -300, 300}}));
+        ASSERT_TRUE(ledger.grantReward("u1", 20, state));
+        db.execScript("PRAGMA user_version = 2");
+    }
+    ScratchDatabase db(folder.file());
+    EXPECT_EQ(zembrik::server::schemaVersion(db), zembrik::server::latestSchemaVersion());
+    SqliteLedger ledger(db);
+    EXPECT_EQ(ledger.balance("u1"), 49720);
+    EXPECT_EQ(ledger.stake("t", "u1"), 300);
+    EXPECT_EQ(ledger.rewardState("u1"), state);
+    EXPECT_EQ(ledger.totalCoins(), 50020);
+}
+
 TEST(LedgerRewards, AGrantAndItsStateAreOneTransaction) {
-    SqliteLedger ledger(":memory:");
+    ScratchLedger ledger;
     ASSERT_TRUE(ledger.openAccount("a", 100));
     const RewardState next{2, 123456, 3, 19000};
     ASSERT_TRUE(ledger.grantReward("a", 1000, next));

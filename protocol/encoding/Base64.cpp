@@ -1,8 +1,8 @@
-#include "server/auth/Base64.h"
+#include "protocol/encoding/Base64.h"
 
 #include <openssl/evp.h>
 
-namespace zembrik::server {
+namespace QuorvexUtilities::ServerLink::encoding {
 
 namespace {
 bool isStandardChar(char c) {
@@ -44,7 +44,10 @@ std::string base64UrlEncode(std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> base64UrlDecode(std::string_view text) {
+std::optional<std::string> base64UrlDecode(std::string_view text, Base64Padding padding) {
+    if (padding == Base64Padding::Allowed) {
+        while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+    }
     if (text.size() % 4 == 1) return std::nullopt;
     std::string standard;
     standard.reserve(text.size() + 2);
@@ -56,4 +59,4 @@ std::optional<std::string> base64UrlDecode(std::string_view text) {
     return base64Decode(standard);
 }
 
-}  // namespace zembrik::server
+}  // namespace QuorvexUtilities::ServerLink::encoding

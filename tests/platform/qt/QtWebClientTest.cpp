@@ -1,0 +1,96 @@
+// HTTP GET through Qt, against a one-answer HTTP server on loopback.
+
+#include "QtApp.h"
+
+#include "platform/qt/internal/QtWebClient.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+// Answers every request with `reply` as it is written, then closes.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(QByteArray reply) : reply_(std::move(reply)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n")) return;
+                socket->write(reply_);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    [[nodiscard]] std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+
+private:
+    QByteArray reply_;
+    QTcpServer server_;
+};
+
+QByteArray answer(int status, const char* reason, const QByteArray& body) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+engine::WebResponse fetch(const std::string& url) {
+    platform::qt::QtWebClient web({}, std::chrono::seconds(5));
+    auto result = web.get(url);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!result.isDone() && std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(result.isDone()) << url;
+    return result.isDone() ? result.get() : engine::WebResponse{};
+}
+
+TEST(QtWebClientTest, AnAnswerIsAnAnswerWhateverItsStatus) {
+    qt_test::ensureApplication();
+    const struct {
+        int status;
+        const char* reason;
+        QByteArray body;
+        bool httpError;
+    } cases[] = {
+        {200, "OK", R"({"server":"dev"})", false},
+        {404, "Not Found", "no such page", true},
+        {502, "Bad Gateway", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        OneAnswerServer server(answer(c.status, c.reason, c.body));
+        const auto response = fetch(server.url("/startup/server?version=1.0"));
+        EXPECT_FALSE(response.isNetworkError) << response.error;
+        EXPECT_EQ(response.isHttpError, c.httpError);
+        EXPECT_EQ(response.responseCode, c.status);
+        EXPECT_EQ(response.text, c.body.toStdString());
+    }
+}
+
+TEST(QtWebClientTest, NoAnswerOrAnAddressItCannotAskIsANetworkError) {
+    qt_test::ensureApplication();
+    std::string closedPort;
+    {
+        OneAnswerServer gone("");
+        closedPort = gone.url("/startup/version");
+    }
+    for (const std::string& url : {closedPort, std::string("ftp://127.0.0.1/file"), std::string("not an address"),
+                                   std::string("http://")}) {
+        SCOPED_TRACE(url);
+        const auto response = fetch(url);
+        EXPECT_TRUE(response.isNetworkError);
+        EXPECT_FALSE(response.error.empty());
+        EXPECT_EQ(response.text, "");
+    }
+}
+
+}  // namespace

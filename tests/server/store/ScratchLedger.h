@@ -1,0 +1,39 @@
+#pragma once
+// A ledger on a migrated database in a fresh temp folder, removed at the end. Its accounts live
+// in a "balances" table of the test's own, where openAccount can create any user.
+
+#include "server/store/Database.h"
+#include "server/store/Schema.h"
+#include "server/store/SqliteLedger.h"
+#include "server/testing/ScratchFolder.h"
+
+#include <filesystem>
+
+namespace zembrik::server::test {
+
+inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
+
+// The folder of one ledger's database file.
+class ScratchFolder : public testing::ScratchFolder {
+public:
+    ScratchFolder() : testing::ScratchFolder("zembrik-ledger") {}
+    [[nodiscard]] std::filesystem::path file() const { return path() / "backend.sqlite"; }
+};
+
+// The schema plus the test's accounts table.
+struct ScratchDatabase : Database {
+    explicit ScratchDatabase(const std::filesystem::path& path) : Database(path) {
+        migrate(*this);
+        execScript(
+            "CREATE TABLE IF NOT EXISTS balances (user_id TEXT PRIMARY KEY, "
+            "balance INTEGER NOT NULL CHECK (balance >= 0))");
+    }
+};
+
+class ScratchLedger : private ScratchFolder, private ScratchDatabase, public SqliteLedger {
+public:
+    ScratchLedger()
+        : ScratchDatabase(ScratchFolder::file()), SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts) {}
+};
+
+}  // namespace zembrik::server::test
