@@ -1,6 +1,7 @@
 // The game: settings, the engine in a Qt window, and the scenes.
-//   zembrik [--settings FILE] [--backend http://HOST:PORT] [--verbose]
+//   zembrik [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]
 //           [--screenshot FILE.png --after SECONDS]   (writes what the window shows, then quits)
+// --join CODE: once signed in, the main menu joins the table with that code.
 
 #include "app/scenes/Scenes.h"
 #include "app/settings/Folders.h"
@@ -23,12 +24,14 @@ struct Options {
     bool verbose = false;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAfter = 5;
+    std::optional<std::string> join;
 };
 
 [[noreturn]] void usage(const char* program, int code) {
     (code == 0 ? std::cout : std::cerr)
         << "usage: " << program
-        << " [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--screenshot FILE.png [--after SECONDS]]\n";
+        << " [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]"
+           " [--screenshot FILE.png [--after SECONDS]]\n";
     std::exit(code);
 }
 
@@ -43,6 +46,7 @@ Options parse(int argc, char** argv) {
         if (arg == "--settings") o.sources.settingsFile = value();
         else if (arg == "--backend") o.sources.backend = value();
         else if (arg == "--verbose") o.verbose = true;
+        else if (arg == "--join") o.join = value();
         else if (arg == "--screenshot") o.screenshot = value();
         else if (arg == "--after") o.screenshotAfter = std::atof(value().c_str());
         else if (arg == "--help" || arg == "-h") usage(argv[0], 0);
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     context.assetRoot = context.settings.assets.root;
+    *context.joinCode = options.join;
 
     std::optional<engine::DeviceInfo> device;
     try {

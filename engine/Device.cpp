@@ -60,7 +60,7 @@ void writeOwnerOnly(const std::string& temp, const std::string& text, const std:
     const auto fail = [&] {
         std::error_code ec(errno, std::generic_category());
         ::unlink(temp.c_str());
-        throw std::runtime_error("cannot store the device id in " + file.string() + ": " + ec.message());
+        throw std::runtime_error("cannot store the id in " + file.string() + ": " + ec.message());
     };
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -85,20 +85,26 @@ DeviceInfo DeviceInfo::load(const std::filesystem::path& dataFolder, std::string
     info.systemLanguage = std::move(systemLanguage);
     info.dataFolder = dataFolder;
 
-    const auto file = dataFolder / "device-id";
+    info.deviceId = ownerOnlyId(dataFolder / "device-id");
+    return info;
+}
+
+std::string ownerOnlyId(const std::filesystem::path& file) {
+    std::string id;
     if (std::ifstream in(file); in) {
-        std::getline(in, info.deviceId);
-        if (plausibleId(info.deviceId)) {
+        std::getline(in, id);
+        if (plausibleId(id)) {
             ownerOnly(file);
-            return info;
+            return id;
         }
     }
-    info.deviceId = makeUuid();
+    id = makeUuid();
     const auto temp = file.string() + ".tmp";
-    writeOwnerOnly(temp, info.deviceId + '\n', file);
+    writeOwnerOnly(temp, id + '\n', file);
+    std::error_code ec;
     std::filesystem::rename(temp, file, ec);
-    if (ec) throw std::runtime_error("cannot store the device id in " + file.string() + ": " + ec.message());
-    return info;
+    if (ec) throw std::runtime_error("cannot store the id in " + file.string() + ": " + ec.message());
+    return id;
 }
 
 }  // namespace engine

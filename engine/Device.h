@@ -32,4 +32,9 @@ std::string languageFromLocale(const std::string& locale);
 // A random version-4 UUID in its usual text form.
 std::string makeUuid();
 
+// A random id kept in `file`, readable by its owner only, made on first use: for ids that sign
+// in (the device's, an account's secret at a stand-in). Throws std::runtime_error when it
+// cannot be stored.
+std::string ownerOnlyId(const std::filesystem::path& file);
+
 }  // namespace engine

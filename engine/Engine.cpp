@@ -39,6 +39,8 @@ Engine::~Engine() {
         scenes_.pop_back();
     }
     log_.setWake({});
+    // A web client's threads may still wake us while they end: let them, while we are whole.
+    web_.reset();
 }
 
 WebClient& Engine::web() { return *web_; }

@@ -21,8 +21,9 @@ void UserProxy::handleLogin(const std::string& platform, const std::string& cust
                  wire::toJson(HandleLoginParam{platform, token, customId}));
 }
 
-void UserProxy::answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer) {
-    network_.rpc(std::string(ServerRequest::ANSWER_INVITE), nullptr, nullptr,
+void UserProxy::answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer,
+                             std::function<void(const std::string&)> success, std::function<void()> failure) {
+    network_.rpc(std::string(ServerRequest::ANSWER_INVITE), std::move(success), std::move(failure),
                  wire::toJson(AnswerInviteParam{tableNumber, senderId, answer}));
 }
 

@@ -31,7 +31,9 @@ public:
     void updateUser(const std::string& displayName, const std::string& avatarUrl, const std::string& gender,
                     const std::string& countryCode, const std::string& notificationPlayerId);
     void handleLogin(const std::string& platform, const std::string& customId, const std::string& token);
-    void answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer);
+    void answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer,
+                      std::function<void(const std::string&)> success = nullptr,
+                      std::function<void()> failure = nullptr);
     void claimCountdown(std::function<void()> success = nullptr);
     void requestLuckyWheel();
     void claimLuckyWheel();

@@ -64,8 +64,8 @@ struct TablePictures {
     std::string iconsFolder = "icons";  // holds <IconID name>.svg
     std::string cardBack = "cards/Back.svg";
     std::string uNoImgTexture = "pictures/no_video.png";  // a seat before its first video frame
-    std::string female = "pictures/gender_female.png";
-    std::string male = "pictures/gender_male.png";
+    std::string female = "marks/Female.svg";
+    std::string male = "marks/Male.svg";
     std::string avatarPlaceholder = "avatars/Default.svg";  // a player without a picture yet
     bool operator==(const TablePictures&) const = default;
     static constexpr auto fields() {

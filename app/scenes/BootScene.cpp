@@ -11,6 +11,10 @@
 #include "localization/LocalizationManager.h"
 #include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
+#include "startup/signin/CustomFacebookManager.h"
+#include "startup/signin/SocialAuthManager.h"
+#include "engine/Device.h"
+#include "startup/signin/StandInSocialNetwork.h"
 
 namespace app {
 
@@ -31,6 +35,18 @@ void configure(NetworkManager& network, const ServerSettings& s, const std::stri
     network.settings = s;
     network.disconnectSceneName = disconnectScene;
     network.setBasicInfo();
+}
+
+// This installation's account at the social network's stand-in: an id and a secret of its own,
+// made once and kept owner-only. Never the device id, which alone signs in and which the
+// social id would show to friends.
+std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine::Engine& engine,
+                                                                         const SocialSettings& s) {
+    const auto& folder = engine.device().dataFolder;
+    const std::string account = engine::ownerOnlyId(folder / "social-stand-in-id");
+    return std::make_shared<QuorvexUtilities::Social::StandInSocialNetwork>(
+        engine, s.graphUrl, QuorvexUtilities::Social::StandInAccount{"desktop-" + account, "Player " + account.substr(0, 4),
+                                                                     engine::ownerOnlyId(folder / "social-stand-in-secret")});
 }
 
 }  // namespace
@@ -55,6 +71,13 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
         analytics.add<AnalyticsManager>().designEvents = &design;
         // The desktop has no push service; the main menu gives it the handler that sends the id.
         root.addChild("CustomPushManager").add<CustomPushManager>();
+        auto& facebook = root.addChild("CustomFacebookManager").add<CustomFacebookManager>(
+            CustomFacebookManager::Settings{context.settings.social.graphUrl},
+            socialNetwork(root.engine(), context.settings.social));
+        analytics.get<AnalyticsManager>()->appEvents = [&facebook](const std::string& name) {
+            facebook.sendLogCustomEvent(name);
+        };
+        root.addChild("SocialAuthManager").add<SocialAuthManager>();
         scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);
     });
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The app's scenes: the boot scene with the long-lived services, the splash, the way in, the
-// table, and the disconnect screen loaded on top of them when the connection is lost.
+// The app's scenes: the boot scene with the long-lived services, the splash, sign-in, the main
+// menu, the table, and the disconnect screen loaded on top of them when the connection is lost.
 
 #include "app/settings/Settings.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -15,6 +18,8 @@ namespace app {
 struct SceneContext {
     Settings settings;
     std::filesystem::path assetRoot;  // the assets folder: layouts/, and the root of every asset path
+    // A table code to join once signed in (--join CODE); the first main menu takes it.
+    std::shared_ptr<std::optional<std::string>> joinCode = std::make_shared<std::optional<std::string>>();
 };
 
 // Registers every scene with the engine; the first to load is "Boot".

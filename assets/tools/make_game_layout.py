@@ -5,10 +5,7 @@ The two seat templates share one shape at two sizes, so they are generated rathe
 written twice by hand. A label written "@id" shows the text of that id in the current language
 (assets/localization/). Run from anywhere: python3 assets/tools/make_game_layout.py
 """
-import json
-import os
-
-from layout_kit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
+from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text, write
 from shared_panels import friends_panel, profile_panel
 
 
@@ -143,10 +140,4 @@ layout = {
     ],
 }
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "layouts", "Game.json")
-with open(out, "w", encoding="utf-8") as f:
-    f.write("// Made by assets/tools/make_game_layout.py; change the script, not this file.\n")
-    json.dump(layout, f, ensure_ascii=False, indent=1)
-    f.write("\n")
-print("wrote", os.path.normpath(out))
+write("Game", layout, "make_game_layout.py")

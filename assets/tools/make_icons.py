@@ -5,6 +5,8 @@
     assets/marks/Coin.svg            the coin that flies between the table and the seats
     assets/marks/Dealer.svg          the dealer mark of a seat
     assets/marks/Master.svg          the master mark of a seat
+    assets/marks/Female.svg          the female symbol of the profile panel
+    assets/marks/Male.svg            the male symbol of the profile panel
     assets/avatars/Default.svg       the picture of a player who has none yet
 
 Run from anywhere: python3 assets/tools/make_icons.py
@@ -139,6 +141,21 @@ def master():
             + crown(c, 26, 56, 42))
 
 
+def gender(colour, male):
+    """The gender symbol in white on a coloured disc: a ring with a cross below, or an arrow."""
+    c = MARK / 2
+    parts = [f'<circle cx="{c}" cy="{c}" r="44" fill="{colour}" stroke="#ffffff" stroke-width="3"/>']
+    line = 'fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"'
+    if male:
+        parts += [f'<circle cx="{c - 8}" cy="{c + 8}" r="18" {line}/>',
+                  f'<path d="M{c + 5},{c - 5} L{c + 22},{c - 22} M{c + 6},{c - 22} L{c + 22},{c - 22} '
+                  f'L{c + 22},{c - 6}" {line}/>']
+    else:
+        parts += [f'<circle cx="{c}" cy="{c - 10}" r="18" {line}/>',
+                  f'<path d="M{c},{c + 8} L{c},{c + 34} M{c - 12},{c + 22} L{c + 12},{c + 22}" {line}/>']
+    return parts
+
+
 def avatar():
     c = AVATAR / 2
     return [f'<rect x="0" y="0" width="{AVATAR}" height="{AVATAR}" fill="#dfe5e8"/>',
@@ -154,6 +171,8 @@ def main():
     write(marks, "Coin.svg", document(MARK, MARK, "Coin", coin(MARK / 2, MARK / 2 - 2, 42), gradient_defs("gold")))
     write(marks, "Dealer.svg", document(MARK, MARK, "Dealer", dealer()))
     write(marks, "Master.svg", document(MARK, MARK, "Master", master()))
+    write(marks, "Female.svg", document(MARK, MARK, "Female", gender("#c2185b", False)))
+    write(marks, "Male.svg", document(MARK, MARK, "Male", gender("#1e66c4", True)))
     write(os.path.join(root, "avatars"), "Default.svg", document(AVATAR, AVATAR, "Default avatar", avatar()))
 
 

@@ -3,13 +3,13 @@
 Their components find these elements by name (table/hud/ProfilePanel.h, social/FriendsManager.h,
 social/FriendRow.h, diagnostics/LogsPanel.h).
 """
-from layout_kit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
+from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
 GREEN, RED = "#3a9d4f", "#b3412e"
 
 
 def profile_panel():
-    return panel("ProfilePanel", (760, 720), "@profile_title", [
+    return panel("ProfilePanel", (760, 720), "@player_profile_title", [
         node("ProfileImage", (-220, -150), (200, 200), image={"sprite": "avatars/Default.svg"}, rawImage={}),
         node("NameText", (120, -200), (420, 60), text=text("", 40, WHITE, True, align="left")),
         node("LevelText", (120, -140), (420, 50), text=text("", 30, CREAM, align="left")),

@@ -1,3 +1,4 @@
+#include "SceneFlow.h"
 #include "app/scenes/GameSceneWiring.h"
 #include "app/scenes/Scenes.h"
 #include "diagnostics/CustomPushManager.h"
@@ -10,49 +11,15 @@
 #include "server_link/testing/FakeBackendClient.h"
 #include "table/GameManager.h"
 
-#include <gtest/gtest.h>
+#include "app/scenes/GameSceneWiring.h"
+#include "engine/Layout.h"
+#include "menu/MainMenuManager.h"
+#include "menu/MyUtilities.h"
+#include "table/GameManager.h"
 
 namespace {
 
-using QuorvexUtilities::ServerLink::testing::FakeBackendClient;
-using QuorvexUtilities::ServerLink::testing::FakeBackendState;
-
-app::SceneContext realContext() {
-    app::SettingsSources sources;
-    sources.defaultsFile = std::filesystem::path(ZEMBRIK_TEST_CONFIG_DIR) / "settings.toml";
-    app::SceneContext context;
-    context.settings = app::loadSettings(sources);
-    context.assetRoot = context.settings.assets.root;
-    return context;
-}
-
-engine::headless::TestEngineOptions inLanguage(const char* language) {
-    engine::headless::TestEngineOptions options;
-    options.systemLanguage = language;
-    return options;
-}
-
-// Shown labels whose text is still an "@id" (not localized) under `node`.
-void unlocalized(const engine::Node& node, std::vector<std::string>& out) {
-    if (!node.activeInHierarchy()) return;
-    if (auto* text = node.get<engine::Text>(); text && !text->text.empty() && text->text.front() == '@')
-        out.push_back(node.path());
-    for (const auto& child : node.children()) unlocalized(*child, out);
-}
-
-struct ScenesTest : ::testing::Test {
-    std::vector<std::string> problems;
-    engine::headless::TestEngine t;
-    engine::Engine& e = t.engine();
-    app::SceneContext context = realContext();
-
-    explicit ScenesTest(const char* language = "English") : t(inLanguage(language)) {}
-    void SetUp() override {
-        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
-            if (type != engine::LogType::Log && type != engine::LogType::Warning) problems.push_back(m);
-        });
-    }
-};
+using namespace scenes_test;
 
 // Every element the table's components and its display bind is in the shipped layout.
 TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
@@ -64,44 +31,22 @@ TEST_F(ScenesTest, TheGameLayoutHasEveryElementTheTableBinds) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-// Boot, then the splash with its endpoints answered (the development server, no update) for a
-// returning player, until the way in is shown; its Play button then asks for a table.
-void throughTheSplash(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
-    auto& e = t.engine();
-    t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
-    t.web().answer(context.settings.startup.versionUrl, 200,
-                   R"({"force_update_version":"0.0.0","soft_update_version":"0.0.0"})");
-    MyUtilities::setFirstEntry(e.preferences());
-    e.loadScene(app::kBootScene);
-    e.runFrame(0.02f);  // boot
-    ASSERT_NE(NetworkManager::Instance, nullptr);
-    NetworkManager::Instance->clientFactory = FakeBackendClient::factory(std::shared_ptr<FakeBackendState>(&backend, [](auto*) {}));
-    e.runFrame(0.02f);  // the splash asks, and connects
-    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.splash}));
-    ASSERT_NE(backend.socket, nullptr);
-    backend.socket->finishConnect();
-    e.runFor(context.settings.startup.loadingTime + 0.1, 0.02f);
-    ASSERT_EQ(backend.rpcs.size(), 1u);
-    EXPECT_EQ(backend.rpcs[0].id, "user_profile");
-    backend.rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
-    e.runFrame(0.02f);  // the main menu is asked for
-    e.runFrame(0.02f);  // and arrives
-    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
-}
-
-void enterTable(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend) {
-    auto& e = t.engine();
-    throughTheSplash(t, context, backend);
-    ASSERT_TRUE(e.findScene(context.settings.scenes.mainMenu)->find("Background/Play")->require<engine::Button>().click());
-    e.runFrame(0.02f);
-    backend.rpcs.at(1).answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
-    e.runFrame(0.02f);
-    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
-    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
-}
-
 struct ArabicScenesTest : ScenesTest {
     ArabicScenesTest() : ScenesTest("Arabic") {}
+
+    // The label at `path` reads `text`, right to left, and no shown label of the scene is left
+    // with its "@id".
+    void expectArabic(const std::string& sceneName, const std::string& path, const std::string& text) {
+        engine::Scene* scene = e.findScene(sceneName);
+        ASSERT_NE(scene, nullptr) << sceneName;
+        auto& label = scene->find(path)->require<engine::Text>();
+        EXPECT_EQ(label.text, text);
+        EXPECT_TRUE(label.rightToLeft);
+        std::vector<std::string> left;
+        for (const auto& root : scene->roots()) unlocalized(*root, left);
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
 };
 
 TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized) {
@@ -109,43 +54,60 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     backend.autoConnect = false;
     app::registerScenes(e, context);
     enterTable(t, context, backend);
-    engine::Scene* game = e.findScene("Game");
-    ASSERT_NE(game, nullptr);
-    auto& addBot = game->find("Game/HUD/AddBotButton")->require<engine::Text>();
-    EXPECT_EQ(addBot.text, "+ روبوت");
-    EXPECT_TRUE(addBot.rightToLeft);
-    std::vector<std::string> left;
-    for (const auto& root : game->roots()) unlocalized(*root, left);
-    EXPECT_TRUE(left.empty()) << left.front();
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    expectArabic("Game", "Game/HUD/AddBotButton", "+ روبوت");
 }
 
-TEST_F(ScenesTest, BootBringsUpTheServicesAndTheSplashHandsOverToTheWayIn) {
-    FakeBackendState backend;
-    backend.autoConnect = false;
+TEST_F(ScenesTest, TheSplashHandsANewcomerToOnboardingAndAGuestReachesTheMenuAndAPublicTable) {
+    auto backend = std::make_shared<FakeBackendState>();
+    backend->autoConnect = false;
     app::registerScenes(e, context);
-    throughTheSplash(t, context, backend);
+    throughTheSplash(t, context, *backend, false);
+    EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_NE(CustomPushManager::Instance, nullptr);
-    auto& menu = *e.findScene(context.settings.scenes.mainMenu);
-    auto& play = menu.find("Background/Play")->require<engine::Button>();
-    ASSERT_TRUE(play.click());
+    // Onboarding asks for the profile; the guest needs no answer to go on.
+    EXPECT_EQ(rpcIds(*backend), std::vector<std::string>{"user_profile"});
+    ASSERT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
+    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
+    EXPECT_FALSE(MyUtilities::isFirstEntry(e.preferences()));
+    ASSERT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
-    ASSERT_EQ(backend.rpcs.size(), 2u);
-    EXPECT_EQ(backend.rpcs[1].id, "user_profile");
-    backend.rpcs[1].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
-    e.runFrame(0.02f);
-    ASSERT_EQ(backend.rpcs.size(), 3u);
-    EXPECT_EQ(backend.rpcs[2].id, "find_room");
-    EXPECT_EQ(backend.rpcs[2].payload, R"({"isPublic":true})");
+    ASSERT_FALSE(backend->rpcs.empty());
+    EXPECT_EQ(backend->rpcs.back().id, "find_room");
+    EXPECT_EQ(backend->rpcs.back().payload, R"({"isPublic":true})");
 
-    backend.socket->push("lobby-players",
-                         R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
+    backend->socket->push("lobby-players",
+                          R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
     e.runFrame(0.02f);  // the table is asked for
     e.runFrame(0.02f);  // and arrives
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.game}));
     ASSERT_NE(GameManager::Instance, nullptr);
     e.runFrame(0.02f);
     EXPECT_EQ(GameManager::Instance->players().size(), 1u);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalized) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    enterMenu(t, context, backend);
+    engine::Scene* menu = e.findScene("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    // Every panel open at once, so that every label is shown.
+    for (const char* panel : {"EnterCodePanel", "NotificationPanel", "ProfilePanel", "GenderPanel", "LanguagePanel"})
+        menu->find(std::string("MainMenu/") + panel)->setActive(true);
+    e.runFrame(0.02f);
+    expectArabic("MainMenu", "MainMenu/Tables/CodeButton/Label", "انضم برمز");
+}
+
+TEST_F(ScenesTest, TheSplashHandsAReturningPlayerStraightToTheMenu) {
+    FakeBackendState backend;
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    throughTheSplash(t, context, backend, true);
+    EXPECT_NE(MainMenuManager::Instance, nullptr);
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

@@ -36,17 +36,17 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
                         const std::function<void()>& wait) {
     engine.loadScene(app::kBootScene);
-    // Through the splash to the way in, whose Play button asks for a table.
-    engine::Button* play = nullptr;
-    const bool arrived = runUntil(frame, wait, [&] {
-        auto* menu = engine.findScene("MainMenu");
-        auto* node = menu ? menu->find("Background/Play") : nullptr;
-        play = node && node->activeInHierarchy() ? node->get<engine::Button>() : nullptr;
-        return play != nullptr;
-    }, std::chrono::seconds(20));
-    EXPECT_TRUE(arrived) << "the splash never handed over to the way in";
-    if (!arrived) return false;
-    play->click();
+    // Through the splash, onboarding as a guest, then the public table of the main menu.
+    const auto top = [&engine](const char* name) {
+        const auto scenes = engine.loadedScenes();
+        return !scenes.empty() && scenes.back() == name;
+    };
+    EXPECT_TRUE(runUntil(frame, wait, [&] { return top("Onboarding"); }, std::chrono::seconds(20)));
+    frame();
+    EXPECT_TRUE(engine.findScene("Onboarding")->find("Onboarding/GuestButton")->require<engine::Button>().click());
+    EXPECT_TRUE(runUntil(frame, wait, [&] { return top("MainMenu"); }, std::chrono::seconds(20)));
+    frame();
+    EXPECT_TRUE(engine.findScene("MainMenu")->find("MainMenu/Tables/PublicButton")->require<engine::Button>().click());
     const bool seated = runUntil(frame, wait, [] {
         return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));

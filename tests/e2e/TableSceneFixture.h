@@ -17,8 +17,9 @@ namespace e2e {
 
 app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server);
 
-// Runs the splash and the way in until the table scene is open with the local seat taken, then asks for two
-// bots and plays the local seat until "cards-showup" arrives. `frame` runs one frame (the
+// Runs the splash and the way in (a guest, the main menu's public table) until the table scene is
+// open with the local seat taken, then asks for two bots and plays the local seat until
+// "cards-showup" arrives. `frame` runs one frame (the
 // engine's own, or a window's); `wait` waits for other threads' work. Returns false (with a
 // test failure) when a step does not happen in time. `midRound` is called once, after the deal.
 // The splash and the way in until the table scene is open with the local seat and two bots

@@ -1,4 +1,7 @@
-"""The pieces every layout generator builds its nodes from (format in docs/layouts.md)."""
+"""The building blocks of the scene layouts (assets/layouts/*.json) that the make_*_layout.py
+scripts write: nodes, labels, buttons and panels in the game's look."""
+import json
+import os
 
 GOLD, CREAM, WHITE, DARK = "#ffd54a", "#ffe9a8", "#ffffff", "#1b1b1b"
 
@@ -36,7 +39,18 @@ def close_button(position):
     return button("CloseButton", position, "X", (70, 70), color="#000000", label_color=WHITE)
 
 
-def panel(name, size, title, children):
-    return hidden(node(name, size=size, image={"color": "#141414f2"},
+def panel(name, size, title, children, color="#141414f2"):
+    return hidden(node(name, size=size, image={"color": color},
                        children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
                        + children))
+
+
+def write(name, layout, script):
+    """Writes assets/layouts/<name>.json, saying which script made it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "layouts", name + ".json")
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(f"// Made by assets/tools/{script}; change the script, not this file.\n")
+        json.dump(layout, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(out))

@@ -1,0 +1,97 @@
+#include "app/scenes/MainMenuSceneWiring.h"
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+#include "localization/LanguagePanel.h"
+#include "localization/LanguageRow.h"
+#include "menu/EnterCodePanel.h"
+#include "menu/GenderSelectionPanel.h"
+#include "menu/MainMenuHUD.h"
+#include "menu/MainMenuManager.h"
+#include "menu/MainMenuProfilePanel.h"
+#include "menu/MenuMessage.h"
+#include "menu/NotificationPanel.h"
+
+namespace app {
+
+namespace {
+
+void onClick(engine::Node& node, const char* path, std::function<void()> action) {
+    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
+}
+
+MainMenuHUD& wireHeader(engine::Node& header) {
+    auto& hud = header.add<MainMenuHUD>();
+    hud.profileImage = &header.child("ProfileButton/ProfileImage").require<engine::RawImage>();
+    hud.levelFillBar = &header.child("LevelBar/Fill").require<engine::Image>();
+    hud.levelText = &header.child("LevelText").require<engine::Text>();
+    hud.userIDText = &header.child("UserIDText").require<engine::Text>();
+    hud.coinsText = &header.child("CoinsText").require<engine::Text>();
+    hud.rewardPanel = &header.child("RewardPanel");
+    hud.notification = &header.child("Notification");
+    return hud;
+}
+
+NotificationPanel& wireNotification(engine::Node& node) {
+    auto& panel = node.add<NotificationPanel>();
+    panel.profilePic = &node.child("ProfilePic").require<engine::RawImage>();
+    panel.titleText = &node.child("TitleText").require<engine::Text>();
+    panel.subTitleText = &node.child("SubTitleText").require<engine::Text>();
+    for (const auto& player : node.child("Players").children()) panel.players.push_back(&player->require<engine::RawImage>());
+    return panel;
+}
+
+MainMenuProfilePanel& wireProfile(engine::Node& node, const Settings& settings) {
+    auto& panel = node.add<MainMenuProfilePanel>();
+    panel.avatarPicture = &node.child("AvatarPicture").require<engine::RawImage>();
+    panel.nameText = &node.child("NameText").require<engine::Text>();
+    panel.balanceText = &node.child("BalanceText").require<engine::Text>();
+    panel.levelText = &node.child("LevelText").require<engine::Text>();
+    panel.genderIcon = &node.child("GenderIcon").require<engine::Image>();
+    panel.female = settings.assets.table.pictures.female;
+    panel.male = settings.assets.table.pictures.male;
+    panel.genderText = &node.child("GenderText").require<engine::Text>();
+    panel.connectToFacebookButton = &node.child(MainMenuProfilePanel::CONNECT_BUTTON);
+    panel.idText = &node.child("IdText").require<engine::Text>();
+    return panel;
+}
+
+LanguagePanel& wireLanguage(engine::Node& node) {
+    auto& panel = node.add<LanguagePanel>();
+    panel.rowTemplate = &node.child("RowTemplate");
+    panel.rowsParent = &node.child("Rows");
+    panel.createRows();
+    for (std::size_t i = 0; i < panel.rows.size(); ++i)
+        panel.rows[i]->node().position = {0, -60.0f + 110.0f * static_cast<float>(i)};
+    onClick(node, "ConfirmButton", [&panel] { panel.confirm(); });
+    onClick(node, "CloseButton", [&panel] { panel.hide(); });
+    return panel;
+}
+
+}  // namespace
+
+MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
+                                   std::shared_ptr<std::optional<std::string>> joinCode) {
+    engine::Node& root = *scene.find("MainMenu");
+    auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
+    menu.joinOnStart = std::move(joinCode);
+    menu.mainMenuHUD = &wireHeader(root.child("Header"));
+    menu.enterCodePanel = &root.child("EnterCodePanel").add<EnterCodePanel>();
+    menu.enterCodePanel->input = &root.child("EnterCodePanel/Input").require<engine::InputField>();
+    menu.notificationPanel = &wireNotification(root.child("NotificationPanel"));
+    menu.profilePanel = &wireProfile(root.child("ProfilePanel"), settings);
+    menu.genderPanel = &root.child("GenderPanel").add<GenderSelectionPanel>();
+    menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
+    menu.message = &root.child("Message").add<MenuMessage>();
+    menu.logsButton = &root.child("Header/LogsButton");
+
+    onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
+    onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });
+    onClick(root, "Tables/CodeButton", [&menu] { menu.openEnterCodePanel(); });
+    onClick(root, "Header/ProfileButton", [&menu] { menu.openProfilePanel(); });
+    onClick(root, "Header/LogsButton", [&menu] { menu.showLogsPanel(); });
+    return menu;
+}
+
+}  // namespace app

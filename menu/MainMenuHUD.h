@@ -1,0 +1,29 @@
+#pragma once
+// The menu's header: the player's picture, level bar, level, id and coins, and the badge of
+// pending friend requests. `rewardPanel` is the countdown reward's place, hidden until rewards
+// come to the menu.
+
+#include "engine/Component.h"
+
+namespace engine {
+class Image;
+class Node;
+class RawImage;
+class Text;
+}  // namespace engine
+
+class MainMenuHUD : public engine::Component {
+public:
+    engine::RawImage* profileImage = nullptr;
+    engine::Image* levelFillBar = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Text* userIDText = nullptr;
+    engine::Text* coinsText = nullptr;
+    engine::Node* rewardPanel = nullptr;
+    engine::Node* notification = nullptr;
+
+    // "Level: 5"; the bar filled to `fillAmount` (kept within 0 to 1).
+    void updateInfoProfile(float fillAmount, int level);
+    void updateCoins(float amount);
+    void toggleNotification(bool active);
+};

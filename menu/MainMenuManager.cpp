@@ -1,0 +1,209 @@
+#include "menu/MainMenuManager.h"
+
+#include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "localization/LanguagePanel.h"
+#include "localization/LocalizationManager.h"
+#include "menu/EnterCodePanel.h"
+#include "menu/GenderSelectionPanel.h"
+#include "menu/MainMenuHUD.h"
+#include "menu/MainMenuProfilePanel.h"
+#include "menu/MenuMessage.h"
+#include "menu/MenuTexts.h"
+#include "menu/MyUtilities.h"
+#include "menu/NotificationPanel.h"
+#include "server_link/NetworkManager.h"
+
+#include <algorithm>
+
+using QuorvexUtilities::Localization::LocalizationManager;
+using QuorvexUtilities::ServerLink::FriendData;
+using QuorvexUtilities::ServerLink::Invite;
+using QuorvexUtilities::ServerLink::TableInfo;
+using QuorvexUtilities::ServerLink::User;
+
+namespace {
+
+bool isTableCode(const std::string& code) {
+    return !code.empty() && code.size() <= 9 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void MainMenuManager::awake() {
+    Instance = this;
+    if (logsButton && logsPanel && NetworkManager::Instance && !NetworkManager::Instance->settings.isProduction)
+        logsButton->setActive(true);
+}
+
+void MainMenuManager::onEnable() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (!network) {
+        engine().log().error("MainMenuManager: there is no NetworkManager; the menu cannot reach the backend");
+        return;
+    }
+    auto& proxies = network->proxyManager;
+    proxies.userProxy.onUserReceived.subscribe(this, &MainMenuManager::onUserReceived);
+    proxies.roomProxy.onTableInfoReceived.subscribe(this, &MainMenuManager::onRoomReceived);
+    proxies.userProxy.onInvitationReceived.subscribe(this, &MainMenuManager::onInvitationReceived);
+    proxies.friendsProxy.onPendingInvitationsReceived.subscribe(this, &MainMenuManager::onPendingFriendsReceived);
+    if (LocalizationManager::Instance)
+        LocalizationManager::Instance->onLanguageChanged.subscribe(this, &MainMenuManager::languageChanged);
+    subscribed_ = true;
+}
+
+void MainMenuManager::onDisable() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (NetworkManager* network = NetworkManager::Instance) {
+        auto& proxies = network->proxyManager;
+        proxies.userProxy.onUserReceived.unsubscribe(this, &MainMenuManager::onUserReceived);
+        proxies.roomProxy.onTableInfoReceived.unsubscribe(this, &MainMenuManager::onRoomReceived);
+        proxies.userProxy.onInvitationReceived.unsubscribe(this, &MainMenuManager::onInvitationReceived);
+        proxies.friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &MainMenuManager::onPendingFriendsReceived);
+    }
+    if (LocalizationManager::Instance)
+        LocalizationManager::Instance->onLanguageChanged.unsubscribe(this, &MainMenuManager::languageChanged);
+}
+
+void MainMenuManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void MainMenuManager::start() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (!network) return;
+    auto& proxies = network->proxyManager;
+    if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    proxies.userProxy.requestUserProfile();
+    proxies.friendsProxy.requestPendingInvitations();
+    proxies.friendsProxy.requestFriends();
+    // A menu that comes up before the first profile resumes with that profile instead.
+    if (proxies.userProxy.user) reconnectToRoom();
+    else resumeWithProfile_ = true;
+    if (joinOnStart && *joinOnStart) {
+        const std::string code = **joinOnStart;
+        joinOnStart->reset();
+        joinRoomWithCode(code);
+    }
+}
+
+void MainMenuManager::findPublicRoom() {
+    NetworkManager::Instance->proxyManager.roomProxy.findRoom(true);
+    sendDesignEvent(DesignEventsManager::JOINTABLE);
+}
+
+void MainMenuManager::findPrivateRoom() {
+    NetworkManager::Instance->proxyManager.roomProxy.findRoom(false);
+    sendDesignEvent(DesignEventsManager::OPENPRIVATELOBBY);
+}
+
+void MainMenuManager::openEnterCodePanel() {
+    hidePanels();
+    if (enterCodePanel) enterCodePanel->node().setActive(true);
+}
+
+void MainMenuManager::openProfilePanel() {
+    hidePanels();
+    if (profilePanel) profilePanel->show();
+}
+
+void MainMenuManager::openGenderPanel() {
+    if (genderPanel) genderPanel->show();
+}
+
+void MainMenuManager::showLanguagePanel() {
+    hidePanels();
+    if (languagePanel) languagePanel->show();
+}
+
+void MainMenuManager::hidePanels() {
+    if (enterCodePanel) enterCodePanel->hide();
+    if (languagePanel) languagePanel->hide();
+    if (profilePanel) profilePanel->hide();
+    if (genderPanel) genderPanel->hide();
+}
+
+void MainMenuManager::showLogsPanel() {
+    if (logsPanel) logsPanel->setActive(true);
+}
+
+void MainMenuManager::joinRoomWithCode(const std::string& code) {
+    if (!isTableCode(code)) {
+        showMessage(menu::text(code.empty() ? "mainmenu_code_empty" : "mainmenu_code_not_digits", code));
+        return;
+    }
+    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(code, nullptr, guard([this, code] {
+        showMessage(menu::text("mainmenu_code_refused", code));
+    }));
+}
+
+void MainMenuManager::reconnectToRoom() {
+    const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
+    if (!user || user->TableInfo.lobby_code == 0) return;
+    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
+}
+
+void MainMenuManager::updatePushID(const std::string& id) {
+    engine().log().info("Push id: " + id);
+    NetworkManager::Instance->proxyManager.userProxy.updateUser("", "", "", "", id);
+}
+
+void MainMenuManager::showMessage(const std::string& text) {
+    if (message) message->show(text);
+    else engine().log().warning(text);
+}
+
+void MainMenuManager::sendDesignEvent(const char* name) {
+    if (AnalyticsManager::Instance && AnalyticsManager::Instance->designEvents)
+        AnalyticsManager::Instance->designEvents->sendDesignEvent(name);
+}
+
+void MainMenuManager::onUserReceived(const User& user) {
+    if (resumeWithProfile_) {
+        resumeWithProfile_ = false;
+        reconnectToRoom();
+    }
+    if (user.DailyReward.ready) onDailyRewardDue.raise(user.DailyReward.day);
+    if (mainMenuHUD) {
+        mainMenuHUD->updateInfoProfile(user.XpToNext != 0 ? user.Xp / user.XpToNext : 0, user.Level);
+        mainMenuHUD->updateCoins(user.Balance);
+        if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+    }
+    NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
+    if (!user.Invites.empty()) onInvitationReceived(user.Invites.front());
+    onRewardCountdownReceived.raise(user.RewardCountdown);
+    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
+}
+
+void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
+    if (mainMenuHUD) mainMenuHUD->toggleNotification(!list.empty());
+}
+
+void MainMenuManager::onRoomReceived(const TableInfo&) {
+    if (leaving_) return;
+    leaving_ = true;
+    for (const auto& callback : createRoomCallback) callback();
+    engine().loadScene(settings_.gameScene);
+}
+
+void MainMenuManager::onInvitationReceived(const Invite& invite) {
+    const auto& players = invite.LobbyInfo.list_players;
+    const auto inviter = std::find_if(players.begin(), players.end(), [&](const auto& p) { return p.id == invite.From; });
+    std::vector<std::string> avatars;
+    for (const auto& player : players) avatars.push_back(player.avatar_url);
+    // An inviter who has left the table shows by id alone.
+    const std::string name = inviter != players.end() ? inviter->name : invite.From;
+    if (notificationPanel)
+        notificationPanel->init(invite.From, name, invite.LobbyInfo.min_bet, invite.LobbyInfo.max_bet, avatars,
+                                invite.LobbyInfo.lobby_code);
+}
+
+void MainMenuManager::languageChanged(const QuorvexUtilities::Localization::Language&) {
+    if (const auto& user = NetworkManager::Instance->proxyManager.userProxy.user) {
+        if (mainMenuHUD) mainMenuHUD->updateInfoProfile(user->XpToNext != 0 ? user->Xp / user->XpToNext : 0, user->Level);
+        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user->id));
+    }
+}

@@ -1,0 +1,86 @@
+#include "menu/MainMenuProfilePanel.h"
+
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/Node.h"
+#include "engine/Ui.h"
+#include "menu/MainMenuManager.h"
+#include "menu/MenuTexts.h"
+#include "menu/MyUtilities.h"
+#include "server_link/NetworkManager.h"
+#include "startup/signin/CustomFacebookManager.h"
+
+using QuorvexUtilities::ServerLink::User;
+
+void MainMenuProfilePanel::awake() {
+    auto button = [this](const char* name) -> engine::Event<>& {
+        return node().child(name).require<engine::Button>().onClick;
+    };
+    button(GENDER_BUTTON).subscribe(this, &MainMenuProfilePanel::openGenderPanel);
+    button(LANGUAGE_BUTTON).subscribe(this, &MainMenuProfilePanel::showLanguagePanel);
+    button(CLOSE_BUTTON).subscribe(this, &MainMenuProfilePanel::hide);
+    button(CONNECT_BUTTON).subscribe(this, &MainMenuProfilePanel::signInWithFacebook);
+    if (!connectToFacebookButton) connectToFacebookButton = &node().child(CONNECT_BUTTON);
+}
+
+void MainMenuProfilePanel::onEnable() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (!network) return;
+    network->proxyManager.userProxy.onUserReceived.subscribe(this, &MainMenuProfilePanel::updateUserInfo);
+    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &MainMenuProfilePanel::handleLoginCallback);
+    if (CustomFacebookManager::Instance)
+        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
+    subscribed_ = true;
+}
+
+void MainMenuProfilePanel::onDisable() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (NetworkManager* network = NetworkManager::Instance) {
+        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &MainMenuProfilePanel::updateUserInfo);
+        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &MainMenuProfilePanel::handleLoginCallback);
+    }
+    if (CustomFacebookManager::Instance)
+        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
+}
+
+void MainMenuProfilePanel::show() {
+    NetworkManager* network = NetworkManager::Instance;
+    node().setActive(true);
+    if (!network) return;
+    if (network->proxyManager.userProxy.user) updateUserInfo(*network->proxyManager.userProxy.user);
+    network->proxyManager.userProxy.requestUserProfile();
+}
+
+void MainMenuProfilePanel::hide() { node().setActive(false); }
+
+void MainMenuProfilePanel::updateUserInfo(const User& user) {
+    if (nameText) nameText->text = user.DisplayName;
+    if (balanceText) menu::show(*balanceText, menu::text("profile_wallet") + MyUtilities::coinsToString(user.Balance));
+    if (levelText) menu::show(*levelText, menu::text("profile_level") + std::to_string(user.Level));
+    if (idText) idText->text = user.id;
+    const bool isMale = user.Gender == "Male";
+    if (genderIcon) genderIcon->sprite = isMale ? male : female;
+    if (genderText) menu::show(*genderText, menu::text(isMale ? "profile_gender_male" : "profile_gender_female"));
+    if (connectToFacebookButton)
+        connectToFacebookButton->setActive(!(CustomFacebookManager::Instance && CustomFacebookManager::Instance->isLoggedIn()));
+    if (avatarPicture && node().activeInHierarchy()) startRoutine(MyUtilities::downloadImage(avatarPicture, user.AvatarURL));
+}
+
+void MainMenuProfilePanel::openGenderPanel() {
+    if (MainMenuManager::Instance) MainMenuManager::Instance->openGenderPanel();
+}
+
+void MainMenuProfilePanel::signInWithFacebook() {
+    if (CustomFacebookManager::Instance) CustomFacebookManager::Instance->loginFacebook();
+    if (MainMenuManager::Instance) MainMenuManager::Instance->sendDesignEvent(DesignEventsManager::SIGNUPFB);
+}
+
+void MainMenuProfilePanel::showLanguagePanel() {
+    if (MainMenuManager::Instance) MainMenuManager::Instance->showLanguagePanel();
+}
+
+void MainMenuProfilePanel::facebookLoginCallback(const std::string& token) {
+    NetworkManager::Instance->proxyManager.userProxy.handleLogin("facebook", "", token);
+}
+
+void MainMenuProfilePanel::handleLoginCallback() { NetworkManager::Instance->proxyManager.userProxy.requestUserProfile(); }

@@ -1,0 +1,87 @@
+#include "startup/onboarding/OnboardingManager.h"
+
+#include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/DesignEventsManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Ui.h"
+#include "menu/MyUtilities.h"
+#include "server_link/NetworkManager.h"
+#include "startup/signin/CustomFacebookManager.h"
+#include "startup/signin/SocialAuthManager.h"
+
+void OnboardingManager::awake() {
+    auto bind = [this](const char* name, void (OnboardingManager::*action)()) {
+        if (auto* button = node().find(name) ? node().child(name).get<engine::Button>() : nullptr)
+            button->onClick.subscribe(this, [this, action] { (this->*action)(); });
+        else engine().log().error("OnboardingManager on '" + node().path() + "' has no Button '" + name + "'");
+    };
+    bind(GUEST_BUTTON, &OnboardingManager::loginGuest);
+    bind(FACEBOOK_BUTTON, &OnboardingManager::loginWithFacebook);
+    bind(GOOGLE_PLAY_BUTTON, &OnboardingManager::loginWithGooglePlay);
+    if (!googlePlayButton) googlePlayButton = node().find(GOOGLE_PLAY_BUTTON);
+}
+
+void OnboardingManager::start() {
+    if (googlePlayButton && engine().device().platform != engine::RuntimePlatform::Android)
+        googlePlayButton->setActive(false);
+}
+
+void OnboardingManager::onEnable() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (!network) {
+        engine().log().error("OnboardingManager: there is no NetworkManager to sign in with");
+        return;
+    }
+    network->proxyManager.userProxy.requestUserProfile();
+    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::loadMainMenu);
+    if (CustomFacebookManager::Instance)
+        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &OnboardingManager::facebookLoginCallback);
+    subscribed_ = true;
+}
+
+void OnboardingManager::onDisable() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    if (NetworkManager* network = NetworkManager::Instance)
+        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::loadMainMenu);
+    if (CustomFacebookManager::Instance)
+        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &OnboardingManager::facebookLoginCallback);
+}
+
+void OnboardingManager::loginGuest() {
+    loadMainMenu();
+    sendDesignEvent(DesignEventsManager::SIGNUPGEUST);
+}
+
+void OnboardingManager::loginWithFacebook() {
+    if (CustomFacebookManager::Instance) CustomFacebookManager::Instance->loginFacebook();
+    else engine().log().error("OnboardingManager: the social network is not set up");
+    sendDesignEvent(DesignEventsManager::SIGNUPFB);
+}
+
+void OnboardingManager::loginWithGooglePlay() {
+    if (SocialAuthManager::Instance)
+        SocialAuthManager::Instance->authenticate(guard([this](const std::string& id) { onLogincallback(id); }));
+    else engine().log().error("OnboardingManager: the games platform is not set up");
+    sendDesignEvent(DesignEventsManager::SIGNUPGOOGLE);
+}
+
+void OnboardingManager::facebookLoginCallback(const std::string& token) {
+    NetworkManager::Instance->proxyManager.userProxy.handleLogin("facebook", "", token);
+}
+
+void OnboardingManager::onLogincallback(const std::string& customID) {
+    NetworkManager::Instance->proxyManager.userProxy.handleLogin(SocialAuthManager::Instance->currentPlatform,
+                                                                 customID, "");
+}
+
+void OnboardingManager::loadMainMenu() {
+    MyUtilities::setFirstEntry(engine().preferences());
+    engine().loadScene(settings_.mainMenuScene);
+}
+
+void OnboardingManager::sendDesignEvent(const char* name) {
+    if (AnalyticsManager::Instance && AnalyticsManager::Instance->designEvents)
+        AnalyticsManager::Instance->designEvents->sendDesignEvent(name);
+}

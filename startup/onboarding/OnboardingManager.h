@@ -1,0 +1,42 @@
+#pragma once
+// The first-time player's way in: play as a guest, or sign in with the social network or the
+// games platform (Android only). A social sign-in waits for the backend's "handle_login" answer;
+// a guest goes on at once. Either way the player is no longer new and the main menu loads.
+//
+// Layout, under the manager's node: Buttons "GuestButton", "FacebookButton", "GooglePlayButton".
+
+#include "engine/Component.h"
+
+#include <string>
+
+class OnboardingManager : public engine::Component {
+public:
+    struct Settings {
+        std::string mainMenuScene = "MainMenu";
+    };
+    explicit OnboardingManager(Settings settings) : settings_(std::move(settings)) {}
+
+    static constexpr const char* GUEST_BUTTON = "GuestButton";
+    static constexpr const char* FACEBOOK_BUTTON = "FacebookButton";
+    static constexpr const char* GOOGLE_PLAY_BUTTON = "GooglePlayButton";
+
+    engine::Node* googlePlayButton = nullptr;
+
+    void loginGuest();
+    void loginWithFacebook();
+    void loginWithGooglePlay();
+    void facebookLoginCallback(const std::string& token);
+    void onLogincallback(const std::string& customID);
+    void loadMainMenu();
+
+protected:
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void sendDesignEvent(const char* name);
+    Settings settings_;
+    bool subscribed_ = false;
+};

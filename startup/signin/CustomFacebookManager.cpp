@@ -1,0 +1,92 @@
+#include "startup/signin/CustomFacebookManager.h"
+
+using QuorvexUtilities::Social::GraphResult;
+using QuorvexUtilities::Social::LoginResult;
+
+CustomFacebookManager::CustomFacebookManager(Settings settings,
+                                             std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> sdk)
+    : settings_(std::move(settings)), sdk_(std::move(sdk)) {}
+
+void CustomFacebookManager::awake() { claimInstance(); }
+
+void CustomFacebookManager::start() {
+    if (!sdk_) {
+        engine().log().error("Failed to Initialize the Facebook SDK");
+        return;
+    }
+    if (!sdk_->isInitialized()) {
+        startRoutine(initRoutine());
+        return;
+    }
+    sdk_->activateApp();
+    isReady = true;
+}
+
+engine::Routine CustomFacebookManager::initRoutine() {
+    co_await sdk_->init();
+    InitCallback();
+}
+
+void CustomFacebookManager::InitCallback() {
+    if (!sdk_->isInitialized()) {
+        engine().log().error("Failed to Initialize the Facebook SDK");
+        return;
+    }
+    sdk_->activateApp();
+    isReady = true;
+}
+
+bool CustomFacebookManager::isLoggedIn() const { return isReady && sdk_->isLoggedIn(); }
+
+void CustomFacebookManager::loginFacebook() {
+    if (!sdk_) {
+        engine().log().error("User cancelled login");
+        return;
+    }
+    startRoutine(loginRoutine());
+}
+
+namespace {
+std::vector<std::string> readPermissions() { return {"public_profile", "email", "user_friends"}; }
+}  // namespace
+
+engine::Routine CustomFacebookManager::loginRoutine() {
+    LoginResult result;
+    co_await sdk_->logInWithReadPermissions(readPermissions(), result);
+    authCallback(result);
+}
+
+void CustomFacebookManager::authCallback(const LoginResult& result) {
+    const auto* access = sdk_->isLoggedIn() ? sdk_->currentAccessToken() : nullptr;
+    if (!access) {
+        engine().log().warning("User cancelled login" + (result.error.empty() ? "" : ": " + result.error));
+        return;
+    }
+    token = access->tokenString;
+    engine().log().info(access->userId);
+    for (const auto& permission : access->permissions) engine().log().info(permission);
+    avatarUrl = settings_.graphUrl + "/" + access->userId + "/picture?type=square";
+    getInfo();
+}
+
+void CustomFacebookManager::getInfo() { startRoutine(infoRoutine()); }
+
+engine::Routine CustomFacebookManager::infoRoutine() {
+    GraphResult result;
+    co_await sdk_->api("/me?fields=name,email", result);
+    APICallback(result);
+}
+
+void CustomFacebookManager::APICallback(const GraphResult& result) {
+    if (!result.error.empty()) {
+        engine().log().error("Error retrieving name! " + result.error + "\n" + result.rawResult);
+    } else if (auto name = result.resultDictionary.find("name"); name != result.resultDictionary.end()) {
+        facebookUsername = name->second;
+    }
+    onFacebookLoginCallback.raise(token);
+}
+
+void CustomFacebookManager::sendLogCustomEvent(const std::string& eventName) {
+    if (!isReady) return;
+    sdk_->logAppEvent(eventName);
+}

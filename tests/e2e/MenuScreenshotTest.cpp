@@ -1,0 +1,96 @@
+// The screen tour of sign-in and the main menu: each screen and panel in a real (offscreen)
+// window against the local backend, saved as build/screens/<name>.png (<name>-ar.png in Arabic).
+
+#include "MenuApp.h"
+#include "TableSceneFixture.h"
+
+#include "engine/Ui.h"
+#include "engine/headless/TestEngine.h"
+#include "menu/MainMenuManager.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/GameWindow.h"
+#include "platform/qt/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+struct Language {
+    const char* systemLanguage;
+    const char* suffix;
+};
+
+class MenuScreenshots : public ::testing::TestWithParam<Language> {};
+
+TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
+    int argc = 1;
+    char name[] = "e2e_menu_screenshot_tests";
+    char* argv[] = {name, nullptr};
+    platform::qt::Application application(argc, argv);
+
+    engine::headless::TempFolder serverFolder, installation;
+    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "4"});
+    const auto context = e2e::sceneContextFor(server);
+    e2e::MenuApp app(installation.path(), context, GetParam().systemLanguage);
+    platform::qt::installServices(app.engine(), {context.assetRoot, false});
+    platform::qt::WindowOptions options;
+    options.assetRoot = context.assetRoot;
+    options.width = 1280;
+    options.height = 720;
+    options.driveFrames = false;
+    platform::qt::GameWindow window(app.engine(), options);
+    window.show();
+    app.driveWith([&](float dt) {
+        window.runFrame(dt);
+        platform::qt::Application::processEvents();
+    });
+
+    const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
+    std::filesystem::create_directories(folder);
+    const auto shoot = [&](const std::string& shot) {
+        app.runUntil([] { return false; }, std::chrono::seconds(1));  // pictures and labels settle
+        const auto file = folder / (shot + GetParam().suffix + ".png");
+        std::filesystem::remove(file);
+        ASSERT_TRUE(window.saveScreenshot(file)) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 10000u) << file << " is an empty frame";
+    };
+
+    app.engine().loadScene(app::kBootScene);
+    ASSERT_TRUE(app.runUntilIn("Onboarding"));
+    shoot("onboarding");
+    app.click("Onboarding", "Onboarding/GuestButton");
+    ASSERT_TRUE(app.runUntilIn("MainMenu"));
+    ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
+    shoot("main-menu");
+
+    app.click("MainMenu", "MainMenu/Tables/CodeButton");
+    app.node("MainMenu", "MainMenu/EnterCodePanel/Input").require<engine::InputField>().type("123456");
+    shoot("enter-code");
+    app.click("MainMenu", "MainMenu/EnterCodePanel/CloseButton");
+
+    e2e::OtherPlayer other(server, "screens-other-player");
+    other.invite(app.userId(), other.openPrivateTable());
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/NotificationPanel").activeSelf(); }));
+    shoot("notification");
+    app.click("MainMenu", "MainMenu/NotificationPanel/DeclineButton");
+
+    app.click("MainMenu", "MainMenu/Header/ProfileButton");
+    shoot("profile");
+    app.click("MainMenu", "MainMenu/ProfilePanel/GenderButton");
+    shoot("gender");
+    app.click("MainMenu", "MainMenu/GenderPanel/CloseButton");
+    app.click("MainMenu", "MainMenu/ProfilePanel/LanguageButton");
+    shoot("language");
+    for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuScreenshots,
+                         ::testing::Values(Language{"English", ""}, Language{"Arabic", "-ar"}),
+                         [](const ::testing::TestParamInfo<Language>& l) { return std::string(l.param.systemLanguage); });
+
+}  // namespace
