@@ -1,4 +1,4 @@
-#include "OffscreenApp.h"
+#include "OffscreenTable.h"
 
 #include "engine/Ui.h"
 
@@ -20,9 +20,9 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
 // The disconnect screen over the table once the backend has gone, then its question after the
 // last attempt, in a real (offscreen) window, saved as build artefacts in each language.
 TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
-    e2e::OffscreenApp app(GetParam().systemLanguage);
-    auto& engine = app.engine;
-    const auto& context = app.context;
+    e2e::OffscreenTable app(GetParam().systemLanguage);
+    auto& engine = app.engine();
+    const auto& context = app.context();
     auto runUntil = [&](auto condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -35,7 +35,7 @@ TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
 
     ASSERT_TRUE(e2e::sitDownWithTwoBots(engine, [&] { app.frame(); }, [&] { app.wait(); }));
 
-    app.server.kill();
+    app.server().kill();
     const std::string screen = context.settings.scenes.disconnect;
     ASSERT_TRUE(runUntil([&] { return engine.findScene(screen) != nullptr; }));
     engine::Node& question = *engine.findScene(screen)->find("Disconnect/DisconnectFromServerPanel");
@@ -47,8 +47,8 @@ TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
         for (int i = 0; i < 3; ++i) app.frame(1.0f / 60);
         const auto shot = folder / (std::string(file) + GetParam().suffix + ".png");
         std::filesystem::remove(shot);
-        ASSERT_TRUE(app.window.saveScreenshot(shot)) << shot;
-        e2e::expectPicture(shot);
+        ASSERT_TRUE(app.window().saveScreenshot(shot)) << shot;
+        EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
     }
 }
 

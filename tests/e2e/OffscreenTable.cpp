@@ -25,16 +25,20 @@ OffscreenTable::OffscreenTable(const char* systemLanguage)
     window_.show();
 }
 
-void OffscreenTable::frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        window_.runFrame(1.0f / 6);
-        platform::qt::Application::processEvents();
-    }
+void OffscreenTable::frame(float seconds) {
+    window_.runFrame(seconds);
+    platform::qt::Application::processEvents();
 }
+
+void OffscreenTable::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+void OffscreenTable::wait() { engine().waitForWork(std::chrono::milliseconds(16)); }
 
 bool OffscreenTable::playOneRound(const std::function<void()>& midRound) {
     return playOneRoundWithTwoBots(
-        engine(), [this] { frames(1); }, [this] { engine().waitForWork(std::chrono::milliseconds(16)); }, midRound);
+        engine(), [this] { frame(); }, [this] { wait(); }, midRound);
 }
 
 bool isRealPng(const std::filesystem::path& file) {

@@ -19,8 +19,14 @@ public:
 
     [[nodiscard]] engine::Engine& engine() { return test_.engine(); }
     [[nodiscard]] platform::qt::GameWindow& window() { return window_; }
+    [[nodiscard]] zembrik::testing::ServerProcess& server() { return server_; }
+    [[nodiscard]] const app::SceneContext& context() const { return context_; }
+    // One frame drawn, with Qt's events handled.
+    void frame(float seconds = 1.0f / 6);
     // Runs `n` frames of a sixth of a second in the window.
     void frames(int n);
+    // Waits a little for other threads' work.
+    void wait();
     // Plays a round with two bots; `midRound` runs once after the deal.
     bool playOneRound(const std::function<void()>& midRound);
 

@@ -1,4 +1,5 @@
 #include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/testing/AnalyticsNode.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessSystem.h"
@@ -31,15 +32,7 @@ struct ShareCodeTest : ::testing::Test {
         });
     }
 
-    void startAnalytics() {
-        auto& root = e.activeScene().createRoot("Analytics");
-        root.setActive(false);
-        auto& child = root.addChild("DesignEvents");
-        child.setActive(false);
-        auto& design = child.add<DesignEventsManager>();
-        root.add<AnalyticsManager>().designEvents = &design;
-        root.setActive(true);
-    }
+    void startAnalytics() { addAnalyticsNode(e.activeScene()); }
 
     [[nodiscard]] std::vector<std::string> eventLines() const {
         std::ifstream in(t.dataFolder() / "analytics.jsonl");

@@ -4,6 +4,7 @@
 // of its own: the display only asks it for bots and for its sound effects.
 
 #include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/testing/AnalyticsNode.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "engine/Ui.h"
 #include "engine/headless/HeadlessSystem.h"
@@ -106,15 +107,7 @@ protected:
         hud->settingsPanel = settings;
     }
 
-    void buildAnalytics() {
-        auto& root = e.activeScene().createRoot("Analytics");
-        root.setActive(false);
-        auto& child = root.addChild("DesignEvents");
-        child.setActive(false);
-        auto& design = child.add<DesignEventsManager>();
-        root.add<AnalyticsManager>().designEvents = &design;
-        root.setActive(true);
-    }
+    void buildAnalytics() { addAnalyticsNode(e.activeScene()); }
 
     engine::Button& hudButton(const std::string& path) { return hud->node().child(path).require<engine::Button>(); }
     // Presses a button of the display (a path under the HUD) and runs a frame.
