@@ -6,7 +6,7 @@
 // Authorization line from the input), then "METHOD\nPATH[?QUERY]\n" and the body.
 #include "FuzzCheck.h"
 #include "server/app/Server.h"
-#include "server/app/ServerContext.h"
+#include "server/module/ServerContext.h"
 #include "protocol/encoding/Percent.h"
 #include "server/net/HttpRoutes.h"
 

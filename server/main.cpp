@@ -2,7 +2,7 @@
 // stops cleanly on SIGTERM or SIGINT.
 
 #include "server/app/Server.h"
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 
 #include <cstdlib>
 #include <exception>

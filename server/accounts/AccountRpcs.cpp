@@ -2,7 +2,7 @@
 
 #include "server/accounts/Accounts.h"
 #include "server/accounts/Profiles.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/net/ApiError.h"
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"

@@ -2,8 +2,8 @@
 // {"id":"<device id>"}; answers the session.
 
 #include "server/accounts/Accounts.h"
-#include "server/app/Modules.h"
-#include "server/app/RateLimits.h"
+#include "server/module/Modules.h"
+#include "server/module/RateLimits.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
 #include "server/core/ServerLog.h"

@@ -5,7 +5,7 @@
 //          with `custom_id` = id. The first call for an id makes the account with that secret.
 
 #include "server/accounts/GamesPlatform.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/auth/AccountSecret.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"

@@ -1,4 +1,4 @@
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 
 namespace zembrik::server {
 

@@ -2,7 +2,7 @@
 // The local backend as an object: opens the database, builds every module, listens, runs the
 // event loop and stops cleanly. main() and the in-process tests both use it.
 
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 
 #include <cstdint>
 #include <functional>

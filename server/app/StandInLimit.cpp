@@ -1,8 +1,8 @@
 // Every stand-in (all of them live under /dev/) shares one per-address budget of calls: each
 // call may create accounts or sign tokens, so a flood must not run unchecked.
 
-#include "server/app/Modules.h"
-#include "server/app/RateLimits.h"
+#include "server/module/Modules.h"
+#include "server/module/RateLimits.h"
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
 

@@ -3,7 +3,7 @@
 // shutdown. Every holder keeps the service alive; the server drops them all before the database.
 
 #include "server/accounts/Profiles.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/play/PlayModules.h"
 #include "server/realtime/Presence.h"
 

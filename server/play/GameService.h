@@ -3,7 +3,7 @@
 // table of the server's own database connection. Every game call goes through here so that its
 // notifications reach the players' sockets and the one game timer is re-armed after it.
 
-#include "server/app/ServerContext.h"
+#include "server/module/ServerContext.h"
 #include "server/core/Timers.h"
 #include "server/game/Deck.h"
 #include "server/game/Outcome.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the game module, each registering its RPCs against the one GameService.
 
-#include "server/app/ServerContext.h"
+#include "server/module/ServerContext.h"
 #include "server/play/GameService.h"
 
 #include <memory>

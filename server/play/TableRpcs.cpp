@@ -1,7 +1,7 @@
 // The table RPCs: the rules parse and check each payload (game::handleGameRpc); the caller is
 // the session's user, never a field of the payload.
 
-#include "server/app/RateLimits.h"
+#include "server/module/RateLimits.h"
 #include "server/game/GameRpc.h"
 #include "server/net/ApiError.h"
 #include "server/play/PlayModules.h"

@@ -1,7 +1,7 @@
 // POST /v2/rpc/<id> with a Bearer session token; the body is the payload as a JSON string.
 // Answers {"id","payload"} or the error body.
 
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/auth/RequestAuth.h"
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"

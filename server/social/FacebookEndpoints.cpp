@@ -6,7 +6,7 @@
 // Friends imported from the social network are friends at once, both ways.
 
 #include "server/accounts/Accounts.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/auth/RequestAuth.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"

@@ -4,7 +4,7 @@
 
 #include "server/accounts/Accounts.h"
 #include "server/accounts/Profiles.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/auth/RequestAuth.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"

@@ -2,7 +2,7 @@
 // sent (1) or requests received (2), newest first, each with the table the player sits at.
 
 #include "server/accounts/Profiles.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/net/ApiError.h"
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"

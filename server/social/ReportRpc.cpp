@@ -2,7 +2,7 @@
 // reporter may report the same player once per five minutes (code 9 before that).
 
 #include "server/accounts/Accounts.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"

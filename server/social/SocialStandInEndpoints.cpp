@@ -6,7 +6,7 @@
 //   GET /dev/social/me?access_token=<token> -> {"id","name","email"}.
 // Tokens are checked against what this server issued, like the real network would.
 
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/auth/AccountSecret.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"

@@ -3,7 +3,7 @@
 //   GET /startup/version -> {"force_update_version","soft_update_version","android_url","ios_url"}.
 // The answers come from the server's options.
 
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
 #include "server/rpc/Payload.h"

@@ -4,7 +4,7 @@
 //               notification `count` times (1 to 100000, default 1), one envelope each;
 //   test_drop   {"user_id"}                     -> {"dropped":bool}:   closes that user's socket.
 
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/net/ApiError.h"
 #include "server/realtime/Presence.h"
 #include "server/rpc/Registry.h"

@@ -1,6 +1,6 @@
 // The command line and the query strings.
 
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 #include "server/net/Http.h"
 #include "protocol/encoding/Percent.h"
 

@@ -3,7 +3,7 @@
 // temp folder, for the duration of one test.
 
 #include "server/app/Server.h"
-#include "server/app/ServerContext.h"
+#include "server/module/ServerContext.h"
 #include "server/testing/ProtocolClient.h"
 #include "server/testing/ScratchFolder.h"
 

@@ -1,6 +1,6 @@
 // The splash's two start-up endpoints and the options that set their answers.
 
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 #include "tests/server/play/PlaySupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The per-address limits of the calls that cost the server or help a guesser: new accounts,
 // table codes that are no table, and the stand-ins.
 
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 #include "server/core/RateLimiter.h"
 
 namespace zembrik::server {

@@ -7,7 +7,7 @@
 
 #include "server/accounts/Accounts.h"
 #include "server/accounts/GamesPlatform.h"
-#include "server/app/Modules.h"
+#include "server/module/Modules.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
 #include "server/rpc/Payload.h"

@@ -1,4 +1,4 @@
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 
 #include <charconv>
 #include <cmath>

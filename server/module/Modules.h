@@ -2,7 +2,7 @@
 // The server's features. Each module registers its RPCs, routes and hooks on the context; a new
 // feature adds its install function here and to installModules().
 
-#include "server/app/ServerContext.h"
+#include "server/module/ServerContext.h"
 
 namespace zembrik::server {
 

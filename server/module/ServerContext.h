@@ -3,7 +3,7 @@
 // function. Every piece is used on the event loop's thread only (EventLoop::post is the way in
 // from elsewhere).
 
-#include "server/app/ServerOptions.h"
+#include "server/module/ServerOptions.h"
 
 #include <functional>
 #include <vector>
