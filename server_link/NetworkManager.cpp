@@ -1,6 +1,7 @@
 #include "NetworkManager.h"
 
 #include <stdexcept>
+#include <string_view>
 
 using QuorvexUtilities::ServerLink::ApiError;
 using QuorvexUtilities::ServerLink::BackendClientConfig;
@@ -213,13 +214,24 @@ engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback
     if (outcome) outcome();
 }
 
+namespace {
+// A notification's log line, written once into a string of its final size.
+std::string cyanLine(std::string_view label, const std::string& text) {
+    constexpr std::string_view open = "<color=cyan> ", close = "</color>";
+    std::string line;
+    line.reserve(open.size() + label.size() + text.size() + close.size());
+    line.append(open).append(label).append(text).append(close);
+    return line;
+}
+}  // namespace
+
 void NetworkManager::onNotificationReceived(const Notification& notification) {
     auto& log = engine().log();
-    log.info("<color=cyan> Notification Subject: " + notification.subject + "</color>");
-    log.info("<color=cyan> Notification Raw Content: " + notification.content + "</color>");
+    log.info(cyanLine("Notification Subject: ", notification.subject));
+    log.info(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
-    Enqueue(ActionWrapper([this, subject, content = notification.content] {
+    Enqueue(ActionWrapper([this, subject = std::move(subject), content = notification.content] {
         proxyManager.onNotificationReceived(subject, content);
     }));
 }
