@@ -242,11 +242,14 @@ engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
 }
 
 void NetworkManager::Enqueue(engine::Routine routine) {
+    bool first = false;
     {
         std::lock_guard lock(queueMutex_);
+        first = _executionQueue.empty();
         _executionQueue.push_back(std::move(routine));
     }
-    engine().wake();
+    // One wake per batch: a drain runs until the queue is empty.
+    if (first) engine().wake();
 }
 
 void NetworkManager::Enqueue(std::function<void()> action) { Enqueue(ActionWrapper(std::move(action))); }

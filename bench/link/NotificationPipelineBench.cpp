@@ -1,10 +1,13 @@
 // Notifications from the local backend to a subscribed handler: socket, transport, log, the
 // execution queue, routing, parse and event, per notification and as a sustained rate; beside it,
 // a bare parse of the same bytes (the socket frame's envelope, then the record), in the same run.
+// The pipeline also counts the CPU time of the main thread and of the others per notification.
 //
 //   build/bench/notification_bench [--benchmark_min_time=2]
 
 #include "server/testing/ServerProcess.h"
+
+#include "ThreadCpu.h"
 
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
@@ -73,8 +76,15 @@ Client& client() {
 void Pipeline(benchmark::State& state) {
     auto& c = client();
     const int count = static_cast<int>(state.range(0));
+    const auto before = bench::threadCpuNs();
     for (auto _ : state)
         if (!c.burst(count)) state.SkipWithError("notifications did not all arrive");
+    const auto cpu = bench::cpuBetween(before, bench::threadCpuNs());
+    const double notifications = static_cast<double>(state.iterations() * count);
+    // The main thread runs the frames; the others are the client's I/O thread (the server is
+    // another process).
+    state.counters["main_thread_us"] = cpu.callerNs / 1000 / notifications;
+    state.counters["io_thread_us"] = cpu.othersNs / 1000 / notifications;
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_notification_us"] = benchmark::Counter(
         static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
