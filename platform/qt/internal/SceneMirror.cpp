@@ -166,7 +166,7 @@ void SceneMirror::sync() {
     ++generation_;
     int z = 0;
     auto syncScene = [&](engine::Scene& scene) {
-        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++);
+        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++, {});
     };
     syncScene(engine_.longLivedScene());
     for (const auto& name : engine_.loadedScenes())
@@ -196,7 +196,7 @@ void SceneMirror::dispose(Element& element) {
     element.bridge = nullptr;
 }
 
-void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z) {
+void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above) {
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
@@ -210,12 +210,13 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z) {
     item.setPosition(QPointF(parentItem.width() / 2 + node.position.x - w / 2,
                              parentItem.height() / 2 + node.position.y - h / 2));
     item.setRotation(qtRotation(node.rotation));
-    syncElements(node, entry);
+    const ClickTarget here = clickTarget(node, above);
+    syncElements(node, entry, here);
     int childZ = 0;
-    for (const auto& child : node.children()) syncNode(*child, item, childZ++);
+    for (const auto& child : node.children()) syncNode(*child, item, childZ++, here);
 }
 
-void SceneMirror::syncElements(engine::Node& node, Entry& entry) {
+void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget target) {
     // Usually the node holds the same elements as in the last frame, in the same order.
     std::size_t matched = 0;
     bool same = true;
@@ -233,7 +234,7 @@ void SceneMirror::syncElements(engine::Node& node, Entry& entry) {
 
     bool dimmed = false;
     for (auto& e : entry.elements) {
-        syncElement(node, e);
+        syncElement(node, e, target);
         if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
     }
     entry.item->setOpacity(dimmed ? 0.5 : 1.0);
@@ -291,12 +292,10 @@ void SceneMirror::put(Element& element, std::size_t slot, const char* name, cons
     element.item->setProperty(name, value);
 }
 
-std::pair<engine::Component*, engine::Node*> SceneMirror::clickTarget(engine::Node& node) const {
-    for (engine::Node* n = &node; n; n = n->parent()) {
-        if (auto* b = n->get<engine::Button>()) return {b, n};
-        if (auto* t = n->get<engine::Toggle>()) return {t, n};
-    }
-    return {nullptr, nullptr};
+SceneMirror::ClickTarget SceneMirror::clickTarget(engine::Node& node, ClickTarget above) {
+    if (auto* b = node.get<engine::Button>()) return {b, &node};
+    if (auto* t = node.get<engine::Toggle>()) return {t, &node};
+    return above;
 }
 
 // One row per property a delegate shows: its name in QML, how it is read from the element, and
@@ -392,7 +391,7 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
     return button;
 }
 
-void SceneMirror::syncElement(engine::Node& node, Element& e) {
+void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inherited) {
     // The pictures first: an image's "missing" comes from loading its sprite.
     if (e.kind == ElementKind::Image) syncSprite(node, e);
     if (e.kind == ElementKind::RawImage) syncTexture(node, e);
@@ -418,7 +417,7 @@ void SceneMirror::syncElement(engine::Node& node, Element& e) {
         return;
     }
     // A picture or a label acts on the nearest button or switch at or above it.
-    auto [target, targetNode] = clickTarget(node);
+    auto [target, targetNode] = inherited;
     if (e.bridge->targets(target)) return;
     if (target) e.bridge->setTarget(target, aliveProbe(*target), itemFor(*targetNode));
     else e.bridge->setTarget(nullptr, {}, nullptr);
