@@ -194,6 +194,7 @@ void SceneMirror::dispose(Element& element) {
     dispose(element.item);
     element.item = nullptr;
     element.bridge = nullptr;
+    element.picture = nullptr;
 }
 
 void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above) {
@@ -282,6 +283,7 @@ SceneMirror::Element SceneMirror::makeElement(engine::Component& component, Elem
     e.kind = kind;
     e.item = item;
     e.bridge = bridge;
+    e.picture = qobject_cast<SpriteItem*>(item);
     return e;
 }
 
@@ -339,8 +341,17 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
         }
         return in.element.family;
     };
+    // The characters are converted again only when they change.
+    const auto value = [](const Reading& in) {
+        const auto& t = static_cast<const Text&>(*in.element.component);
+        if (!in.element.textValue.isValid() || t.text != in.element.textSource) {
+            in.element.textSource = t.text;
+            in.element.textValue = QString::fromStdString(t.text);
+        }
+        return in.element.textValue;
+    };
     static const std::vector<Property> text{
-        {"value", of<Text>([](const Text& t) { return QString::fromStdString(t.text); })},
+        {"value", value},
         {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
         {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
         {"bold", of<Text>([](const Text& t) { return t.bold; })},
@@ -425,7 +436,7 @@ void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inheri
 
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
-    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    SpriteItem* sprite = e.picture;
     const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
                      std::max(1, static_cast<int>(std::lround(node.size.y))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
@@ -442,7 +453,7 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
-    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    SpriteItem* sprite = e.picture;
     if (r.texture != e.texture) {
         e.texture = r.texture;
         QImage picture;

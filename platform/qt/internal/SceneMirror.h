@@ -26,6 +26,7 @@
 namespace platform::qt {
 
 class SceneMirror;
+class SpriteItem;
 
 enum class ElementKind { Text, Image, RawImage, Button, Toggle, Slider, Input };
 
@@ -85,11 +86,14 @@ private:
         ElementKind kind{};
         QQuickItem* item = nullptr;
         ElementBridge* bridge = nullptr;  // a child of item
+        SpriteItem* picture = nullptr;    // item itself, for an image or a raw image
         std::vector<QVariant> last;       // the values last handed to the delegate, by slot
         std::shared_ptr<const engine::Texture> texture;
         std::string sprite;
         std::string font;
         QVariant family;                  // the font's family, once looked up
+        std::string textSource;           // a text's characters as last read, and as handed over
+        QVariant textValue;
         QSize spriteSize;
         bool missing = false;
     };
