@@ -222,14 +222,15 @@ void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget tar
     std::size_t matched = 0;
     bool same = true;
     for (const auto& c : node.components()) {
-        const auto kind = kindOf(*c);
-        if (!kind) continue;
-        if (matched >= entry.elements.size() || entry.elements[matched].component != c.get() ||
-            entry.elements[matched].kind != *kind || !entry.elements[matched].alive()) {
-            same = false;
-            break;
+        // The element's own component, still alive, is the same object and so of the same kind.
+        if (matched < entry.elements.size() && entry.elements[matched].component == c.get() &&
+            entry.elements[matched].alive()) {
+            ++matched;
+            continue;
         }
-        ++matched;
+        if (!kindOf(*c)) continue;
+        same = false;
+        break;
     }
     if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
 
