@@ -231,9 +231,12 @@ void NetworkManager::onNotificationReceived(const Notification& notification) {
     log.info(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
-    Enqueue(ActionWrapper([this, subject = std::move(subject), content = notification.content] {
-        proxyManager.onNotificationReceived(subject, content);
-    }));
+    Enqueue(notificationRoutine(std::move(subject), notification.content));
+}
+
+engine::Routine NetworkManager::notificationRoutine(std::optional<std::string> subject, std::string content) {
+    proxyManager.onNotificationReceived(subject, content);
+    co_await engine::nextFrame();
 }
 
 engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
