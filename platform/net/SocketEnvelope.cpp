@@ -82,15 +82,20 @@ void readNotifications(dom::element outer, std::vector<Notification>& out) {
     else out.clear();
 }
 
-void readRpc(dom::element value, std::optional<RpcAnswer>& out) {
-    dom::object object;
+// A fresh `out` when the value is an object (into `object`); nothing, and false, otherwise.
+template <class T>
+bool freshObject(dom::element value, std::optional<T>& out, dom::object& object) {
     if (value.get_object().get(object) != simdjson::SUCCESS) {
         out.reset();
-        return;
+        return false;
     }
-    if (!out) out.emplace();
-    out->id.clear();
-    out->payload.clear();
+    out.emplace();
+    return true;
+}
+
+void readRpc(dom::element value, std::optional<RpcAnswer>& out) {
+    dom::object object;
+    if (!freshObject(value, out, object)) return;
     for (const auto field : object) {
         if (field.key == "id") assignString(field.value, out->id);
         else if (field.key == "payload") assignString(field.value, out->payload);
@@ -99,13 +104,7 @@ void readRpc(dom::element value, std::optional<RpcAnswer>& out) {
 
 void readError(dom::element value, std::optional<SocketError>& out) {
     dom::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) {
-        out.reset();
-        return;
-    }
-    if (!out) out.emplace();
-    out->code = 0;
-    out->message.clear();
+    if (!freshObject(value, out, object)) return;
     for (const auto field : object) {
         if (field.key == "code") out->code = integerOf(field.value);
         else if (field.key == "message") assignString(field.value, out->message);
