@@ -30,19 +30,19 @@ Component::RoutineId Component::startRoutine(Routine routine) {
 
 void Component::stopRoutine(RoutineId id) {
     for (auto& r : routines_)
-        if (r.id == id) r.finished = true;
+        if (r.id == id) r.finished = anyFinished_ = true;
     pruneRoutines();
 }
 
 void Component::stopAllRoutines() {
-    for (auto& r : routines_) r.finished = true;
+    for (auto& r : routines_) r.finished = anyFinished_ = true;
     pruneRoutines();
 }
 
 void Component::stepOne(Running& running) {
     if (running.finished) return;
     if (!running.routine.step(engine().now())) return;
-    running.finished = true;
+    running.finished = anyFinished_ = true;
     if (auto error = running.routine.error()) {
         std::string what = "unknown error";
         try {
@@ -71,7 +71,8 @@ void Component::stepRoutines() {
 void Component::pruneRoutines() {
     // A routine's frame is destroyed only when no routine of this component is running,
     // so a routine that stops itself finishes its step first.
-    if (stepping_ > 0) return;
+    if (stepping_ > 0 || !anyFinished_) return;
+    anyFinished_ = false;
     routines_.remove_if([](const Running& r) { return r.finished; });
 }
 

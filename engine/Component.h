@@ -81,6 +81,7 @@ private:
     std::list<Running> routines_;
     RoutineId nextRoutineId_ = 1;
     int stepping_ = 0;
+    bool anyFinished_ = false;  // a routine finished since the last prune: many may wait a frame at once
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
 };
 

@@ -31,8 +31,10 @@ void Log::write(LogType type, std::string message, std::string stackTrace) {
         message = secrets_.scrub(std::move(message));
         stackTrace = secrets_.scrub(std::move(stackTrace));
         if (std::this_thread::get_id() != mainThread_) {
+            // One wake per batch: the main thread hands on everything held when it flushes.
+            const bool first = pending_.empty();
             pending_.push_back({type, std::move(message), std::move(stackTrace)});
-            if (wake_) wake_();
+            if (first && wake_) wake_();
             return;
         }
     }
@@ -46,6 +48,9 @@ void Log::flushPending() {
         batch.swap(pending_);
     }
     for (const auto& p : batch) messageReceived.raise(p.message, p.stackTrace, p.type);
+    batch.clear();
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) pending_.swap(batch);  // its storage serves the next batch
 }
 
 void Log::setWake(std::function<void()> wake) {

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config git python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
-  nlohmann-json3-dev libtomlplusplus-dev libstb-dev
+  nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev
   fonts-noto-core fonts-dejavu-core
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtqml-workerscript

@@ -1,6 +1,7 @@
 #include "NetworkManager.h"
 
 #include <stdexcept>
+#include <string_view>
 
 using QuorvexUtilities::ServerLink::ApiError;
 using QuorvexUtilities::ServerLink::BackendClientConfig;
@@ -213,15 +214,29 @@ engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback
     if (outcome) outcome();
 }
 
+namespace {
+// A notification's log line, written once into a string of its final size.
+std::string cyanLine(std::string_view label, const std::string& text) {
+    constexpr std::string_view open = "<color=cyan> ", close = "</color>";
+    std::string line;
+    line.reserve(open.size() + label.size() + text.size() + close.size());
+    line.append(open).append(label).append(text).append(close);
+    return line;
+}
+}  // namespace
+
 void NetworkManager::onNotificationReceived(const Notification& notification) {
     auto& log = engine().log();
-    log.info("<color=cyan> Notification Subject: " + notification.subject + "</color>");
-    log.info("<color=cyan> Notification Raw Content: " + notification.content + "</color>");
+    log.info(cyanLine("Notification Subject: ", notification.subject));
+    log.info(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
-    Enqueue(ActionWrapper([this, subject, content = notification.content] {
-        proxyManager.onNotificationReceived(subject, content);
-    }));
+    Enqueue(notificationRoutine(std::move(subject), notification.content));
+}
+
+engine::Routine NetworkManager::notificationRoutine(std::optional<std::string> subject, std::string content) {
+    proxyManager.onNotificationReceived(subject, content);
+    co_await engine::nextFrame();
 }
 
 engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
@@ -230,11 +245,14 @@ engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
 }
 
 void NetworkManager::Enqueue(engine::Routine routine) {
+    bool first = false;
     {
         std::lock_guard lock(queueMutex_);
+        first = _executionQueue.empty();
         _executionQueue.push_back(std::move(routine));
     }
-    engine().wake();
+    // One wake per batch: a drain runs until the queue is empty.
+    if (first) engine().wake();
 }
 
 void NetworkManager::Enqueue(std::function<void()> action) { Enqueue(ActionWrapper(std::move(action))); }

@@ -1,10 +1,13 @@
 // Notifications from the local backend to a subscribed handler: socket, transport, log, the
 // execution queue, routing, parse and event, per notification and as a sustained rate; beside it,
 // a bare parse of the same bytes (the socket frame's envelope, then the record), in the same run.
+// The pipeline also counts the CPU time of the main thread and of the others per notification.
 //
 //   build/bench/notification_bench [--benchmark_min_time=2]
 
 #include "server/testing/ServerProcess.h"
+
+#include "ThreadCpu.h"
 
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
@@ -66,16 +69,30 @@ struct Client {
     }
 };
 
+// One server for every run; main() ends it, so that no run leaves a server behind.
+std::unique_ptr<Client>& clientSlot() {
+    static std::unique_ptr<Client> slot;
+    return slot;
+}
+
 Client& client() {
-    static auto* c = new Client();  // lives to the end of the process: one server for every run
-    return *c;
+    auto& slot = clientSlot();
+    if (!slot) slot = std::make_unique<Client>();
+    return *slot;
 }
 
 void Pipeline(benchmark::State& state) {
     auto& c = client();
     const int count = static_cast<int>(state.range(0));
+    const auto before = bench::threadCpuNs();
     for (auto _ : state)
         if (!c.burst(count)) state.SkipWithError("notifications did not all arrive");
+    const auto cpu = bench::cpuBetween(before, bench::threadCpuNs());
+    const double notifications = static_cast<double>(state.iterations() * count);
+    // The main thread runs the frames; the others are the client's I/O thread (the server is
+    // another process).
+    state.counters["main_thread_us"] = cpu.callerNs / 1000 / notifications;
+    state.counters["io_thread_us"] = cpu.othersNs / 1000 / notifications;
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_notification_us"] = benchmark::Counter(
         static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
@@ -83,24 +100,58 @@ void Pipeline(benchmark::State& state) {
 }
 BENCHMARK(Pipeline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareParse(benchmark::State& state) {
-    // The frame the socket carries for one notification.
+// The frame the socket carries for one notification.
+std::string notificationFrame() {
     std::string escaped;
     for (char c : kContent) {
         if (c == '"') escaped += '\\';
         escaped += c;
     }
-    const std::string frame = R"({"notifications":{"notifications":[{"id":"5b1c","subject":"player-turn","content":")" +
-                              escaped + R"(","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})";
+    return R"({"notifications":{"notifications":[{"id":"5b1c","subject":"player-turn","content":")" + escaped +
+           R"(","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})";
+}
+
+// The envelope as the socket reads it (one reader for every frame), then the record.
+void BareParse(benchmark::State& state) {
+    const std::string frame = notificationFrame();
+    Transport::EnvelopeReader reader;
+    Transport::Envelope envelope;
     for (auto _ : state) {
-        auto envelope = Transport::readEnvelope(frame);
-        auto turn = wire::fromJson<PlayerTurnResponse>(envelope->notifications.front().content);
+        if (!reader.read(frame, envelope)) state.SkipWithError("the frame did not read");
+        auto turn = wire::fromJson<PlayerTurnResponse>(envelope.notifications.front().content);
         benchmark::DoNotOptimize(turn);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BareParse);
 
+// The two halves of BareParse on their own.
+void EnvelopeOnly(benchmark::State& state) {
+    const std::string frame = notificationFrame();
+    Transport::EnvelopeReader reader;
+    Transport::Envelope envelope;
+    for (auto _ : state) {
+        if (!reader.read(frame, envelope)) state.SkipWithError("the frame did not read");
+        benchmark::DoNotOptimize(envelope);
+    }
+}
+BENCHMARK(EnvelopeOnly);
+
+void RecordOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto turn = wire::fromJson<PlayerTurnResponse>(kContent);
+        benchmark::DoNotOptimize(turn);
+    }
+}
+BENCHMARK(RecordOnly);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    clientSlot().reset();  // disconnects, then stops the server
+    return 0;
+}

@@ -4,6 +4,7 @@
 // removed meanwhile may still be called that once. A callback that throws ends only itself.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -16,26 +17,32 @@ public:
     void add(const void* key, std::function<void(Args...)> handler) {
         if (!handler) return;
         std::lock_guard lock(mutex_);
-        entries_.emplace_back(key, std::move(handler));
+        auto next = std::make_shared<Entries>(*entries_);
+        next->emplace_back(key, std::move(handler));
+        entries_ = std::move(next);
     }
 
     void remove(const void* key) {
         std::lock_guard lock(mutex_);
-        std::erase_if(entries_, [key](const Entry& e) { return e.first == key; });
+        auto next = std::make_shared<Entries>(*entries_);
+        std::erase_if(*next, [key](const Entry& e) { return e.first == key; });
+        entries_ = std::move(next);
     }
 
     void clear() {
         std::lock_guard lock(mutex_);
-        entries_.clear();
+        entries_ = std::make_shared<const Entries>();
     }
 
     void raise(Args... args) const {
-        std::vector<Entry> snapshot;
+        // The list is never changed in place: a raise holds the one it began with, at the cost
+        // of a reference count rather than a copy of every callback.
+        std::shared_ptr<const Entries> snapshot;
         {
             std::lock_guard lock(mutex_);
             snapshot = entries_;
         }
-        for (const auto& entry : snapshot) {
+        for (const auto& entry : *snapshot) {
             try {
                 entry.second(args...);
             } catch (...) {
@@ -46,8 +53,9 @@ public:
 
 private:
     using Entry = std::pair<const void*, std::function<void(Args...)>>;
+    using Entries = std::vector<Entry>;
     mutable std::mutex mutex_;
-    std::vector<Entry> entries_;
+    std::shared_ptr<const Entries> entries_ = std::make_shared<const Entries>();
 };
 
 }  // namespace QuorvexUtilities::ServerLink::Transport

@@ -1,6 +1,5 @@
 #include "platform/net/SocketCore.h"
 
-#include "platform/net/SocketEnvelope.h"
 #include "platform/net/WsLink.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -128,19 +127,19 @@ void SocketCore::dropLink() {
 }
 
 void SocketCore::onFrame(const std::string& frame) {
-    const auto envelope = readEnvelope(frame);
-    if (!envelope) return;  // not ours to judge; the server's other frames go on
-    for (const auto& notification : envelope->notifications) events_->notification.raise(notification);
-    if (!envelope->cid) return;
-    const auto pending = rpcs_.find(*envelope->cid);
+    if (!reader_.read(frame, envelope_)) return;  // not ours to judge; the server's other frames go on
+    const Envelope& envelope = envelope_;
+    for (const auto& notification : envelope.notifications) events_->notification.raise(notification);
+    if (!envelope.cid) return;
+    const auto pending = rpcs_.find(*envelope.cid);
     if (pending == rpcs_.end()) return;  // a pong, or an answer that came after its time-out
-    if (envelope->rpc) {
+    if (envelope.rpc) {
         auto result = pending->second.result;
         pending->second.timer->cancel();
         rpcs_.erase(pending);
-        result.complete(*envelope->rpc);
-    } else if (envelope->error) {
-        failRpc(*envelope->cid, std::make_exception_ptr(ApiError(0, envelope->error->code, envelope->error->message)));
+        result.complete(*envelope.rpc);
+    } else if (envelope.error) {
+        failRpc(*envelope.cid, std::make_exception_ptr(ApiError(0, envelope.error->code, envelope.error->message)));
     }
 }
 

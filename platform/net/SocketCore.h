@@ -9,6 +9,7 @@
 #include "engine/AsyncResult.h"
 #include "server_link/BackendClient.h"
 #include "platform/net/IoHub.h"
+#include "platform/net/SocketEnvelope.h"
 #include "platform/net/SocketEvents.h"
 #include "platform/net/TransportTimings.h"
 
@@ -88,6 +89,8 @@ private:
     std::deque<std::string> outbox_;
     bool writing_ = false;
     std::uint64_t lastCid_ = 0;
+    EnvelopeReader reader_;
+    Envelope envelope_;  // the last frame's, kept so that the next one reuses its storage
 };
 
 }  // namespace QuorvexUtilities::ServerLink::Transport

@@ -1,13 +1,139 @@
+// Frames are read with simdjson. A frame it refuses goes through nlohmann's parse, which
+// decides as it always has: simdjson refuses a little more (a leading byte-order mark, an
+// integer beyond 64 bits, very deep nesting), and never accepts what nlohmann refuses.
+
 #include "platform/net/SocketEnvelope.h"
 
 #include "protocol/wire/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include <cstdint>
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
 namespace {
 using nlohmann::json;
+namespace dom = simdjson::dom;
+
+// ---- simdjson. A key given twice: the last one wins, as in nlohmann's objects, so every
+// member is read in one pass and a later one overwrites what an earlier one set.
+
+// Text that is not a string keeps nlohmann's rendering of it, byte for byte.
+void assignString(dom::element value, std::string& out) {
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS) {
+        out.assign(text);
+    } else if (value.is_null()) {
+        out.clear();
+    } else {
+        out = json::parse(simdjson::to_string(value)).dump();
+    }
+}
+
+// An integer as nlohmann's get<int>() gives it; anything else is 0.
+int integerOf(dom::element value) {
+    switch (value.type()) {
+    case dom::element_type::INT64: return static_cast<int>(value.get_int64().value_unsafe());
+    case dom::element_type::UINT64: return static_cast<int>(value.get_uint64().value_unsafe());
+    default: return 0;
+    }
+}
+
+void readNotification(dom::object item, Notification& n) {
+    n.id.clear();
+    n.subject.clear();
+    n.content.clear();
+    n.code = 0;
+    n.senderId.clear();
+    n.createTime.clear();
+    n.persistent = false;
+    for (const auto field : item) {
+        const std::string_view key = field.key;
+        if (key == "id") assignString(field.value, n.id);
+        else if (key == "subject") assignString(field.value, n.subject);
+        else if (key == "content") assignString(field.value, n.content);
+        else if (key == "code") n.code = integerOf(field.value);
+        else if (key == "sender_id") assignString(field.value, n.senderId);
+        else if (key == "create_time") assignString(field.value, n.createTime);
+        else if (key == "persistent") n.persistent = field.value.is_bool() && field.value.get_bool().value_unsafe();
+    }
+}
+
+// Fills `out` from the array, reusing the notifications already there.
+void readNotificationList(dom::array list, std::vector<Notification>& out) {
+    std::size_t used = 0;
+    for (const auto item : list) {
+        dom::object object;
+        if (item.get_object().get(object) != simdjson::SUCCESS) continue;
+        if (used == out.size()) out.emplace_back();
+        readNotification(object, out[used++]);
+    }
+    out.resize(used);
+}
+
+void readNotifications(dom::element outer, std::vector<Notification>& out) {
+    dom::object object;
+    std::optional<dom::element> last;
+    if (outer.get_object().get(object) == simdjson::SUCCESS)
+        for (const auto field : object)
+            if (field.key == "notifications") last = field.value;
+    dom::array list;
+    if (last && last->get_array().get(list) == simdjson::SUCCESS) readNotificationList(list, out);
+    else out.clear();
+}
+
+// A fresh `out` when the value is an object (into `object`); nothing, and false, otherwise.
+template <class T>
+bool freshObject(dom::element value, std::optional<T>& out, dom::object& object) {
+    if (value.get_object().get(object) != simdjson::SUCCESS) {
+        out.reset();
+        return false;
+    }
+    out.emplace();
+    return true;
+}
+
+void readRpc(dom::element value, std::optional<RpcAnswer>& out) {
+    dom::object object;
+    if (!freshObject(value, out, object)) return;
+    for (const auto field : object) {
+        if (field.key == "id") assignString(field.value, out->id);
+        else if (field.key == "payload") assignString(field.value, out->payload);
+    }
+}
+
+void readError(dom::element value, std::optional<SocketError>& out) {
+    dom::object object;
+    if (!freshObject(value, out, object)) return;
+    for (const auto field : object) {
+        if (field.key == "code") out->code = integerOf(field.value);
+        else if (field.key == "message") assignString(field.value, out->message);
+    }
+}
+
+void readEnvelopeObject(dom::object root, Envelope& out) {
+    bool sawNotifications = false;
+    for (const auto field : root) {
+        const std::string_view key = field.key;
+        if (key == "notifications") {
+            readNotifications(field.value, out.notifications);
+            sawNotifications = true;
+        } else if (key == "cid") {
+            std::string_view cid;
+            if (field.value.get_string().get(cid) == simdjson::SUCCESS) out.cid.emplace(cid);
+            else out.cid.reset();
+        } else if (key == "rpc") {
+            readRpc(field.value, out.rpc);
+        } else if (key == "error") {
+            readError(field.value, out.error);
+        }
+    }
+    if (!sawNotifications) out.notifications.clear();
+}
+
+// ---- nlohmann, for the frames simdjson refuses.
 
 std::string stringField(const json& object, const char* name) {
     const auto it = object.find(name);
@@ -33,14 +159,14 @@ Notification readNotification(const json& item) {
     n.persistent = persistent != item.end() && persistent->is_boolean() && persistent->get<bool>();
     return n;
 }
-}  // namespace
 
-std::optional<Envelope> readEnvelope(const std::string& frame) {
-    // Content that is not a string is kept as its text, and writing text back recurses.
-    if (!wire::nestingWithin(frame)) return std::nullopt;
+bool readWithFullParse(std::string_view frame, Envelope& envelope) {
+    // Content that is not a string is kept as its text, and writing text back recurses; simdjson
+    // has refused the frame, so bound the depth before nlohmann walks it.
+    if (!wire::nestingWithin(frame)) return false;
     const auto value = json::parse(frame, nullptr, false);
-    if (!value.is_object()) return std::nullopt;
-    Envelope envelope;
+    if (!value.is_object()) return false;
+    envelope = Envelope();
     if (const auto outer = value.find("notifications"); outer != value.end() && outer->is_object()) {
         if (const auto list = outer->find("notifications"); list != outer->end() && list->is_array()) {
             for (const auto& item : *list)
@@ -52,6 +178,34 @@ std::optional<Envelope> readEnvelope(const std::string& frame) {
         envelope.rpc = RpcAnswer{stringField(*rpc, "id"), stringField(*rpc, "payload")};
     if (const auto error = value.find("error"); error != value.end() && error->is_object())
         envelope.error = SocketError{intField(*error, "code"), stringField(*error, "message")};
+    return true;
+}
+}  // namespace
+
+struct EnvelopeReader::Impl {
+    dom::parser parser;
+};
+
+EnvelopeReader::EnvelopeReader() : impl_(std::make_unique<Impl>()) {}
+EnvelopeReader::~EnvelopeReader() = default;
+
+bool EnvelopeReader::read(std::string_view frame, Envelope& out) {
+    dom::element root;
+    if (impl_->parser.parse(frame.data(), frame.size()).get(root) != simdjson::SUCCESS)
+        return readWithFullParse(frame, out);
+    dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) return false;
+    out.cid.reset();
+    out.rpc.reset();
+    out.error.reset();
+    readEnvelopeObject(object, out);
+    return true;
+}
+
+std::optional<Envelope> readEnvelope(const std::string& frame) {
+    EnvelopeReader reader;
+    Envelope envelope;
+    if (!reader.read(frame, envelope)) return std::nullopt;
     return envelope;
 }
 

@@ -3,8 +3,10 @@
 
 #include "server_link/BackendClient.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QuorvexUtilities::ServerLink::Transport {
@@ -20,6 +22,23 @@ struct Envelope {
     std::optional<std::string> cid;
     std::optional<RpcAnswer> rpc;
     std::optional<SocketError> error;
+};
+
+// Reads frame after frame with one parser, whose buffers are kept from one frame to the next.
+class EnvelopeReader {
+public:
+    EnvelopeReader();
+    ~EnvelopeReader();
+    EnvelopeReader(const EnvelopeReader&) = delete;
+    EnvelopeReader& operator=(const EnvelopeReader&) = delete;
+
+    // false for a frame that is not a JSON object. `out` is overwritten; its strings keep
+    // their storage, so a steady stream of frames allocates little.
+    bool read(std::string_view frame, Envelope& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // nullopt for a frame that is not a JSON object.

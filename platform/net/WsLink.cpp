@@ -20,6 +20,9 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
+// A read buffer larger than this (after an outsized frame) is given back rather than kept.
+constexpr std::size_t kKeptReadBuffer = 64 * 1024;
+
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Clock = std::chrono::steady_clock;
 
@@ -60,10 +63,11 @@ public:
     }
 
     asio::awaitable<std::string> read() override {
-        beast::flat_buffer buffer;
-        co_await ws_.async_read(buffer, asio::use_awaitable);
+        buffer_.clear();  // its storage stays for the next frame, unless an outsized one grew it
+        if (buffer_.capacity() > kKeptReadBuffer) buffer_.shrink_to_fit();
+        co_await ws_.async_read(buffer_, asio::use_awaitable);
         heard_ = Clock::now();
-        co_return beast::buffers_to_string(buffer.data());
+        co_return beast::buffers_to_string(buffer_.data());
     }
 
     asio::awaitable<void> write(std::string text) override {
@@ -84,6 +88,7 @@ public:
 
 private:
     std::shared_ptr<IoHub> hub_;
+    beast::flat_buffer buffer_;
     asio::ip::tcp::resolver resolver_;
     websocket::stream<NextLayer> ws_;
     Clock::time_point heard_ = Clock::now();

@@ -11,9 +11,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace platform::qt {
@@ -22,6 +24,7 @@ struct GameWindow::Impl {
     Impl(engine::Engine& e, WindowOptions o) : engine(e), options(std::move(o)), assets(e.log(), options.assetRoot) {}
 
     void setUp();
+    [[nodiscard]] int frameInterval() const;  // milliseconds
     void onFrame();
     void runFrame(float deltaTime);
 
@@ -31,8 +34,8 @@ struct GameWindow::Impl {
     QQuickView view;
     std::unique_ptr<SceneMirror> mirror;
     QElapsedTimer sinceFrame;
+    QTimer tick;
     QTimer idle;
-    bool pending = false;  // a later frame has been asked for
     bool paused = false;
 };
 
@@ -58,9 +61,15 @@ void GameWindow::Impl::setUp() {
     mirror = std::make_unique<SceneMirror>(engine, *view.engine(), *canvas, assets);
 
     if (!options.driveFrames) return;
-    // Frames follow the window's rendering; while it is not shown at all (minimised, covered),
-    // a timer keeps the game running at a slow pace.
-    QObject::connect(&view, &QQuickWindow::afterAnimating, [this] { onFrame(); });
+    // Frames come from a timer at the display's pace, not from rendering: Qt Quick redraws by
+    // itself when an item changes, so a table where nothing moves draws nothing. While the
+    // window is not shown at all (minimised, covered), a slower timer keeps the game running.
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(frameInterval());
+    QObject::connect(&tick, &QTimer::timeout, [this] {
+        if (view.isExposed()) onFrame();
+    });
+    tick.start();
     idle.setInterval(50);
     QObject::connect(&idle, &QTimer::timeout, [this] {
         if (!view.isExposed() && sinceFrame.isValid() && sinceFrame.elapsed() >= 100) onFrame();
@@ -74,24 +83,19 @@ void GameWindow::Impl::setUp() {
     });
 }
 
+int GameWindow::Impl::frameInterval() const {
+    double seconds = static_cast<double>(options.minFrameSeconds);
+    if (const QScreen* screen = view.screen(); screen && screen->refreshRate() > 1)
+        seconds = std::max(seconds, 1.0 / screen->refreshRate());
+    return std::max(1, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
 void GameWindow::Impl::onFrame() {
     const double minSeconds = static_cast<double>(options.minFrameSeconds);
     const double elapsed = sinceFrame.isValid() ? static_cast<double>(sinceFrame.nsecsElapsed()) / 1e9 : minSeconds;
-    if (elapsed < minSeconds * 0.75) {
-        // The display runs faster than a frame should: ask again when one is due.
-        if (!pending) {
-            pending = true;
-            const int wait = std::max(1, static_cast<int>((minSeconds - elapsed) * 1000));
-            QTimer::singleShot(wait, &view, [this] {
-                pending = false;
-                view.update();
-            });
-        }
-        return;
-    }
+    if (elapsed < minSeconds * 0.75) return;  // a timer that fired early: the next tick runs it
     sinceFrame.restart();
     runFrame(static_cast<float>(std::min(elapsed, static_cast<double>(options.maxFrameSeconds))));
-    view.update();
 }
 
 void GameWindow::Impl::runFrame(float deltaTime) {
@@ -112,6 +116,7 @@ GameWindow::GameWindow(engine::Engine& engine, WindowOptions options)
 }
 
 GameWindow::~GameWindow() {
+    impl_->tick.stop();
     impl_->idle.stop();
     impl_->mirror.reset();  // its items go before the window
     impl_->view.setSource({});
@@ -119,7 +124,6 @@ GameWindow::~GameWindow() {
 
 void GameWindow::show() {
     impl_->view.show();
-    if (impl_->options.driveFrames) impl_->view.update();
 }
 
 void GameWindow::hide() { impl_->view.hide(); }

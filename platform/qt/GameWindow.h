@@ -1,5 +1,5 @@
 #pragma once
-// The game's window: it runs the engine's frames at the window's own pace and shows the
+// The game's window: it runs the engine's frames at the display's pace and shows the
 // engine's nodes through Qt Quick, scaled to the window with the canvas's proportions kept.
 // Input on the shown elements reaches their components before the next frame.
 

@@ -1,10 +1,12 @@
-// The one place that knows the JSON library. It tokenises and validates the text; the values
-// land in a small tree of our own so that fractional numbers keep their text: a float read
-// through a double can round twice and come out one step off.
+// The one place that knows the JSON library. Most texts are read by the quick reader; the
+// library tokenises and validates the rest, and words their errors. Either way the values land
+// in the same tree of our own (JsonValue.h).
 
 #include "protocol/wire/JsonReader.h"
 
 #include "protocol/wire/JsonDepth.h"
+#include "protocol/wire/JsonValue.h"
+#include "protocol/wire/QuickJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,32 +19,6 @@
 #include <string>
 
 namespace QuorvexUtilities::ServerLink::wire::detail {
-
-class JsonValue {
-public:
-    enum class Kind { Null, Boolean, Integer, Unsigned, Fraction, String, Array, Object };
-    struct Member;
-
-    JsonValue() = default;
-    JsonValue(JsonValue&&) noexcept = default;
-    JsonValue& operator=(JsonValue&&) noexcept = default;
-    JsonValue(const JsonValue&) = delete;
-    JsonValue& operator=(const JsonValue&) = delete;
-    ~JsonValue();
-
-    Kind kind = Kind::Null;
-    bool boolean = false;
-    std::int64_t integer = 0;
-    std::uint64_t unsignedInteger = 0;
-    std::string text;  // a string's characters, or a number with a fraction or exponent as written
-    std::vector<JsonValue> elements;
-    std::vector<Member> members;  // in text order, duplicates kept
-};
-
-struct JsonValue::Member {
-    std::string key;
-    JsonValue value;
-};
 
 // Deeply nested text must not take the stack down on the way out: children are taken apart
 // one level at a time instead of by recursive destructors.
@@ -191,6 +167,10 @@ constexpr double kFloatOverflow = 0x1.ffffffp+127;
 ParsedJson::ParsedJson(std::string_view text, const Path& root) {
     // A hostile peer must not make us build a tree of a megabyte of brackets.
     if (!nestingWithin(text)) root.fail("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (JsonValue quick; readQuickly(text, quick)) {
+        root_ = std::make_unique<JsonValue>(std::move(quick));
+        return;
+    }
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
         root.fail("invalid JSON: " + builder.error);

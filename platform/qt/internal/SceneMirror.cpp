@@ -166,7 +166,7 @@ void SceneMirror::sync() {
     ++generation_;
     int z = 0;
     auto syncScene = [&](engine::Scene& scene) {
-        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++);
+        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++, {});
     };
     syncScene(engine_.longLivedScene());
     for (const auto& name : engine_.loadedScenes())
@@ -194,9 +194,10 @@ void SceneMirror::dispose(Element& element) {
     dispose(element.item);
     element.item = nullptr;
     element.bridge = nullptr;
+    element.picture = nullptr;
 }
 
-void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z) {
+void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above) {
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
@@ -210,30 +211,32 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z) {
     item.setPosition(QPointF(parentItem.width() / 2 + node.position.x - w / 2,
                              parentItem.height() / 2 + node.position.y - h / 2));
     item.setRotation(qtRotation(node.rotation));
-    syncElements(node, entry);
+    const ClickTarget here = clickTarget(node, above);
+    syncElements(node, entry, here);
     int childZ = 0;
-    for (const auto& child : node.children()) syncNode(*child, item, childZ++);
+    for (const auto& child : node.children()) syncNode(*child, item, childZ++, here);
 }
 
-void SceneMirror::syncElements(engine::Node& node, Entry& entry) {
+void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget target) {
     // Usually the node holds the same elements as in the last frame, in the same order.
     std::size_t matched = 0;
     bool same = true;
     for (const auto& c : node.components()) {
-        const auto kind = kindOf(*c);
-        if (!kind) continue;
-        if (matched >= entry.elements.size() || entry.elements[matched].component != c.get() ||
-            entry.elements[matched].kind != *kind || !entry.elements[matched].alive()) {
-            same = false;
-            break;
+        // The element's own component, still alive, is the same object and so of the same kind.
+        if (matched < entry.elements.size() && entry.elements[matched].component == c.get() &&
+            entry.elements[matched].alive()) {
+            ++matched;
+            continue;
         }
-        ++matched;
+        if (!kindOf(*c)) continue;
+        same = false;
+        break;
     }
     if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
 
     bool dimmed = false;
     for (auto& e : entry.elements) {
-        syncElement(node, e);
+        syncElement(node, e, target);
         if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
     }
     entry.item->setOpacity(dimmed ? 0.5 : 1.0);
@@ -281,6 +284,7 @@ SceneMirror::Element SceneMirror::makeElement(engine::Component& component, Elem
     e.kind = kind;
     e.item = item;
     e.bridge = bridge;
+    e.picture = qobject_cast<SpriteItem*>(item);
     return e;
 }
 
@@ -291,12 +295,10 @@ void SceneMirror::put(Element& element, std::size_t slot, const char* name, cons
     element.item->setProperty(name, value);
 }
 
-std::pair<engine::Component*, engine::Node*> SceneMirror::clickTarget(engine::Node& node) const {
-    for (engine::Node* n = &node; n; n = n->parent()) {
-        if (auto* b = n->get<engine::Button>()) return {b, n};
-        if (auto* t = n->get<engine::Toggle>()) return {t, n};
-    }
-    return {nullptr, nullptr};
+SceneMirror::ClickTarget SceneMirror::clickTarget(engine::Node& node, ClickTarget above) {
+    if (auto* b = node.get<engine::Button>()) return {b, &node};
+    if (auto* t = node.get<engine::Toggle>()) return {t, &node};
+    return above;
 }
 
 // One row per property a delegate shows: its name in QML, how it is read from the element, and
@@ -340,8 +342,17 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
         }
         return in.element.family;
     };
+    // The characters are converted again only when they change.
+    const auto value = [](const Reading& in) {
+        const auto& t = static_cast<const Text&>(*in.element.component);
+        if (!in.element.textValue.isValid() || t.text != in.element.textSource) {
+            in.element.textSource = t.text;
+            in.element.textValue = QString::fromStdString(t.text);
+        }
+        return in.element.textValue;
+    };
     static const std::vector<Property> text{
-        {"value", of<Text>([](const Text& t) { return QString::fromStdString(t.text); })},
+        {"value", value},
         {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
         {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
         {"bold", of<Text>([](const Text& t) { return t.bold; })},
@@ -392,7 +403,7 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
     return button;
 }
 
-void SceneMirror::syncElement(engine::Node& node, Element& e) {
+void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inherited) {
     // The pictures first: an image's "missing" comes from loading its sprite.
     if (e.kind == ElementKind::Image) syncSprite(node, e);
     if (e.kind == ElementKind::RawImage) syncTexture(node, e);
@@ -418,7 +429,7 @@ void SceneMirror::syncElement(engine::Node& node, Element& e) {
         return;
     }
     // A picture or a label acts on the nearest button or switch at or above it.
-    auto [target, targetNode] = clickTarget(node);
+    auto [target, targetNode] = inherited;
     if (e.bridge->targets(target)) return;
     if (target) e.bridge->setTarget(target, aliveProbe(*target), itemFor(*targetNode));
     else e.bridge->setTarget(nullptr, {}, nullptr);
@@ -426,7 +437,7 @@ void SceneMirror::syncElement(engine::Node& node, Element& e) {
 
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
-    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    SpriteItem* sprite = e.picture;
     const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
                      std::max(1, static_cast<int>(std::lround(node.size.y))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
@@ -443,7 +454,7 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
-    auto* sprite = qobject_cast<SpriteItem*>(e.item);
+    SpriteItem* sprite = e.picture;
     if (r.texture != e.texture) {
         e.texture = r.texture;
         QImage picture;

@@ -20,11 +20,13 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::qt {
 
 class SceneMirror;
+class SpriteItem;
 
 enum class ElementKind { Text, Image, RawImage, Button, Toggle, Slider, Input };
 
@@ -84,11 +86,14 @@ private:
         ElementKind kind{};
         QQuickItem* item = nullptr;
         ElementBridge* bridge = nullptr;  // a child of item
+        SpriteItem* picture = nullptr;    // item itself, for an image or a raw image
         std::vector<QVariant> last;       // the values last handed to the delegate, by slot
         std::shared_ptr<const engine::Texture> texture;
         std::string sprite;
         std::string font;
         QVariant family;                  // the font's family, once looked up
+        std::string textSource;           // a text's characters as last read, and as handed over
+        QVariant textValue;
         QSize spriteSize;
         bool missing = false;
     };
@@ -98,20 +103,24 @@ private:
         std::uint64_t seen = 0;
     };
 
-    void syncNode(engine::Node& node, QQuickItem& parentItem, int z);
-    void syncElements(engine::Node& node, Entry& entry);
+    // The button or switch that a picture or label acts on, and its node: the nearest at or
+    // above a node, handed down the walk so that nobody looks up the tree for it.
+    using ClickTarget = std::pair<engine::Component*, engine::Node*>;
+    static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
+
+    void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
+    void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
     void rebuildElements(engine::Node& node, Entry& entry);
     struct Reading;
     struct Property;
     static const std::vector<Property>& propertiesOf(ElementKind kind);
-    void syncElement(engine::Node& node, Element& element);
+    void syncElement(engine::Node& node, Element& element, ClickTarget inherited);
     void syncSprite(engine::Node& node, Element& element);
     void syncTexture(engine::Node& node, Element& element);
     Element makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem);
     void put(Element& element, std::size_t slot, const char* name, const QVariant& value);
     void dispose(Element& element);
     void dispose(QQuickItem* item);
-    std::pair<engine::Component*, engine::Node*> clickTarget(engine::Node& node) const;
 
     engine::Engine& engine_;
     QQmlEngine& qml_;

@@ -84,5 +84,57 @@ TEST(SocketEnvelope, ANotificationWithContentAsAnObjectKeepsItsText) {
     EXPECT_EQ(json::parse(envelope->notifications[0].content), (json{{"a", 1}}));
 }
 
+TEST(SocketEnvelope, ReadsEveryFrameAsTheFullParserDoes) {
+    // Keys given twice (the last wins), values of another type, and frames the quick path
+    // leaves to the full parser: a byte-order mark, an integer past 64 bits, a NUL that ends the text.
+    const struct {
+        std::string frame;
+        int code;
+        std::string content, cid;
+        bool persistent;
+    } cases[] = {
+        {R"({"notifications":{"notifications":[{"code":1,"code":2,"content":"a","content":"b","persistent":true}]}})",
+         2, "b", "", true},
+        {R"({"notifications":{"notifications":[{"code":1.0,"content":null,"persistent":1}]},"cid":"1","cid":2})", 0, "", "",
+         false},
+        {R"({"notifications":{"notifications":[{"code":4294967298,"content":{"b":[1.50,true],"a":-0}}]},"cid":"7"})", 2,
+         R"({"a":0,"b":[1.5,true]})", "7", false},
+        {"\xef\xbb\xbf" R"({"notifications":{"notifications":[{"code":3,"content":"c"}]}})", 3, "c", "", false},
+        {R"({"notifications":{"notifications":[{"code":123456789012345678901,"content":[1e2]}]}})", 0, "[100.0]", "", false},
+        {std::string(R"({"notifications":{"notifications":[{"code":5}]}})") + '\0' + "junk", 5, "", "", false},
+    };
+    for (const auto& c : cases) {
+        const auto envelope = readEnvelope(c.frame);
+        ASSERT_TRUE(envelope && envelope->notifications.size() == 1) << c.frame;
+        EXPECT_EQ(envelope->notifications[0].code, c.code) << c.frame;
+        EXPECT_EQ(envelope->notifications[0].content, c.content) << c.frame;
+        EXPECT_EQ(envelope->notifications[0].persistent, c.persistent) << c.frame;
+        EXPECT_EQ(envelope->cid.value_or(""), c.cid) << c.frame;
+    }
+    for (const std::string frame : {"", "{", "{\"cid\":\"1\"} x", "[{}]", "{\"a\":\"\xed\xa0\x80\"}", "{\"a\":1e400}"})
+        EXPECT_FALSE(readEnvelope(frame).has_value()) << frame;
+}
+
+TEST(SocketEnvelope, OneReaderLeavesNothingOfAFrameInTheNext) {
+    EnvelopeReader reader;
+    Envelope envelope;
+    ASSERT_TRUE(reader.read(R"({"notifications":{"notifications":[{"id":"1","subject":"s","content":"long content here",)"
+                            R"("sender_id":"x","create_time":"t","code":4,"persistent":true},{"id":"2"}]},)"
+                            R"("cid":"9","rpc":{"id":"r","payload":"p"},"error":{"code":3,"message":"m"}})",
+                            envelope));
+    ASSERT_EQ(envelope.notifications.size(), 2u);
+    ASSERT_TRUE(reader.read(R"({"notifications":{"notifications":[{"subject":"t"}]}})", envelope));
+    ASSERT_EQ(envelope.notifications.size(), 1u);
+    const auto& n = envelope.notifications[0];
+    EXPECT_EQ(n.subject, "t");
+    EXPECT_TRUE(n.id.empty() && n.content.empty() && n.senderId.empty() && n.createTime.empty());
+    EXPECT_EQ(n.code, 0);
+    EXPECT_FALSE(n.persistent);
+    EXPECT_FALSE(envelope.cid || envelope.rpc || envelope.error);
+    ASSERT_TRUE(reader.read(R"({"cid":"3","pong":{}})", envelope));
+    EXPECT_TRUE(envelope.notifications.empty());
+    EXPECT_FALSE(reader.read("nope", envelope));
+}
+
 }  // namespace
 }  // namespace transporttest
