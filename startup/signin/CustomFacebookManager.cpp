@@ -63,6 +63,9 @@ void CustomFacebookManager::authCallback(const LoginResult& result) {
         return;
     }
     token = access->tokenString;
+    // The social id and its token sign in as this player: the log shows neither.
+    engine().log().redact(access->tokenString);
+    engine().log().redact(access->userId);
     engine().log().info(access->userId);
     for (const auto& permission : access->permissions) engine().log().info(permission);
     avatarUrl = settings_.graphUrl + "/" + access->userId + "/picture?type=square";

@@ -67,7 +67,7 @@ struct SocialSignIn : ::testing::Test {
 TEST_F(SocialSignIn, ASignInAsksTheReadPermissionsKeepsTheTokenAndTheNameAndHandsTheTokenOn) {
     EXPECT_TRUE(sdk->activated);
     EXPECT_TRUE(manager.isReady);
-    sdk->grants = AccessToken{"secret-token", "fb42", {"public_profile", "email"}};
+    sdk->grants = AccessToken{"secret-token", "fb-4242", {"public_profile", "email"}};
     sdk->graph.resultDictionary = {{"name", "Rania"}};
     EXPECT_FALSE(manager.isLoggedIn());
     manager.loginFacebook();
@@ -76,10 +76,13 @@ TEST_F(SocialSignIn, ASignInAsksTheReadPermissionsKeepsTheTokenAndTheNameAndHand
     EXPECT_EQ(sdk->queries, std::vector<std::string>{"/me?fields=name,email"});
     EXPECT_EQ(manager.token, "secret-token");
     EXPECT_EQ(manager.facebookUsername, "Rania");
-    EXPECT_EQ(manager.avatarUrl, "http://graph.test/fb42/picture?type=square");
+    EXPECT_EQ(manager.avatarUrl, "http://graph.test/fb-4242/picture?type=square");
     EXPECT_EQ(tokens, std::vector<std::string>{"secret-token"});
     EXPECT_TRUE(manager.isLoggedIn());
-    for (const auto& m : logs) EXPECT_EQ(m.find("secret-token"), std::string::npos) << "the token was logged: " << m;
+    for (const auto& m : logs) {
+        EXPECT_EQ(m.find("secret-token"), std::string::npos) << "the token was logged: " << m;
+        EXPECT_EQ(m.find("fb-4242"), std::string::npos) << "the social id was logged: " << m;
+    }
 }
 
 TEST_F(SocialSignIn, AFailedGraphRequestIsLoggedAndTheTokenStillGoesOn) {
