@@ -73,6 +73,7 @@ void MainMenuManager::onDestroy() {
 }
 
 void MainMenuManager::start() {
+    engine().log().info("Main menu shown");  // the mark start-up measurements wait for
     NetworkManager* network = NetworkManager::Instance;
     if (!network) return;
     auto& proxies = network->proxyManager;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Cold start of the game: time from starting build/app/zembrik to its first splash frame.
+"""Cold start of the game: time from starting build/app/zembrik to its first splash frame,
+and for a returning player to the main menu, with the resident memory there.
 
 Starts the local backend on a free loopback port, then starts the game RUNS times, each with a
 fresh data and settings folder (a first run on a new installation), pointed at that backend, and
@@ -19,6 +20,7 @@ import tempfile
 import time
 
 MARKER = "Splash shown"
+MENU_MARKER = "Main menu shown"
 
 
 def start_backend(build, folder):
@@ -33,8 +35,21 @@ def start_backend(build, folder):
     return server, line[len("listening on "):]
 
 
-def one_start(build, address, timeout):
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def one_start(build, address, timeout, marker=MARKER, returning=False):
+    """Seconds to `marker`, and the game's VmRSS in kB at that moment."""
     with tempfile.TemporaryDirectory() as home:
+        if returning:  # a player who has been through sign-in before goes straight to the menu
+            os.makedirs(os.path.join(home, "data", "zembrik"))
+            with open(os.path.join(home, "data", "zembrik", "preferences.json"), "w") as prefs:
+                prefs.write('{"firstEntry":1}')
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), QT_QUICK_BACKEND="software")
         if not env.get("DISPLAY") and not env.get("WAYLAND_DISPLAY"):
@@ -44,6 +59,7 @@ def one_start(build, address, timeout):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
         seen = b""
         shown = None
+        rss = 0
         while shown is None and time.monotonic() - began < timeout:
             ready, _, _ = select.select([game.stderr], [], [], 0.05)
             if ready:
@@ -51,8 +67,9 @@ def one_start(build, address, timeout):
                 if not chunk:
                     break
                 seen += chunk
-                if MARKER.encode() in seen:
+                if marker.encode() in seen:
                     shown = time.monotonic() - began
+                    rss = resident_kb(game.pid)
         game.send_signal(signal.SIGTERM)
         try:
             game.wait(timeout=5)
@@ -60,8 +77,8 @@ def one_start(build, address, timeout):
             game.kill()
             game.wait()
         if shown is None:
-            sys.exit("the splash never showed; the game said:\n" + seen.decode(errors="replace")[-2000:])
-        return shown
+            sys.exit(f"'{marker}' never came; the game said:\n" + seen.decode(errors="replace")[-2000:])
+        return shown, rss
 
 
 def main():
@@ -74,13 +91,19 @@ def main():
         server, address = start_backend(options.build, folder)
         try:
             one_start(options.build, address, options.timeout)  # the first loads the libraries from disk
-            times = [one_start(options.build, address, options.timeout) for _ in range(options.runs)]
+            times = [one_start(options.build, address, options.timeout)[0] for _ in range(options.runs)]
+            menus = [one_start(options.build, address, options.timeout, MENU_MARKER, True) for _ in range(options.runs)]
         finally:
             server.send_signal(signal.SIGTERM)
             server.wait(timeout=10)
     ms = sorted(t * 1000 for t in times)
     print(f"cold start to the first splash frame over {len(ms)} starts (after one warm-up start): "
           f"median {statistics.median(ms):.0f} ms, min {ms[0]:.0f} ms, max {ms[-1]:.0f} ms")
+    menu_ms = sorted(t * 1000 for t, _ in menus)
+    rss = sorted(kb for _, kb in menus)
+    print(f"returning player to the main menu over {len(menu_ms)} starts: median {statistics.median(menu_ms):.0f} ms, "
+          f"min {menu_ms[0]:.0f} ms, max {menu_ms[-1]:.0f} ms; VmRSS at the menu median "
+          f"{statistics.median(rss) / 1024:.0f} MB")
 
 
 if __name__ == "__main__":
