@@ -65,7 +65,7 @@ constexpr auto kTurnTime = std::chrono::seconds(20);  // unscaled; the server pl
 
 // Signing thousands in takes the server a while: the waits grow with the load, within bounds.
 std::chrono::milliseconds signInTimeout(int clients) {
-    return std::max<std::chrono::milliseconds>(std::chrono::seconds(2), std::chrono::milliseconds(clients));
+    return std::max<std::chrono::milliseconds>(std::chrono::seconds(2), std::chrono::milliseconds(clients) * 5);
 }
 std::chrono::milliseconds seatingLimit(int clients) {
     return std::clamp<std::chrono::milliseconds>(std::chrono::milliseconds(clients) * 20, std::chrono::seconds(30),
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     if (target.child) {
         alive = target.child->running();
         if (const auto last = peakMemoryKb(target.serverPid)) peakKb = last;
-        stoppedCleanly = alive && target.child->stop() == 0;
+        stoppedCleanly = alive && target.child->stop(std::chrono::seconds(10)) == 0;
     }
 
     std::printf("seated: %d of %d in %.2f s%s%s\n", run.seated, settings.clients, seatingSeconds,

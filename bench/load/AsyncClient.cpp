@@ -37,7 +37,8 @@ struct AsyncClient::Socket {
     beast::flat_buffer buffer;
 };
 
-AsyncClient::AsyncClient(asio::io_context& io, Options options) : io_(io), options_(std::move(options)) {}
+AsyncClient::AsyncClient(asio::io_context& io, Options options)
+    : io_(io), options_(std::move(options)), wait_(options_.signInTimeout) {}
 
 AsyncClient::~AsyncClient() = default;
 
@@ -158,12 +159,12 @@ asio::awaitable<std::optional<SocketAnswer>> AsyncClient::waitForAnswer(const st
             }
             return !open_;
         },
-        Clock::now() + options_.timeout);
+        Clock::now() + wait_);
     co_return found;
 }
 
 asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotification(const Match& matches) {
-    co_return co_await waitForNotification(matches, Clock::now() + options_.timeout);
+    co_return co_await waitForNotification(matches, Clock::now() + wait_);
 }
 
 asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotification(const Match& matches,
@@ -187,15 +188,15 @@ asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotific
 asio::awaitable<void> AsyncClient::closeSocket() {
     if (!socket_) co_return;
     // What is still queued goes first, so that a last RPC reaches the server.
-    co_await arrived_.until([this] { return !writing_; }, Clock::now() + options_.timeout);
+    co_await arrived_.until([this] { return !writing_; }, Clock::now() + wait_);
     if (open_) {
         open_ = false;
         beast::error_code ec;
         co_await socket_->ws.async_close(websocket::close_code::normal, asio::redirect_error(kAwait, ec));
     }
-    if (!co_await arrived_.until([this] { return !reading_; }, Clock::now() + options_.timeout)) {
+    if (!co_await arrived_.until([this] { return !reading_; }, Clock::now() + wait_)) {
         beast::get_lowest_layer(socket_->ws).close();
-        co_await arrived_.until([this] { return !reading_; }, Clock::now() + options_.timeout);
+        co_await arrived_.until([this] { return !reading_; }, Clock::now() + wait_);
     }
 }
 

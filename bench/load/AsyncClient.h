@@ -29,8 +29,8 @@ public:
         std::string host = "127.0.0.1";
         std::uint16_t port = 0;
         std::string serverKey = "defaultkey";
-        std::chrono::milliseconds timeout{2000};        // of each wait on the socket
-        std::chrono::milliseconds signInTimeout{2000};  // of signing in and of opening the socket
+        std::chrono::milliseconds timeout{2000};        // of each wait on the socket once playing
+        std::chrono::milliseconds signInTimeout{2000};  // of each step until then
     };
     using Match = std::function<bool(const ReceivedNotification&)>;
 
@@ -44,6 +44,12 @@ public:
     // Opens the socket with the session's token and starts reading it.
     boost::asio::awaitable<std::string> connectSocket();
     [[nodiscard]] bool socketOpen() const { return open_; }
+    // Seated: waits from now on end after `timeout`, not `signInTimeout`.
+    // What came while seated waiting for the others (turns long played for it) is dropped.
+    void startPlaying() {
+        wait_ = options_.timeout;
+        notifications_.clear();
+    }
     [[nodiscard]] const std::string& userId() const { return userId_; }
 
     void sendFrame(std::string text);
@@ -65,6 +71,7 @@ private:
 
     boost::asio::io_context& io_;
     Options options_;
+    std::chrono::milliseconds wait_;
     std::string token_;
     std::string userId_;
     std::unique_ptr<Socket> socket_;

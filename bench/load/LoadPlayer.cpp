@@ -33,6 +33,11 @@ std::string betPayload(double least, double balance) {
         .dump();
 }
 
+std::string refusal(const char* what, const std::optional<SocketAnswer>& answer) {
+    if (!answer) return std::string(what) + " unanswered";
+    return std::string(what) + " refused: " + std::to_string(answer->errorCode) + " " + answer->errorMessage;
+}
+
 }  // namespace
 
 LoadPlayer::LoadPlayer(asio::io_context& io, AsyncClient::Options options, std::shared_ptr<TableGroup> group,
@@ -49,27 +54,27 @@ void LoadPlayer::failSeating(std::string why) {
 }
 
 asio::awaitable<bool> LoadPlayer::sitDown(std::string deviceId, SignInGate& gate) {
-    if (!co_await connect(deviceId, gate)) co_return false;
+    if (!co_await gate.freed.until([&] { return gate.free > 0; }, gate.deadline)) {
+        failSeating("no turn to sign in before the seating limit");
+        co_return false;
+    }
+    GateTurn turn(gate);
+    if (!co_await connect(deviceId)) co_return false;
+    // A table-mate waits for its opener's code without holding a turn that the opener may need.
+    if (!opener_) turn.release();
     if (!co_await takeSeat(gate.deadline)) co_return false;
     const auto ready = co_await client_.socketRpc("ready", "{}");
     if (!ready || ready->isError) {
-        failSeating("ready refused");
+        failSeating(refusal("ready", ready));
         co_return false;
     }
     co_return true;
 }
 
-asio::awaitable<bool> LoadPlayer::connect(const std::string& deviceId, SignInGate& gate) {
-    if (!co_await gate.freed.until([&] { return gate.free > 0; }, gate.deadline)) {
-        failSeating("no turn to sign in before the seating limit");
-        co_return false;
-    }
-    --gate.free;
+asio::awaitable<bool> LoadPlayer::connect(const std::string& deviceId) {
     std::string failure = co_await client_.authenticate(deviceId);
     if (!failure.empty()) failure = "sign-in: " + failure;
     else failure = co_await client_.connectSocket();
-    ++gate.free;
-    gate.freed.notify();
     if (!failure.empty()) failSeating(std::move(failure));
     co_return failure.empty();
 }
@@ -78,7 +83,7 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
     if (opener_) {
         const auto found = co_await client_.socketRpc("find_room", R"({"isPublic":false})");
         if (!found || found->isError) {
-            failSeating("find_room refused");
+            failSeating(refusal("find_room", found));
             co_return false;
         }
         const auto table = co_await client_.waitForNotification(
@@ -92,7 +97,7 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
         if (bots_ > 0) {
             const auto bots = co_await client_.socketRpc("add_bots", botsPayload(bots_));
             if (!bots || bots->isError) {
-                failSeating("add_bots refused");
+                failSeating(refusal("add_bots", bots));
                 co_return false;
             }
         }
@@ -108,7 +113,7 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
     }
     const auto joined = co_await client_.socketRpc("join_room", codePayload(*group.code));
     if (!joined || joined->isError) {
-        failSeating("join_room refused");
+        failSeating(refusal("join_room", joined));
         co_return false;
     }
     co_return true;
@@ -210,6 +215,7 @@ asio::awaitable<void> LoadPlayer::takeTurn(const std::string& preset) {
 }
 
 asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point until) {
+    client_.startPlaying();
     if (pace_) {
         // Players start at random points of their interval so that the total rate is even.
         std::uniform_int_distribution<Clock::rep> phase(0, std::max<Clock::rep>(1, pace_->interval.count()) - 1);

@@ -25,12 +25,30 @@ struct TableGroup {
     Wakeup given;
 };
 
-// How many players may be signing in and opening their socket at once, so that thousands of
-// them queue here rather than in the server's accept backlog; and when seating gives up.
+// How many players may be sitting down at once, so that thousands of them queue here rather
+// than in the server's accept backlog and its loop; and when seating gives up.
 struct SignInGate {
     int free = 64;
     Wakeup freed;
     Clock::time_point deadline;
+};
+
+// One player's place in the gate, given back when it goes or on release().
+class GateTurn {
+public:
+    explicit GateTurn(SignInGate& gate) : gate_(&gate) { --gate.free; }
+    ~GateTurn() { release(); }
+    GateTurn(const GateTurn&) = delete;
+    GateTurn& operator=(const GateTurn&) = delete;
+    void release() {
+        if (!gate_) return;
+        ++gate_->free;
+        gate_->freed.notify();
+        gate_ = nullptr;
+    }
+
+private:
+    SignInGate* gate_;
 };
 
 // Open loop: each player moves at most once per `interval`, holding a turn up to `longestHold`
@@ -64,7 +82,7 @@ public:
     [[nodiscard]] const PlayerTally& tally() const { return tally_; }
 
 private:
-    boost::asio::awaitable<bool> connect(const std::string& deviceId, SignInGate& gate);
+    boost::asio::awaitable<bool> connect(const std::string& deviceId);
     boost::asio::awaitable<bool> takeSeat(Clock::time_point deadline);
     boost::asio::awaitable<void> see(const ReceivedNotification& notification);
     boost::asio::awaitable<void> takeTurn(const std::string& preset);
