@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zembrik::bench {
 
@@ -45,11 +46,9 @@ public:
     boost::asio::awaitable<std::string> connectSocket();
     [[nodiscard]] bool socketOpen() const { return open_; }
     // Seated: waits from now on end after `timeout`, not `signInTimeout`.
-    // What came while seated waiting for the others (turns long played for it) is dropped.
-    void startPlaying() {
-        wait_ = options_.timeout;
-        notifications_.clear();
-    }
+    void startPlaying() { wait_ = options_.timeout; }
+    // Every notification not taken yet, in arrival order.
+    std::deque<ReceivedNotification> takeNotifications() { return std::exchange(notifications_, {}); }
     [[nodiscard]] const std::string& userId() const { return userId_; }
 
     void sendFrame(std::string text);

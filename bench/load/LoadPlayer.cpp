@@ -216,6 +216,10 @@ asio::awaitable<void> LoadPlayer::takeTurn(const std::string& preset) {
 
 asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point until) {
     client_.startPlaying();
+    // What came while the others sat down is seen, but its turns were played for this player long ago.
+    for (const auto& early : client_.takeNotifications()) {
+        if (early.subject != "player-turn") co_await see(early);
+    }
     if (pace_) {
         // Players start at random points of their interval so that the total rate is even.
         std::uniform_int_distribution<Clock::rep> phase(0, std::max<Clock::rep>(1, pace_->interval.count()) - 1);
