@@ -128,7 +128,8 @@ std::optional<Settings> parse(int argc, char** argv) {
     return s;
 }
 
-// Every player holds a socket, and each HTTP call one more descriptor: raise the soft limit toward the hard one (the server started here inherits it).
+// Every player holds a socket, and each HTTP call one more descriptor: raise the soft limit
+// toward the hard one (the server started here inherits it).
 void raiseDescriptorLimit(int clients) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
