@@ -2,13 +2,15 @@
 //
 //   load_driver [--clients N] [--seconds S] [--humans-per-table H] [--bots-per-table B]
 //               [--time-scale X] [--server HOST:PORT] [--server-pid PID] [--server-key KEY]
-//               [--server-binary PATH] [--server-log PATH]
+//               [--server-binary PATH] [--server-log PATH] [--moves-per-second R]
 //
 // Without --server it starts the server binary on a free loopback port with a fresh database.
 // Each table has H players of the driver (the first opens it, the others join by its code) and
-// B bots; everyone plays every turn at once, as fast as the scaled game clocks allow. At the end
-// it prints the rounds played per second, the time from a move's RPC to the notification it
-// causes (p50, p99), and the server's peak memory (VmHWM). Loopback only.
+// B bots; everyone plays every turn at once, as fast as the scaled game clocks allow, or with
+// --moves-per-second at a fixed total rate shared by the players (open loop). At the end it
+// prints how long seating took, the rounds played per second, the time from a move's RPC to the
+// notification it causes (p50, p99), the server's peak memory (VmHWM) and the driver's own
+// thread count: every player runs on one io_context on the main thread. Loopback only.
 
 #include "bench/load/Latency.h"
 #include "bench/load/LoadPlayer.h"
@@ -17,19 +19,27 @@
 
 #include <sys/resource.h>
 
-#include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <algorithm>
 #include <charconv>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
+namespace asio = boost::asio;
 using namespace zembrik::bench;
 using zembrik::testing::peakMemoryKb;
 using zembrik::testing::ServerProcess;
@@ -40,6 +50,7 @@ struct Settings {
     int humansPerTable = 1;
     int botsPerTable = 2;
     double timeScale = 20;
+    double movesPerSecond = 0;  // 0: every move as soon as its turn comes
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: start the server binary
     int serverPid = 0;
@@ -50,7 +61,16 @@ struct Settings {
 
 constexpr int kMaxClients = 5000;
 constexpr int kMaxSeconds = 600;
-constexpr auto kSeatingLimit = std::chrono::seconds(120);
+constexpr auto kTurnTime = std::chrono::seconds(20);  // unscaled; the server plays a turn left longer
+
+// Signing thousands in takes the server a while: the waits grow with the load, within bounds.
+std::chrono::milliseconds signInTimeout(int clients) {
+    return std::max<std::chrono::milliseconds>(std::chrono::seconds(2), std::chrono::milliseconds(clients) * 5);
+}
+std::chrono::milliseconds seatingLimit(int clients) {
+    return std::clamp<std::chrono::milliseconds>(std::chrono::milliseconds(clients) * 20, std::chrono::seconds(30),
+                                                 std::chrono::seconds(300));
+}
 
 template <typename Number>
 bool number(const std::string& text, Number& out) {
@@ -81,6 +101,7 @@ std::optional<Settings> parse(int argc, char** argv) {
         else if (name == "--server-key") s.serverKey = value;
         else if (name == "--server-binary") s.serverBinary = value;
         else if (name == "--server-log") s.serverLog = value;
+        else if (name == "--moves-per-second") ok = number(value, s.movesPerSecond) && s.movesPerSecond > 0 && s.movesPerSecond <= 1e6;
         else if (name == "--server") {
             const auto colon = value.rfind(':');
             unsigned port = 0;
@@ -107,8 +128,8 @@ std::optional<Settings> parse(int argc, char** argv) {
     return s;
 }
 
-// Every player holds a socket, and each client's event loop and each HTTP call a few more
-// descriptors: raise the soft limit toward the hard one (the server started here inherits it).
+// Every player holds a socket, and each HTTP call one more descriptor: raise the soft limit
+// toward the hard one (the server started here inherits it).
 void raiseDescriptorLimit(int clients) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
@@ -118,36 +139,91 @@ void raiseDescriptorLimit(int clients) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) std::perror("load_driver: setrlimit");
 }
 
-// Counts the players that have sat down (or given up) and lets them all start together.
-class StartLine {
-public:
-    explicit StartLine(int players) : waiting_(players) {}
-    void arrived() {
-        const std::lock_guard lock(mutex_);
-        --waiting_;
-        changed_.notify_all();
-    }
-    bool allArrived(std::chrono::steady_clock::duration limit) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [this] { return waiting_ == 0; });
-    }
-    void start(Clock::time_point from, Clock::time_point until) {
-        const std::lock_guard lock(mutex_);
-        window_ = {from, until};
-        changed_.notify_all();
-    }
-    std::pair<Clock::time_point, Clock::time_point> window() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return window_.has_value(); });
-        return *window_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int waiting_;
-    std::optional<std::pair<Clock::time_point, Clock::time_point>> window_;
+// The server this run drives, started here unless --server names one. All of its start-up is in
+// startServer().
+struct Target {
+    std::optional<zembrik::testing::ScratchFolder> scratch;
+    std::optional<ServerProcess> child;
+    std::uint16_t port = 0;
+    int serverPid = 0;
 };
+
+bool startServer(const Settings& settings, Target& target) {
+    target.port = settings.port;
+    target.serverPid = settings.serverPid;
+    if (target.port != 0) return true;
+    try {
+        const std::string scale = std::to_string(settings.timeScale);
+        target.scratch.emplace("zembrik-load");
+        ServerProcess::Options start;
+        start.database = target.scratch->path() / "load.db";
+        // Every client comes from 127.0.0.1 and makes its account at once.
+        const std::string connections = std::to_string(settings.clients * 3 + 64);
+        start.extraOptions = {"--time-scale", scale, "--max-connections", connections,
+                              "--max-connections-per-address", connections, "--rate-new-accounts", "0",
+                              "--bot-pool", std::to_string(settings.clients * settings.botsPerTable + 6)};
+        start.binary = settings.serverBinary;
+        start.log = settings.serverLog;
+        start.truncateLog = true;
+        target.child.emplace(std::move(start));
+    } catch (const std::exception& error) {
+        std::cerr << "load_driver: " << error.what() << "\n";
+        return false;
+    }
+    target.port = target.child->port();
+    target.serverPid = target.child->pid();
+    return true;
+}
+
+// The "Threads:" line of /proc/self/status.
+std::optional<int> ownThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+    }
+    return std::nullopt;
+}
+
+// Seating, the window of play and its end, shared by every player's coroutine.
+struct Run {
+    int clients = 0;
+    int arrived = 0;
+    int seated = 0;
+    std::optional<std::pair<Clock::time_point, Clock::time_point>> window;
+    Wakeup changed;
+    SignInGate gate;
+    std::optional<long> peakKb;
+    int serverPid = 0;
+};
+
+asio::awaitable<void> seatAndPlay(Run& run, LoadPlayer& player, std::string deviceId) {
+    const bool sat = co_await player.sitDown(std::move(deviceId), run.gate);
+    if (sat) ++run.seated;
+    ++run.arrived;
+    run.changed.notify();
+    co_await run.changed.until([&run] { return run.window.has_value(); }, Clock::time_point::max());
+    if (sat) co_await player.play(run.window->first, run.window->second);
+    co_await player.leave();
+}
+
+asio::awaitable<void> conduct(Run& run, int seconds) {
+    co_await run.changed.until([&run] { return run.arrived == run.clients; }, run.gate.deadline);
+    const auto from = Clock::now();
+    const auto until = from + std::chrono::seconds(seconds);
+    run.window.emplace(from, until);
+    run.changed.notify();
+    // The peak is taken while the players are still at the tables.
+    asio::steady_timer tick(co_await asio::this_coro::executor);
+    while (Clock::now() < until) {
+        tick.expires_at(std::min(until, Clock::now() + std::chrono::milliseconds(500)));
+        boost::system::error_code ignored;
+        co_await tick.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        if (run.serverPid > 0) {
+            if (const auto now = peakMemoryKb(run.serverPid)) run.peakKb = now;
+        }
+    }
+}
 
 }  // namespace
 
@@ -157,85 +233,64 @@ int main(int argc, char** argv) {
     const Settings settings = *parsed;
     raiseDescriptorLimit(settings.clients);
 
-    std::optional<zembrik::testing::ScratchFolder> scratch;
-    std::optional<ServerProcess> child;
-    std::uint16_t port = settings.port;
-    int serverPid = settings.serverPid;
-    if (port == 0) {
-        try {
-            const std::string scale = std::to_string(settings.timeScale);
-            scratch.emplace("zembrik-load");
-            ServerProcess::Options start;
-            start.database = scratch->path() / "load.db";
-            // Every client comes from 127.0.0.1 and makes its account at once.
-            const std::string connections = std::to_string(settings.clients * 3 + 64);
-            start.extraOptions = {"--time-scale", scale, "--max-connections", connections,
-                                  "--max-connections-per-address", connections, "--rate-new-accounts", "0"};
-            start.binary = settings.serverBinary;
-            start.log = settings.serverLog;
-            start.truncateLog = true;
-            child.emplace(std::move(start));
-        } catch (const std::exception& error) {
-            std::cerr << "load_driver: " << error.what() << "\n";
-            return 1;
-        }
-        port = child->port();
-        serverPid = child->pid();
-    }
+    Target target;
+    if (!startServer(settings, target)) return 1;
+    const std::uint16_t port = target.port;
 
-    zembrik::testing::ProtocolClient::Options options;
+    AsyncClient::Options options;
     options.host = settings.host;
     options.port = port;
     options.serverKey = settings.serverKey;
     options.timeout = std::chrono::seconds(2);
+    options.signInTimeout = signInTimeout(settings.clients);
+
+    std::optional<Pace> pace;
+    if (settings.movesPerSecond > 0) {
+        pace.emplace();
+        pace->interval = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(settings.clients / settings.movesPerSecond));
+        pace->longestHold = std::chrono::duration_cast<Clock::duration>(kTurnTime / settings.timeScale / 2);
+    }
 
     std::printf("load_driver: %d clients, %d per table with %d bots, %d s, time scale %g, server %s:%u\n",
                 settings.clients, settings.humansPerTable, settings.botsPerTable, settings.seconds, settings.timeScale,
                 settings.host.c_str(), static_cast<unsigned>(port));
+    if (pace) std::printf("open loop: %g moves/s in all, one per %.3f s per client\n", settings.movesPerSecond,
+                          std::chrono::duration<double>(pace->interval).count());
     std::fflush(stdout);
 
+    asio::io_context io(1);
     std::vector<std::unique_ptr<LoadPlayer>> players;
     std::shared_ptr<TableGroup> group;
     const auto runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     for (int i = 0; i < settings.clients; ++i) {
         const bool opener = i % settings.humansPerTable == 0;
         if (opener) group = std::make_shared<TableGroup>();
-        players.push_back(std::make_unique<LoadPlayer>(options, group, opener, settings.botsPerTable,
-                                                       static_cast<std::uint64_t>(i) * 7919u + 1));
+        players.push_back(std::make_unique<LoadPlayer>(io, options, group, opener, settings.botsPerTable,
+                                                       static_cast<std::uint64_t>(i) * 7919u + 1, pace));
     }
 
-    StartLine line(settings.clients);
-    std::atomic<int> seated{0};
-    std::vector<std::thread> threads;
+    Run run;
+    run.clients = settings.clients;
+    run.serverPid = target.serverPid;
     const auto seatingStarted = Clock::now();
+    run.gate.deadline = seatingStarted + seatingLimit(settings.clients);
     for (int i = 0; i < settings.clients; ++i) {
-        threads.emplace_back([&, i] {
-            LoadPlayer& player = *players[static_cast<std::size_t>(i)];
-            const bool sat = player.sitDown("load-" + runTag + "-" + std::to_string(i));
-            if (sat) ++seated;
-            line.arrived();
-            const auto [from, until] = line.window();
-            if (sat) player.play(from, until);
-            player.leave();
-        });
+        asio::co_spawn(io, seatAndPlay(run, *players[static_cast<std::size_t>(i)], "load-" + runTag + "-" + std::to_string(i)),
+                       asio::detached);
     }
-    const bool allSeated = line.allArrived(kSeatingLimit);
-    const double seatingSeconds = std::chrono::duration<double>(Clock::now() - seatingStarted).count();
-    const auto from = Clock::now();
-    const auto until = from + std::chrono::seconds(settings.seconds);
-    line.start(from, until);
-    if (!allSeated) std::fprintf(stderr, "load_driver: not every player sat down within the limit\n");
+    asio::co_spawn(io, conduct(run, settings.seconds), asio::detached);
+    // Every wait of a player ends at a deadline; this bounds the whole run besides.
+    io.run_for(seatingLimit(settings.clients) + std::chrono::seconds(settings.seconds) + std::chrono::seconds(60));
+    const bool finished = io.stopped();
+    if (!finished) std::fprintf(stderr, "load_driver: some players did not finish in time\n");
+    const auto threads = ownThreads();
 
-    // The peak is taken while the players are still at the tables.
-    std::optional<long> peakKb;
-    while (Clock::now() < until) {
-        std::this_thread::sleep_until(std::min(until, Clock::now() + std::chrono::milliseconds(500)));
-        if (serverPid > 0) {
-            if (const auto now = peakMemoryKb(serverPid)) peakKb = now;
-        }
-    }
-    for (auto& thread : threads) thread.join();
-    const double window = std::chrono::duration<double>(until - from).count();
+    const bool allSeated = run.seated == settings.clients;
+    const double seatingSeconds =
+        run.window ? std::chrono::duration<double>(run.window->first - seatingStarted).count() : 0;
+    if (!allSeated) std::fprintf(stderr, "load_driver: not every player sat down within the limit\n");
+    const double window = run.window ? std::chrono::duration<double>(run.window->second - run.window->first).count() : 1;
 
     Latencies latencies;
     std::uint64_t rounds = 0, moves = 0, refused = 0, unanswered = 0;
@@ -250,15 +305,16 @@ int main(int argc, char** argv) {
         if (firstError.empty() && !tally.error.empty()) firstError = tally.error;
     }
 
+    std::optional<long> peakKb = run.peakKb;
     bool alive = true;
     bool stoppedCleanly = true;
-    if (child) {
-        alive = child->running();
-        if (const auto last = peakMemoryKb(serverPid)) peakKb = last;
-        stoppedCleanly = alive && child->stop() == 0;
+    if (target.child) {
+        alive = target.child->running();
+        if (const auto last = peakMemoryKb(target.serverPid)) peakKb = last;
+        stoppedCleanly = alive && target.child->stop(std::chrono::seconds(10)) == 0;
     }
 
-    std::printf("seated: %d of %d in %.2f s%s%s\n", seated.load(), settings.clients, seatingSeconds,
+    std::printf("seated: %d of %d in %.2f s%s%s\n", run.seated, settings.clients, seatingSeconds,
                 firstError.empty() ? "" : "; first failure: ", firstError.c_str());
     std::printf("rounds: %llu in %.1f s = %.1f rounds/s\n", static_cast<unsigned long long>(rounds), window,
                 static_cast<double>(rounds) / window);
@@ -267,12 +323,15 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(refused), static_cast<unsigned long long>(unanswered));
     std::printf("rpc -> notification: n=%zu p50=%.2f ms p99=%.2f ms max=%.2f ms\n", latencies.count(),
                 latencies.percentile(50) / 1000, latencies.percentile(99) / 1000, latencies.max() / 1000);
+    if (pace) std::printf("open loop: asked %g moves/s, played %.0f/s\n", settings.movesPerSecond,
+                          static_cast<double>(moves) / window);
     if (peakKb) {
         std::printf("server peak memory (VmHWM): %ld kB\n", *peakKb);
     } else {
         std::printf("server peak memory (VmHWM): unknown (pass --server-pid with --server)\n");
     }
-    if (child) std::printf("server alive after the run: %s; stopped cleanly: %s\n", alive ? "yes" : "NO",
-                           stoppedCleanly ? "yes" : "NO");
-    return alive && seated.load() == settings.clients ? 0 : 1;
+    if (target.child) std::printf("server alive after the run: %s; stopped cleanly: %s\n", alive ? "yes" : "NO",
+                                  stoppedCleanly ? "yes" : "NO");
+    if (threads) std::printf("driver threads: %d\n", *threads);
+    return alive && allSeated && finished ? 0 : 1;
 }

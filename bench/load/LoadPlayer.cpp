@@ -1,6 +1,12 @@
 #include "bench/load/LoadPlayer.h"
 
+#include "server/testing/SocketJson.h"
+
 #include <nlohmann/json.hpp>
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
 
 #include <algorithm>
 
@@ -8,8 +14,8 @@ namespace zembrik::bench {
 
 namespace {
 
+namespace asio = boost::asio;
 using json = nlohmann::json;
-using testing::ReceivedNotification;
 
 constexpr double kMinBet = 500;
 constexpr double kMaxBet = 10000;
@@ -18,59 +24,104 @@ json contentOf(const ReceivedNotification& notification) {
     return json::parse(notification.content, nullptr, false);
 }
 
-}  // namespace
-
-LoadPlayer::LoadPlayer(testing::ProtocolClient::Options options, std::shared_ptr<TableGroup> group, bool opener,
-                       int bots, std::uint64_t seed)
-    : client_(std::move(options)), group_(std::move(group)), opener_(opener), bots_(bots), random_(seed) {}
-
-bool LoadPlayer::sitDown(const std::string& deviceId) {
-    const auto fail = [this](std::string why) {
-        tally_.error = std::move(why);
-        if (opener_ && !codeGiven_) group_->code.set_value(-1);
-        codeGiven_ = true;
-        return false;
-    };
-    const auto signedIn = client_.authenticate(deviceId);
-    if (!signedIn.ok()) return fail("sign-in: " + std::to_string(signedIn.status) + " " + signedIn.error);
-    if (client_.connectSocket().status != 101) return fail("the socket was refused");
-    int code = 0;
-    if (opener_) {
-        const auto found = client_.socketRpc("find_room", R"({"isPublic":false})");
-        if (!found || found->isError) return fail("find_room refused");
-        const auto table = client_.waitForNotification("lobby-players");
-        if (!table) return fail("no table after find_room");
-        see(*table);
-        code = contentOf(*table).value("lobby_code", 0);
-        if (bots_ > 0) {
-            const auto bots = client_.socketRpc("add_bots", json{{"count", bots_}}.dump());
-            if (!bots || bots->isError) return fail("add_bots refused");
-        }
-        group_->code.set_value(code);
-        codeGiven_ = true;
-    } else {
-        code = group_->shared.get();
-        if (code <= 0) {
-            tally_.error = "the table's opener could not sit down";
-            return false;
-        }
-        const auto joined = client_.socketRpc("join_room", json{{"code", std::to_string(code)}}.dump());
-        if (!joined || joined->isError) {
-            tally_.error = "join_room refused";
-            return false;
-        }
-    }
-    const auto ready = client_.socketRpc("ready", "{}");
-    if (!ready || ready->isError) {
-        tally_.error = "ready refused";
-        return false;
-    }
-    return true;
+// Payloads are made outside the coroutines: GCC 12 miscompiles braced lists of literals in them.
+std::string botsPayload(int count) { return json{{"count", count}}.dump(); }
+std::string codePayload(int code) { return json{{"code", std::to_string(code)}}.dump(); }
+std::string betPayload(double least, double balance) {
+    const bool canBet = least <= std::min(kMaxBet, balance);
+    return (canBet ? json{{"action", "bet"}, {"bet", static_cast<int>(least)}} : json{{"action", "withdraw"}, {"bet", 0}})
+        .dump();
 }
 
-void LoadPlayer::see(const ReceivedNotification& notification) {
+std::string refusal(const char* what, const std::optional<SocketAnswer>& answer) {
+    if (!answer) return std::string(what) + " unanswered";
+    return std::string(what) + " refused: " + std::to_string(answer->errorCode) + " " + answer->errorMessage;
+}
+
+}  // namespace
+
+LoadPlayer::LoadPlayer(asio::io_context& io, AsyncClient::Options options, std::shared_ptr<TableGroup> group,
+                       bool opener, int bots, std::uint64_t seed, std::optional<Pace> pace)
+    : io_(io), client_(io, std::move(options)), group_(std::move(group)), opener_(opener), bots_(bots),
+      random_(seed), pace_(pace) {}
+
+void LoadPlayer::failSeating(std::string why) {
+    tally_.error = std::move(why);
+    if (opener_ && !group_->code) {
+        group_->code = -1;
+        group_->given.notify();
+    }
+}
+
+asio::awaitable<bool> LoadPlayer::sitDown(std::string deviceId, SignInGate& gate) {
+    if (!co_await gate.freed.until([&] { return gate.free > 0; }, gate.deadline)) {
+        failSeating("no turn to sign in before the seating limit");
+        co_return false;
+    }
+    GateTurn turn(gate);
+    if (!co_await connect(deviceId)) co_return false;
+    // A table-mate waits for its opener's code without holding a turn that the opener may need.
+    if (!opener_) turn.release();
+    if (!co_await takeSeat(gate.deadline)) co_return false;
+    const auto ready = co_await client_.socketRpc("ready", "{}");
+    if (!ready || ready->isError) {
+        failSeating(refusal("ready", ready));
+        co_return false;
+    }
+    co_return true;
+}
+
+asio::awaitable<bool> LoadPlayer::connect(const std::string& deviceId) {
+    std::string failure = co_await client_.authenticate(deviceId);
+    if (!failure.empty()) failure = "sign-in: " + failure;
+    else failure = co_await client_.connectSocket();
+    if (!failure.empty()) failSeating(std::move(failure));
+    co_return failure.empty();
+}
+
+asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
+    if (opener_) {
+        const auto found = co_await client_.socketRpc("find_room", R"({"isPublic":false})");
+        if (!found || found->isError) {
+            failSeating(refusal("find_room", found));
+            co_return false;
+        }
+        const auto table = co_await client_.waitForNotification(
+            [](const ReceivedNotification& n) { return n.subject == "lobby-players"; });
+        if (!table) {
+            failSeating("no table after find_room");
+            co_return false;
+        }
+        co_await see(*table);
+        const int code = contentOf(*table).value("lobby_code", 0);
+        if (bots_ > 0) {
+            const auto bots = co_await client_.socketRpc("add_bots", botsPayload(bots_));
+            if (!bots || bots->isError) {
+                failSeating(refusal("add_bots", bots));
+                co_return false;
+            }
+        }
+        group_->code = code;
+        group_->given.notify();
+        co_return true;
+    }
+    auto& group = *group_;
+    co_await group.given.until([&group] { return group.code.has_value(); }, deadline);
+    if (group.code.value_or(-1) <= 0) {
+        failSeating("the table's opener could not sit down");
+        co_return false;
+    }
+    const auto joined = co_await client_.socketRpc("join_room", codePayload(*group.code));
+    if (!joined || joined->isError) {
+        failSeating(refusal("join_room", joined));
+        co_return false;
+    }
+    co_return true;
+}
+
+asio::awaitable<void> LoadPlayer::see(const ReceivedNotification& notification) {
     const auto content = contentOf(notification);
-    if (content.is_discarded()) return;
+    if (content.is_discarded()) co_return;
     const std::string& subject = notification.subject;
     const std::string& me = client_.userId();
     const auto ownBalance = [&](const json& players) {
@@ -90,27 +141,42 @@ void LoadPlayer::see(const ReceivedNotification& notification) {
         ownBalance(content.value("players", json::array()));
         if (opener_ && counting_) ++tally_.rounds;
     } else if (subject == "player-turn" && content.value("player_id", "") == me) {
-        takeTurn(content.value("action_preset", ""));
+        co_await takeTurn(content.value("action_preset", ""));
     }
 }
 
-void LoadPlayer::move(const std::string& rpc, const std::string& payload, const Match& causes) {
+asio::awaitable<void> LoadPlayer::waitForSlot() {
+    if (!pace_) co_return;
+    const auto now = Clock::now();
+    // A player that had no turn for a while starts afresh rather than catching up in a burst.
+    if (nextSlot_ + pace_->interval < now) nextSlot_ = now;
+    const auto at = std::min(nextSlot_, now + pace_->longestHold);
+    nextSlot_ += pace_->interval;
+    if (at <= now) co_return;
+    asio::steady_timer timer(io_, at);
+    boost::system::error_code ignored;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+}
+
+asio::awaitable<void> LoadPlayer::move(const std::string& rpc, const std::string& payload,
+                                       const AsyncClient::Match& causes) {
+    co_await waitForSlot();
     const std::string cid = "load-" + std::to_string(nextCid_++);
     ++tally_.moves;
     const auto sent = Clock::now();
-    client_.sendFrame(json{{"cid", cid}, {"rpc", {{"id", rpc}, {"payload", payload}}}}.dump());
-    const auto caused = client_.waitForNotification(causes);
+    client_.sendFrame(testing::rpcFrame(cid, rpc, payload));
+    const auto caused = co_await client_.waitForNotification(causes);
     if (caused) {
         tally_.latencyMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
     } else {
         ++tally_.unanswered;
     }
-    const auto answer = client_.waitForAnswer(cid);
+    const auto answer = co_await client_.waitForAnswer(cid);
     if (!answer || answer->isError) ++tally_.refused;
-    if (caused) see(*caused);
+    if (caused) co_await see(*caused);
 }
 
-void LoadPlayer::takeTurn(const std::string& preset) {
+asio::awaitable<void> LoadPlayer::takeTurn(const std::string& preset) {
     const std::string me = client_.userId();
     const auto subjectAbout = [](std::string subject, std::string key, std::string id) {
         return [subject, key, id](const ReceivedNotification& n) {
@@ -121,52 +187,60 @@ void LoadPlayer::takeTurn(const std::string& preset) {
     std::uniform_int_distribution<int> coin(0, 3);
     if (preset == "bet") {
         const double least = std::max(kMinBet, highestBet_ + kMinBet);
-        const bool canBet = least <= std::min(kMaxBet, balance_);
-        const json payload = canBet ? json{{"action", "bet"}, {"bet", static_cast<int>(least)}}
-                                    : json{{"action", "withdraw"}, {"bet", 0}};
-        move("bet", payload.dump(), subjectAbout("player-bet-action", "id", me));
+        co_await move("bet", betPayload(least, balance_), subjectAbout("player-bet-action", "id", me));
     } else if (preset == "challenge-slave") {
         if (coin(random_) == 0) {
             // An offer: the slave's turn to answer follows.
-            move("offer", R"({"offer":100})", [](const ReceivedNotification& n) {
+            co_await move("offer", R"({"offer":100})", [](const ReceivedNotification& n) {
                 return (n.subject == "player-turn" && contentOf(n).value("action_preset", "") == "answer-slave") ||
                        n.subject == "offer-answer";
             });
         } else {
-            move("challenge", "{}", subjectAbout("master-challenge", "", ""));
+            co_await move("challenge", "{}", subjectAbout("master-challenge", "", ""));
         }
     } else if (preset == "answer-slave") {
         const int choice = coin(random_);
         if (choice == 0) {
-            move("answer", R"({"counter_offer":200})", [](const ReceivedNotification& n) {
+            co_await move("answer", R"({"counter_offer":200})", [](const ReceivedNotification& n) {
                 return n.subject == "player-turn" && contentOf(n).value("action_preset", "") == "counter-offer";
             });
         } else {
-            move("answer", choice == 1 ? R"({"accept":true})" : R"({"accept":false})",
-                 subjectAbout("offer-answer", "player_id", me));
+            co_await move("answer", choice == 1 ? R"({"accept":true})" : R"({"accept":false})",
+                          subjectAbout("offer-answer", "player_id", me));
         }
     } else if (preset == "counter-offer") {
-        move("answer", coin(random_) == 0 ? R"({"accept":true})" : R"({"accept":false})",
-             subjectAbout("counter-offer-answer", "", ""));
+        co_await move("answer", coin(random_) == 0 ? R"({"accept":true})" : R"({"accept":false})",
+                      subjectAbout("counter-offer-answer", "", ""));
     }
 }
 
-void LoadPlayer::play(Clock::time_point from, Clock::time_point until) {
+asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point until) {
+    client_.startPlaying();
+    // What came while the others sat down is seen, but its turns were played for this player long ago.
+    for (const auto& early : client_.takeNotifications()) {
+        if (early.subject != "player-turn") co_await see(early);
+    }
+    if (pace_) {
+        // Players start at random points of their interval so that the total rate is even.
+        std::uniform_int_distribution<Clock::rep> phase(0, std::max<Clock::rep>(1, pace_->interval.count()) - 1);
+        nextSlot_ = from + Clock::duration(phase(random_));
+    }
     while (Clock::now() < until) {
         counting_ = Clock::now() >= from;
-        const auto next = client_.waitForNotification([](const ReceivedNotification&) { return true; });
+        const auto next = co_await client_.waitForNotification([](const ReceivedNotification&) { return true; },
+                                                               until);
         if (!next) {
-            if (!client_.socketOpen()) return;
+            if (!client_.socketOpen()) co_return;
             continue;
         }
         counting_ = Clock::now() >= from && Clock::now() < until;
-        see(*next);
+        co_await see(*next);
     }
 }
 
-void LoadPlayer::leave() {
-    if (client_.socketOpen()) client_.socketRpc("left_table", "{}");
-    client_.closeSocket();
+asio::awaitable<void> LoadPlayer::leave() {
+    if (client_.socketOpen()) co_await client_.socketRpc("left_table", "{}");
+    co_await client_.closeSocket();
 }
 
 }  // namespace zembrik::bench

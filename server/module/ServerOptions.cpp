@@ -93,6 +93,7 @@ std::string usage() {
            "  --rate-stand-ins N   calls of the stand-ins per minute and address (default 120; 0: no limit)\n"
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
+           "  --bot-pool N         bots that may play at once, funded by the house (default 60)\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
            "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
            "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
@@ -157,6 +158,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
                 return failWith("--time-scale wants a number above 0 (at most 10000)");
             }
             options.timeScale = scale;
+        } else if (name == "--bot-pool") {
+            int pool = 0;
+            if (!parseNumber(value, pool) || pool < 0 || pool > 100000) return failWith("--bot-pool wants a number from 0 to 100000");
+            options.botPool = pool;
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
             if (!parseNumber(value, seed)) return failWith("--seed wants a whole number");

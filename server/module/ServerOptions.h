@@ -37,6 +37,7 @@ struct ServerOptions {
     std::optional<std::string> tokenSecret;  // never logged; empty: kept in the database
     double timeScale = 1.0;
     std::optional<std::uint64_t> seed;
+    int botPool = 60;  // bots "bot-1" to "bot-N", funded by the house while seated
     bool testHooks = false;
     bool standIns = false;  // the sign-in stand-ins; only on a loopback address
     std::chrono::seconds tokenLifetime{24 * 3600};

@@ -28,6 +28,12 @@ game::RewardSettings rewardSettings(double timeScale) {
     return settings;
 }
 
+game::GameSettings gameSettings(const ServerOptions& options) {
+    game::GameSettings settings;
+    settings.botPool = options.botPool;
+    return settings;
+}
+
 }  // namespace
 
 GameService::GameService(ServerContext& context)
@@ -35,7 +41,7 @@ GameService::GameService(ServerContext& context)
       clock_(context.options.timeScale),
       ledger_(context.db),
       tables_(ledger_,
-              {game::GameSettings{}, context.rng.engine()(),
+              {gameSettings(context.options), context.rng.engine()(),
                context.options.testHooks ? game::DealSource([this](game::GameRng& rng) { return deal(rng); })
                                          : game::DealSource(),
                [this](int serial) { return botAccount(context_.db, context_.clock, serial); }}),

@@ -14,7 +14,6 @@ namespace {
 
 using json = nlohmann::json;
 using QuorvexUtilities::ServerLink::encoding::base64Encode;
-using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
 using QuorvexUtilities::ServerLink::encoding::percentEncode;
 
 std::string joinIds(const std::vector<std::string>& ids) {
@@ -58,19 +57,12 @@ HttpReply ProtocolClient::authenticate(const std::string& deviceId, bool create)
     request.body = json{{"id", deviceId}}.dump();
     auto reply = send(request);
     if (!reply.ok()) return reply;
-    const auto body = json::parse(reply.body, nullptr, false);
-    if (!body.is_object() || !body.contains("token")) return reply;
-    token_ = body.value("token", "");
-    created_ = body.value("created", false);
-    const auto firstDot = token_.find('.');
-    const auto secondDot = token_.find('.', firstDot + 1);
-    if (firstDot != std::string::npos && secondDot != std::string::npos) {
-        const auto claims = json::parse(base64UrlDecode(token_.substr(firstDot + 1, secondDot - firstDot - 1)).value_or(""), nullptr, false);
-        if (claims.is_object()) {
-            userId_ = claims.value("uid", "");
-            username_ = claims.value("usn", "");
-        }
-    }
+    auto session = readSession(reply.body);
+    if (!session) return reply;
+    token_ = std::move(session->token);
+    created_ = session->created;
+    userId_ = std::move(session->userId);
+    username_ = std::move(session->username);
     return reply;
 }
 

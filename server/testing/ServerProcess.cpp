@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -141,6 +142,15 @@ bool ServerProcess::running() {
 
 int ServerProcess::stop() {
     reap(SIGTERM);
+    return lastStatus_;
+}
+
+int ServerProcess::stop(std::chrono::milliseconds grace) {
+    if (pid_ <= 0) return lastStatus_;
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reap(SIGKILL);
     return lastStatus_;
 }
 

@@ -42,6 +42,8 @@ public:
     // SIGTERM and wait; the exit status as waitpid reports it (0: exited with 0). When it had
     // already gone, the status it went with.
     int stop();
+    // The same, but SIGKILL when it has not exited within `grace` (a server stuck under load).
+    int stop(std::chrono::milliseconds grace);
     // SIGKILL, as a crash would.
     void kill();
 

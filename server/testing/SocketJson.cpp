@@ -1,5 +1,7 @@
 #include "server/testing/SocketJson.h"
 
+#include "protocol/encoding/Base64.h"
+
 #include <nlohmann/json.hpp>
 
 namespace zembrik::testing {
@@ -45,6 +47,26 @@ SocketFrame readSocketFrame(const std::string& raw) {
         frame.answer.emplace().raw = raw;
     }
     return frame;
+}
+
+std::optional<Session> readSession(const std::string& body) {
+    const auto parsed = json::parse(body, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("token")) return std::nullopt;
+    Session session;
+    session.token = parsed.value("token", "");
+    session.created = parsed.value("created", false);
+    const auto& token = session.token;
+    const auto firstDot = token.find('.');
+    const auto secondDot = token.find('.', firstDot + 1);
+    if (firstDot != std::string::npos && secondDot != std::string::npos) {
+        using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
+        const auto claims = json::parse(base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1)).value_or(""), nullptr, false);
+        if (claims.is_object()) {
+            session.userId = claims.value("uid", "");
+            session.username = claims.value("usn", "");
+        }
+    }
+    return session;
 }
 
 std::string rpcFrame(const std::string& cid, const std::string& id, const std::string& payload) {

@@ -28,7 +28,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
                                    "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
                                    "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
                                    "--max-connections-per-address", "5", "--rate-new-accounts", "3",
-                                   "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins"},
+                                   "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -47,6 +47,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->rateLimits.newAccounts, 3u);
     EXPECT_EQ(all.options->rateLimits.tableMisses, 0u);
     EXPECT_EQ(all.options->rateLimits.standInCalls, 7u);
+    EXPECT_EQ(all.options->botPool, 400);
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -66,6 +67,8 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--time-scale", "-2"},
         {"--time-scale", "fast"},
         {"--seed", "-1"},
+        {"--bot-pool", "-1"},
+        {"--bot-pool", "lots"},
         {"--token-secret", "short"},
         {"--token-ttl", "0"},
         {"--server-key", ""},
