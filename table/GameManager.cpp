@@ -30,7 +30,9 @@ void GameManager::start() {
 }
 
 void GameManager::onDestroy() {
-    if (proxies_) linkHandlers<false>();
+    // The link may have gone first (its node destroyed): then so have its events.
+    const bool linkAlive = NetworkManager::Instance && &NetworkManager::Instance->proxyManager == proxies_;
+    if (proxies_ && linkAlive) linkHandlers<false>();
     proxies_ = nullptr;
     engine().log().info("Destroyed Game Manager");
 }

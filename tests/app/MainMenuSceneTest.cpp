@@ -13,7 +13,6 @@ using namespace scenes_test;
 using QuorvexUtilities::Localization::LocalizationManager;
 
 struct MainMenuSceneTest : ScenesTest {
-    FakeBackendState backend;
     engine::Scene* menu = nullptr;
 
     void SetUp() override {

@@ -44,6 +44,9 @@ inline void unlocalized(const engine::Node& node, std::vector<std::string>& out)
 
 struct ScenesTest : ::testing::Test {
     std::vector<std::string> problems;
+    // Before the engine, so that the clients and sockets the engine still holds when it goes
+    // find their backend there.
+    FakeBackendState backend;
     engine::headless::TestEngine t;
     engine::Engine& e = t.engine();
     app::SceneContext context = realContext();

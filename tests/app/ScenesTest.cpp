@@ -50,7 +50,6 @@ struct ArabicScenesTest : ScenesTest {
 };
 
 TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized) {
-    FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
     enterTable(t, context, backend);
@@ -58,26 +57,25 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
 }
 
 TEST_F(ScenesTest, TheSplashHandsANewcomerToOnboardingAndAGuestReachesTheMenuAndAPublicTable) {
-    auto backend = std::make_shared<FakeBackendState>();
-    backend->autoConnect = false;
+    backend.autoConnect = false;
     app::registerScenes(e, context);
-    throughTheSplash(t, context, *backend, false);
+    throughTheSplash(t, context, backend, false);
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_NE(CustomPushManager::Instance, nullptr);
     // Onboarding asks for the profile; the guest needs no answer to go on.
-    EXPECT_EQ(rpcIds(*backend), std::vector<std::string>{"user_profile"});
+    EXPECT_EQ(rpcIds(backend), std::vector<std::string>{"user_profile"});
     ASSERT_TRUE(pressed(e, "Onboarding", "Onboarding/GuestButton"));
-    backend->rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+    backend.rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{context.settings.scenes.mainMenu}));
     EXPECT_FALSE(MyUtilities::isFirstEntry(e.preferences()));
     ASSERT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
-    ASSERT_FALSE(backend->rpcs.empty());
-    EXPECT_EQ(backend->rpcs.back().id, "find_room");
-    EXPECT_EQ(backend->rpcs.back().payload, R"({"isPublic":true})");
+    ASSERT_FALSE(backend.rpcs.empty());
+    EXPECT_EQ(backend.rpcs.back().id, "find_room");
+    EXPECT_EQ(backend.rpcs.back().payload, R"({"isPublic":true})");
 
-    backend->socket->push("lobby-players",
+    backend.socket->push("lobby-players",
                           R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
     e.runFrame(0.02f);  // the table is asked for
     e.runFrame(0.02f);  // and arrives
@@ -89,7 +87,6 @@ TEST_F(ScenesTest, TheSplashHandsANewcomerToOnboardingAndAGuestReachesTheMenuAnd
 }
 
 TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalized) {
-    FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
     enterMenu(t, context, backend);
@@ -103,7 +100,6 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
 }
 
 TEST_F(ScenesTest, TheSplashHandsAReturningPlayerStraightToTheMenu) {
-    FakeBackendState backend;
     backend.autoConnect = false;
     app::registerScenes(e, context);
     throughTheSplash(t, context, backend, true);
@@ -147,7 +143,6 @@ void openDisconnectScreen(engine::Engine& e, const app::SceneContext& context, F
 }
 
 TEST_F(ScenesTest, TheDisconnectScreenCoversWhatRunsAndItsQuestionHasItsButtons) {
-    FakeBackendState backend;
     backend.autoConnect = false;
     openDisconnectScreen(e, context, backend);
     engine::Scene* screen = e.findScene(context.settings.scenes.disconnect);
@@ -166,7 +161,6 @@ TEST_F(ScenesTest, TheDisconnectScreenCoversWhatRunsAndItsQuestionHasItsButtons)
 }
 
 TEST_F(ArabicScenesTest, TheDisconnectScreenSpeaksArabic) {
-    FakeBackendState backend;
     backend.autoConnect = false;
     openDisconnectScreen(e, context, backend);
     engine::Scene* screen = e.findScene(context.settings.scenes.disconnect);

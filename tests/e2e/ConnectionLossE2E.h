@@ -22,11 +22,12 @@ protected:
     engine::headless::TempFolder serverFolder;
     std::filesystem::path database = serverFolder.path() / "backend.sqlite";
     std::unique_ptr<zembrik::testing::ServerProcess> server = start("127.0.0.1:0");
+    // Before the engine: its last log lines, written as it goes, still land here.
+    std::vector<std::pair<engine::LogType, std::string>> logs;
+    int attemptsFailed = 0;
     engine::headless::TestEngine t;
     engine::Engine& engine = t.engine();
     app::SceneContext context = sceneContextFor(*server);
-    std::vector<std::pair<engine::LogType, std::string>> logs;
-    int attemptsFailed = 0;
 
     void SetUp() override {
         engine.log().messageReceived.subscribe(

@@ -34,7 +34,18 @@ ProtocolClient::Options clientOf(const ServerProcess& server) {
     return options;
 }
 
+// Under AddressSanitizer the server keeps freed memory in quarantine and opens descriptors of its
+// own, so its peak memory and its count of free descriptors say nothing about the code.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 TEST(DescriptorExhaustion, BacksOffShedsIdleConnectionsAndServesAgain) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "descriptor counts differ under AddressSanitizer";
     TempDirectory folder;
     ServerProcess::Options start;
     start.database = folder.path() / "server.db";
@@ -69,6 +80,7 @@ TEST(DescriptorExhaustion, BacksOffShedsIdleConnectionsAndServesAgain) {
 }
 
 TEST(SendQueue, FortySocketsThatNeverReadCostLittleMemory) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     TempDirectory folder;
     ServerProcess server(folder.path() / "server.db", {"--test-hooks", "--rate-new-accounts", "0"});
     auto options = clientOf(server);

@@ -142,7 +142,8 @@ TEST(Round, ASingleBettorIsMasterTakesTheStakeBackAndTheRoundEnds) {
               (std::vector<std::string>{"player-bet-action", "master", "change-balance", "cards-showup"}));
     EXPECT_EQ(contents(out, "a", "change-balance"), std::vector<std::string>{R"({"id":"c","balance":50000})"});
     EXPECT_FALSE(t.table->roundInProgress());
-    for (const Json& p : bodies(out, "a", "cards-showup")[0]["players"]) EXPECT_FALSE(p["winner"].get<bool>());
+    const auto showups = bodies(out, "a", "cards-showup");  // kept: the loop reads into it
+    for (const Json& p : showups[0]["players"]) EXPECT_FALSE(p["winner"].get<bool>());
     EXPECT_EQ(t.balance("c"), 50000);
     EXPECT_EQ(t.stake("c"), 0);
 }
