@@ -45,7 +45,7 @@ constexpr std::string_view nodeKeys =
     "toggle, slider, input, audio";
 
 std::string describe(const Json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;
 }
@@ -300,7 +300,7 @@ LayoutInfo loadLayoutText(Scene& scene, std::string_view text, const std::string
     Json json;
     try {
         json = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number out of range such as 1e999
         throw LayoutError(source + ": not valid JSON: " + withoutPrefix(e.what()));
     }
     const Reader reader(source);

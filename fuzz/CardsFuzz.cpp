@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto a = CardsHelper::GetStrengthOfPlayersHand(one), b = CardsHelper::GetStrengthOfPlayersHand(two);
     FUZZ_CHECK(!(a > b && b > a));
     FUZZ_CHECK((a > b) == (b < a));
+    // The kicker decides only between hands of the same combination and rank.
+    if (!CardsHelper::HandStrength::Same(a, b)) return 0;
     const int ab = CardsHelper::CompareTwoHandsByKicker(one, two), ba = CardsHelper::CompareTwoHandsByKicker(two, one);
     FUZZ_CHECK((ab > 0) == (ba < 0) && (ab == 0) == (ba == 0));
     return 0;

@@ -25,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cut = text.find('\n');
     if (cut == 0 || cut == std::string_view::npos) return 0;  // a token names a user
     const TokenClaims claims{std::string(text.substr(0, cut)), std::string(text.substr(cut + 1)), now + 60};
-    const std::string token = jwt.sign(claims);
+    std::string token;
+    try {
+        token = jwt.sign(claims);
+    } catch (const std::exception&) {
+        return 0;  // claims that are not UTF-8: the server signs only ids and names of its own making
+    }
     const auto back = jwt.verify(token, now);
     FUZZ_CHECK(back && back->userId == claims.userId && back->username == claims.username &&
                back->expiresAt == claims.expiresAt);

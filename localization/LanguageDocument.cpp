@@ -15,7 +15,7 @@ using nlohmann::json;
 std::string text(const json& object, const char* key, const std::string& where) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return {};
-    if (!it->is_string()) fail(where + "." + key, "expected a string, got " + it->dump());
+    if (!it->is_string()) fail(where + "." + key, "expected a string, got " + it->dump(-1, ' ', false, json::error_handler_t::replace));
     return it->get<std::string>();
 }
 
@@ -25,7 +25,7 @@ Language parseLanguage(std::string_view document) {
     json root;
     try {
         root = json::parse(document);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number out of range such as 1e999
         throw LanguageDocumentError(std::string("not JSON: ") + e.what());
     }
     if (!root.is_object()) fail("document", "expected an object");
@@ -33,7 +33,7 @@ Language parseLanguage(std::string_view document) {
     Language language;
     language.id = text(root, "id", "document");
     if (const auto rtl = root.find("isRTL"); rtl != root.end() && !rtl->is_null()) {
-        if (!rtl->is_boolean()) fail("isRTL", "expected true or false, got " + rtl->dump());
+        if (!rtl->is_boolean()) fail("isRTL", "expected true or false, got " + rtl->dump(-1, ' ', false, json::error_handler_t::replace));
         language.isRTL = rtl->get<bool>();
     }
     const auto fields = root.find("fields");

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageDocumentBroken,
     testing::Values(Broken{"Empty", "", "not JSON"},
                     Broken{"Truncated", R"({"id":"english","fields":[{"id":"a")", "not JSON"},
+                    Broken{"NumberOutOfRange", R"({"id":"english","x":1e999})", "not JSON"},
                     Broken{"NotAnObject", "[1,2]", "expected an object"},
                     Broken{"IdNotAString", R"({"id":7})", "document.id"},
                     Broken{"IsRtlNotABoolean", R"({"isRTL":"yes"})", "isRTL"},

@@ -32,6 +32,7 @@ TEST_F(LayoutTest, WrongLayoutsAreRefusedWithFileNodeAndReasonAndAddNothing) {
     const BadLayout cases[] = {
         {"bad JSON", R"({"scene": "Test", "nodes": [}]})", {"bad.json: not valid JSON", "line 1"}},
         {"truncated JSON", R"({"scene": "Test", "nodes": [)", {"not valid JSON"}},
+        {"a number out of range", R"({"scene": "Test", "canvas": [1e999, 1], "nodes": []})", {"not valid JSON"}},
         {"not an object", R"([1, 2])", {"expected {\"scene\""}},
         {"no scene", R"({"nodes": []})", {"has no \"scene\""}},
         {"no nodes", R"({"scene": "Test"})", {"expected \"nodes\": [...]"}},
