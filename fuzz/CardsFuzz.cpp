@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto one = handFrom(data), two = handFrom(data + 4);
     const auto a = CardsHelper::GetStrengthOfPlayersHand(one), b = CardsHelper::GetStrengthOfPlayersHand(two);
+    // ">" orders hands (their `<` compares the combination alone, as the rules define it).
     FUZZ_CHECK(!(a > b && b > a));
-    FUZZ_CHECK((a > b) == (b < a));
+    FUZZ_CHECK(!(a > b) || !CardsHelper::HandStrength::Same(a, b));
     // The kicker decides only between hands of the same combination and rank.
     if (!CardsHelper::HandStrength::Same(a, b)) return 0;
     const int ab = CardsHelper::CompareTwoHandsByKicker(one, two), ba = CardsHelper::CompareTwoHandsByKicker(two, one);
-    FUZZ_CHECK((ab > 0) == (ba < 0) && (ab == 0) == (ba == 0));
+    // 1: the first hand wins, 2: the second, -1: a tie; swapping the hands swaps the answer.
+    FUZZ_CHECK((ab == 1 && ba == 2) || (ab == 2 && ba == 1) || (ab == -1 && ba == -1));
     return 0;
 }

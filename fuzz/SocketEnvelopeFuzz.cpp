@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 using namespace QuorvexUtilities::ServerLink::Transport;
@@ -19,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (second == std::string::npos) return 0;
     const std::string cid = frame.substr(0, first), id = frame.substr(first + 1, second - first - 1),
                       payload = frame.substr(second + 1);
-    const auto echoed = readEnvelope(rpcEnvelope(cid, id, payload));
+    std::string sent;
+    try {
+        sent = rpcEnvelope(cid, id, payload);
+    } catch (const std::exception&) {
+        return 0;  // text that is not UTF-8 is refused by the writer: the client's own texts are
+    }
+    const auto echoed = readEnvelope(sent);
     FUZZ_CHECK(echoed && echoed->cid == cid && echoed->rpc && echoed->rpc->id == id && echoed->rpc->payload == payload);
     return 0;
 }
