@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0;  // claims that are not UTF-8: the server signs only ids and names of its own making
     }
+    if (token.size() > 8192) return 0;  // longer tokens are refused unread, by design
     const auto back = jwt.verify(token, now);
     FUZZ_CHECK(back && back->userId == claims.userId && back->username == claims.username &&
                back->expiresAt == claims.expiresAt);

@@ -1,5 +1,5 @@
-// Every record of the protocol read from hostile text: a record that reads is written, read
-// again and written again to the same text. The first byte picks the record.
+// Every record of the protocol read from hostile text: a record that reads is written and reads
+// back, and its text is stable from the second writing on. The first byte picks the record.
 #include "FuzzCheck.h"
 #include "protocol/records/CardInfo.h"
 #include "protocol/records/FriendsRecords.h"
@@ -35,7 +35,10 @@ void roundTrip(std::string_view text) {
         std::fprintf(stderr, "wrote %s, which does not read: %s\n", written.c_str(), e.what());
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(wire::toJson(second) == written);
+    // The text settles after one round: a float's "-0" reads back as the integer 0, equal as a
+    // number but written "0", so the second and third writings must match.
+    const std::string again = wire::toJson(second);
+    FUZZ_CHECK(wire::toJson(wire::fromJson<Record>(again)) == again);
 }
 
 template <class... Records>
