@@ -64,7 +64,7 @@ std::string serverBinary() {
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& database, std::vector<std::string> extraOptions)
-    : ServerProcess(Options{database, std::move(extraOptions), {}, {}, false, std::chrono::seconds(20), "127.0.0.1:0"}) {}
+    : ServerProcess(Options{database, std::move(extraOptions), {}, {}, false, std::chrono::seconds(20), "127.0.0.1:0", {}}) {}
 
 ServerProcess::ServerProcess(Options options) {
     int out[2];
