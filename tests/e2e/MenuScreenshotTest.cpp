@@ -2,6 +2,7 @@
 // window against the local backend, saved as build/screens/<name>.png (<name>-ar.png in Arabic).
 
 #include "MenuApp.h"
+#include "OffscreenTable.h"
 #include "TableSceneFixture.h"
 
 #include "engine/Ui.h"
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -26,24 +25,14 @@ struct Language {
 class MenuScreenshots : public ::testing::TestWithParam<Language> {};
 
 TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QUICK_BACKEND", "software", 1);
-    int argc = 1;
-    char name[] = "e2e_menu_screenshot_tests";
-    char* argv[] = {name, nullptr};
-    platform::qt::Application application(argc, argv);
+    e2e::OffscreenApplication application;
 
     engine::headless::TempFolder serverFolder, installation;
     zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "4"});
     const auto context = e2e::sceneContextFor(server);
     e2e::MenuApp app(installation.path(), context, GetParam().systemLanguage);
     platform::qt::installServices(app.engine(), {context.assetRoot, false});
-    platform::qt::WindowOptions options;
-    options.assetRoot = context.assetRoot;
-    options.width = 1280;
-    options.height = 720;
-    options.driveFrames = false;
-    platform::qt::GameWindow window(app.engine(), options);
+    platform::qt::GameWindow window(app.engine(), e2e::offscreenWindowOptions(context.assetRoot));
     window.show();
     app.driveWith([&](float dt) {
         window.runFrame(dt);
@@ -57,7 +46,7 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
         const auto file = folder / (shot + GetParam().suffix + ".png");
         std::filesystem::remove(file);
         ASSERT_TRUE(window.saveScreenshot(file)) << file;
-        EXPECT_GT(std::filesystem::file_size(file), 10000u) << file << " is an empty frame";
+        EXPECT_TRUE(e2e::isRealPng(file)) << file << " is an empty frame";
     };
 
     app.engine().loadScene(app::kBootScene);

@@ -2,14 +2,13 @@
 // the app (blocking or only offering the update), and every screen is saved as a PNG in English
 // and in Arabic into build/screens/.
 
-#include "OffscreenWindow.h"
+#include "OffscreenTable.h"
 #include "TableSceneFixture.h"
 
 #include "menu/MyUtilities.h"
 #include "platform/qt/Services.h"
 #include "startup/SplashManager.h"
 
-#include <fstream>
 
 namespace {
 
@@ -56,11 +55,7 @@ bool shoot(platform::qt::GameWindow& window, const std::string& name) {
     std::filesystem::create_directories(folder);
     const auto file = folder / (name + ".png");
     std::filesystem::remove(file);
-    if (!window.saveScreenshot(file)) return false;
-    std::ifstream png(file, std::ios::binary);
-    char magic[8] = {};
-    png.read(magic, 8);
-    return std::string(magic + 1, 3) == "PNG" && std::filesystem::file_size(file) > 10000;
+    return window.saveScreenshot(file) && e2e::isRealPng(file);
 }
 
 TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
