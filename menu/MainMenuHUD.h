@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 
+#include <cstddef>
+
 namespace engine {
 class Image;
 class Node;
@@ -21,9 +23,12 @@ public:
     engine::Text* coinsText = nullptr;
     engine::Node* rewardPanel = nullptr;
     engine::Node* notification = nullptr;
+    engine::Text* notificationCount = nullptr;  // the badge's number, when it has one
 
     // "Level: 5"; the bar filled to `fillAmount` (kept within 0 to 1).
     void updateInfoProfile(float fillAmount, int level);
     void updateCoins(float amount);
     void toggleNotification(bool active);
+    // The badge with the number of requests that wait; hidden at none.
+    void showPendingCount(std::size_t count);
 };

@@ -3,8 +3,9 @@
 // (public, new private, a code typed in, an invitation accepted, the unfinished table of the
 // profile). Whatever asked for it, the backend's table announcement opens the table scene.
 //
-// Panels the menu does not have yet (friends, daily reward, wheel, camera, logs) are left out;
-// their seams are createRoomCallback, onDailyRewardDue and onRewardCountdownReceived.
+// Panels the menu does not have yet (daily reward, wheel, camera) are left out; their seams are
+// onDailyRewardDue and onRewardCountdownReceived. The friends screen queues its invitations for
+// a table it opens in createRoomCallback.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -39,7 +40,7 @@ public:
     };
     explicit MainMenuManager(Settings settings) : settings_(std::move(settings)) {}
 
-    inline static MainMenuManager* Instance = nullptr;
+    inline static thread_local MainMenuManager* Instance = nullptr;  // per engine thread, as LongLived's
 
     MainMenuHUD* mainMenuHUD = nullptr;
     EnterCodePanel* enterCodePanel = nullptr;
@@ -48,8 +49,9 @@ public:
     NotificationPanel* notificationPanel = nullptr;
     LanguagePanel* languagePanel = nullptr;
     MenuMessage* message = nullptr;
-    engine::Node* logsPanel = nullptr;   // the log viewer; none yet
-    engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
+    engine::Node* friendsPanel = nullptr;  // the friends screen
+    engine::Node* logsPanel = nullptr;     // the log viewer
+    engine::Node* logsButton = nullptr;    // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
     // A table code to join once the menu is up (the app's --join); taken by the first menu.
     std::shared_ptr<std::optional<std::string>> joinOnStart;
@@ -63,6 +65,7 @@ public:
     void findPublicRoom();
     void findPrivateRoom();
     void openEnterCodePanel();
+    void openFriendsPanel();
     void openProfilePanel();
     void openGenderPanel();
     void showLanguagePanel();
@@ -81,6 +84,10 @@ public:
     void onRoomReceived(const QuorvexUtilities::ServerLink::TableInfo& table);
     void onInvitationReceived(const QuorvexUtilities::ServerLink::Invite& invite);
     void onPendingFriendsReceived(const std::vector<QuorvexUtilities::ServerLink::FriendData>& list);
+    // A request that arrives while the menu is up counts on the badge at once.
+    void onFriendRequestReceived(const QuorvexUtilities::ServerLink::FriendData& request);
+    // The badge counts the requests the friends proxy holds now.
+    void refreshPendingCount();
 
 protected:
     void awake() override;
@@ -91,6 +98,8 @@ protected:
 
 private:
     void languageChanged(const QuorvexUtilities::Localization::Language& language);
+    // Sends the push id now if the push manager has one, and each time it hands one out.
+    void listenForPushId();
     Settings settings_;
     bool subscribed_ = false;
     bool leaving_ = false;

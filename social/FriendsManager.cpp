@@ -47,6 +47,10 @@ void FriendsManager::findElements() {
     }
     layout::onButton(*this, INVITE_BUTTON, [this] { inviteFriends(); });
     layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
+    scroll_.upButton = node().find(SCROLL_UP);
+    scroll_.downButton = node().find(SCROLL_DOWN);
+    if (scroll_.upButton) layout::onButton(*this, SCROLL_UP, [this] { scroll_.scrollBy(-1); });
+    if (scroll_.downButton) layout::onButton(*this, SCROLL_DOWN, [this] { scroll_.scrollBy(1); });
 }
 
 void FriendsManager::onEnable() {
@@ -95,19 +99,23 @@ void FriendsManager::showPending(engine::Toggle* toggle) {
 }
 
 void FriendsManager::clearRows() {
+    scroll_.setRows({}, {}, 0, 0);
     for (auto* row : rows) row->node().destroy();
     rows.clear();
 }
 
 void FriendsManager::connect(FriendRow& row) {
-    row.onAcceptFriend.subscribe(this, guard([](const std::string& id) {
+    row.onAcceptFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.addFriend(id);
+        onRequestAnswered.raise();
     }));
-    row.onDeclineFriend.subscribe(this, guard([](const std::string& id) {
+    row.onDeclineFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.removeFriend(id);
+        onRequestAnswered.raise();
     }));
-    row.onPlayWithFriend.subscribe(this, guard([](const std::string& code) {
-        if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
+    row.onPlayWithFriend.subscribe(this, guard([this](const std::string& code) {
+        if (joinTable) joinTable(code);
+        else if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
     }));
     row.onToggleFriend.subscribe(this, guard([this](const std::string& id, bool isOn) { toggleFriend(id, isOn); }));
 }
@@ -120,16 +128,19 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
     // Rows stack downwards from the template's place.
     const engine::Vec2 first = rowTemplate->node().position;
     const float step = rowTemplate->node().size.y + ROW_GAP;
+    std::vector<engine::Node*> nodes;
     for (const auto& person : list) {
         auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
-        row->node().position = {first.x, first.y + step * static_cast<float>(rows.size())};
         connect(*row);
         row->setRow(person._id, person.display_name, "", person.online, isFriend);
         if (person.table_info.lobby_code != 0) row->setLobbyCode(person.table_info.lobby_code);
         else row->setInvitationToggle();
         rows.push_back(row);
+        nodes.push_back(&row->node());
     }
     rowTemplate->node().setActive(false);
+    const auto fit = step > 0 && content.size.y > 0 ? static_cast<std::size_t>((content.size.y / 2 - first.y + step / 2) / step) : 0;
+    scroll_.setRows(std::move(nodes), first, step, fit);
 }
 
 void FriendsManager::toggleFriend(const std::string& id, bool isOn) {

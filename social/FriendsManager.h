@@ -7,10 +7,13 @@
 //
 // Layout, under the screen's node: Toggles "FriendsTab" and "RequestsTab" (each with a Text
 // "Label"), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
-// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has one, the node
-// "ShareToast".
+// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has them, the node
+// "ShareToast" and the Buttons "ScrollUpButton" and "ScrollDownButton" for a list longer than
+// "List".
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/ListScroll.h"
 #include "engine/Ui.h"
 #include "protocol/records/FriendsRecords.h"
 
@@ -34,6 +37,8 @@ public:
     static constexpr const char* INVITE_BUTTON = "InviteButton";
     static constexpr const char* SHARE_BUTTON = "ShareButton";
     static constexpr const char* SHARE_TOAST = "ShareToast";
+    static constexpr const char* SCROLL_UP = "ScrollUpButton";
+    static constexpr const char* SCROLL_DOWN = "ScrollDownButton";
     static constexpr const char* DATA_COUNT = "Data count:";
     static constexpr float ROW_GAP = 8;  // between two rows, below the template's height
 
@@ -50,6 +55,12 @@ public:
     // Set by the main menu: runs the given work once the private table that invite asks for is
     // announced. Without it, invitations that need a new table are not sent.
     std::function<void(std::function<void()>)> queueAfterNewTable;
+    // Set by the main menu: joins a friend's table and tells the player when the backend refuses
+    // (the friend has left, the table is full). Without it the join goes out unwatched.
+    std::function<void(const std::string& code)> joinTable;
+
+    // Raised after a request was accepted or declined here: fewer requests wait.
+    engine::Event<> onRequestAnswered;
 
     std::vector<FriendRow*> rows;
     bool isFriend = true;
@@ -74,6 +85,7 @@ private:
     void setRows(const std::vector<FriendData>& list);
     void connect(FriendRow& row);
     bool found_ = false;
+    engine::ListScroll scroll_;
 };
 
 }  // namespace QuorvexUtilities::Friends

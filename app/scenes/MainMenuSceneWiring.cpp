@@ -12,6 +12,9 @@
 #include "menu/MainMenuProfilePanel.h"
 #include "menu/MenuMessage.h"
 #include "menu/NotificationPanel.h"
+#include "social/FriendsManager.h"
+#include "social/FriendsPanel.h"
+#include "diagnostics/LogsPanel.h"
 
 namespace app {
 
@@ -29,7 +32,6 @@ MainMenuHUD& wireHeader(engine::Node& header) {
     hud.userIDText = &header.child("UserIDText").require<engine::Text>();
     hud.coinsText = &header.child("CoinsText").require<engine::Text>();
     hud.rewardPanel = &header.child("RewardPanel");
-    hud.notification = &header.child("Notification");
     return hud;
 }
 
@@ -69,6 +71,16 @@ LanguagePanel& wireLanguage(engine::Node& node) {
     return panel;
 }
 
+// The friends screen of the menu: a join that the backend refuses is told like a code typed in,
+// and invitations that need a new table wait for it with the menu's other work.
+void wireFriends(engine::Node& node, MainMenuManager& menu, const Settings& settings) {
+    auto& friends = QuorvexUtilities::Friends::addFriendsScreen(node, settings.product.shareNote);
+    friends.joinTable = [&menu](const std::string& code) { menu.joinRoomWithCode(code); };
+    friends.queueAfterNewTable = [&menu](std::function<void()> work) { menu.createRoomCallback.push_back(std::move(work)); };
+    friends.onRequestAnswered.subscribe(&menu, [&menu] { menu.refreshPendingCount(); });
+    menu.friendsPanel = &node;
+}
+
 }  // namespace
 
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
@@ -84,6 +96,11 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.genderPanel = &root.child("GenderPanel").add<GenderSelectionPanel>();
     menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
     menu.message = &root.child("Message").add<MenuMessage>();
+    menu.mainMenuHUD->notification = &root.child("FriendsButton/Notification");
+    menu.mainMenuHUD->notificationCount = &root.child("FriendsButton/Notification/Count").require<engine::Text>();
+    wireFriends(root.child("FriendsPanel"), menu, settings);
+    menu.logsPanel = &root.child("LogsPanel");
+    menu.logsPanel->add<LogsPanel>();
     menu.logsButton = &root.child("Header/LogsButton");
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
@@ -91,6 +108,7 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     onClick(root, "Tables/CodeButton", [&menu] { menu.openEnterCodePanel(); });
     onClick(root, "Header/ProfileButton", [&menu] { menu.openProfilePanel(); });
     onClick(root, "Header/LogsButton", [&menu] { menu.showLogsPanel(); });
+    onClick(root, "FriendsButton", [&menu] { menu.openFriendsPanel(); });
     return menu;
 }
 

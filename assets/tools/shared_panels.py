@@ -51,6 +51,18 @@ def friend_row():
     }
 
 
+def scroll_buttons(area_position, area_size):
+    """Up and down at the right edge of a list's area, shown while there is more that way."""
+    x, y = area_position
+    w, h = area_size
+    return [
+        hidden(button("ScrollUpButton", (x + w / 2 - 30, y - h / 2 + 35), "\u25b2", (56, 64), color="#ffffff30",
+                      label_color=WHITE)),
+        hidden(button("ScrollDownButton", (x + w / 2 - 30, y + h / 2 - 35), "\u25bc", (56, 64), color="#ffffff30",
+                      label_color=WHITE)),
+    ]
+
+
 def tab(name, position, label, notification=False):
     """A tab: its switch is the check mark, with the label beside it."""
     x, y = position
@@ -65,6 +77,7 @@ def friends_panel():
         tab("FriendsTab", (-170, -330), "@friends_tab_friends"),
         tab("RequestsTab", (170, -330), "@friends_tab_requests", notification=True),
         node("List", (0, 10), (880, 560), children=[friend_row()]),
+        *scroll_buttons((0, 10), (960, 560)),
         hidden(button("InviteButton", (-220, 370), "@friends_invite", (380, 80))),
         button("ShareButton", (220, 370), "@menu_share", (380, 80)),
         hidden(node("ShareToast", (0, 300), (600, 50), text=text("@menu_share_done", 28, GOLD))),
@@ -78,6 +91,7 @@ def logs_panel():
             {"name": "Line", "template": True, "size": [1300, 110],
              "text": text("", 18, CREAM, align="left")},
         ]),
+        *scroll_buttons((0, -10), (1400, 660)),
         button("CopyButton", (-320, 380), "@logs_copy", (280, 80)),
         button("ClearButton", (0, 380), "@logs_clear", (280, 80), color=RED, label_color=WHITE),
         button("CloseButton", (320, 380), "@logs_close", (280, 80), color="#000000", label_color=WHITE),
