@@ -20,6 +20,21 @@ void LogsPanel::awake() {
     if (scroll_.downButton) engine::layout::onButton(*this, SCROLL_DOWN, [this] { scroll_.scrollBy(1); });
 }
 
+namespace {
+
+std::string shortened(const std::string& record) {
+    std::size_t breaks = 0, at = 0;
+    while (breaks < LogsPanel::SHOWN_BREAKS && (at = record.find('\n', at)) != std::string::npos) ++breaks, ++at;
+    if (at != std::string::npos && at < record.size() && at - 1 < LogsPanel::SHOWN_BYTES)
+        return record.substr(0, at - 1) + "\u2026";
+    if (record.size() <= LogsPanel::SHOWN_BYTES) return record;
+    std::size_t end = LogsPanel::SHOWN_BYTES;
+    while (end > 0 && (static_cast<unsigned char>(record[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return record.substr(0, end) + "\u2026";
+}
+
+}  // namespace
+
 void LogsPanel::displayText() {
     clear();
     const LogManager* manager = LogManager::Instance;
@@ -38,7 +53,7 @@ void LogsPanel::displayText() {
     for (std::size_t i = 0; i < count; ++i) {
         engine::Node& copy = engine().instantiate(text->node(), parent);
         auto* line = copy.get<engine::Text>();
-        line->text = manager->displayLogs[i];
+        line->text = shortened(manager->displayLogs[i]);
         copy.setActive(true);
         lines.push_back(line);
         nodes.push_back(&copy);

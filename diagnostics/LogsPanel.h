@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/ListScroll.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     static constexpr const char* CLOSE_BUTTON = "CloseButton";
     static constexpr const char* SCROLL_UP = "ScrollUpButton";
     static constexpr const char* SCROLL_DOWN = "ScrollDownButton";
+    // A line shows at most this many bytes and line breaks of its record (a notification's
+    // content runs long and would spill over the next lines); the copy keeps every record whole.
+    static constexpr std::size_t SHOWN_BYTES = 240;
+    static constexpr std::size_t SHOWN_BREAKS = 5;
 
     // Found under the panel when not set.
     engine::Text* text = nullptr;
