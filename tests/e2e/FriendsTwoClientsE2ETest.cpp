@@ -240,14 +240,20 @@ TEST_F(FriendsTwoClientsE2E, JoiningAFriendWhoHasLeftSaysSoAndTheMenuGoesOn) {
     });
     b.run([](MenuApp& app) {
         app.node("Game", "Game/HUD").require<GameHUD>().showExitPanel();
+        int profiles = 0;  // the menu's profile is asked for after the leave, on the same socket
+        proxies().userProxy.onUserReceived.subscribe(&profiles, [&](const auto&) { ++profiles; });
         app.click("Game", std::string("Game/ExitPanel/") + ExitPanel::LEAVE_BUTTON);
-        EXPECT_TRUE(app.runUntilIn("MainMenu"));
+        ASSERT_TRUE(app.runUntilIn("MainMenu"));
+        ASSERT_TRUE(app.runUntil([&] { return profiles > 0; }, std::chrono::seconds(5)));
+        proxies().userProxy.onUserReceived.unsubscribe(&profiles);
+        EXPECT_EQ(proxies().userProxy.user->TableInfo.lobby_code, 0);
     });
     a.run([&](MenuApp& app) {
         ASSERT_NE(stale, nullptr);
         const std::string code = std::to_string(stale->lobbyCode);
         ASSERT_TRUE(stale->node().child(FriendRow::JOIN_BUTTON).require<engine::Button>().click());
-        ASSERT_TRUE(app.runUntil([&] { return !app.message().empty(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(app.runUntil([&] { return !app.message().empty(); }, std::chrono::seconds(5)))
+            << "now in " << app.engine().loadedScenes().back();
         EXPECT_NE(app.message().find(code), std::string::npos) << app.message();
         EXPECT_TRUE(app.in("MainMenu"));
         app.click("MainMenu", "MainMenu/Message/OkButton");
