@@ -107,17 +107,23 @@ void FriendsManager::clearRows() {
 void FriendsManager::connect(FriendRow& row) {
     row.onAcceptFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.addFriend(id);
-        onRequestAnswered.raise();
+        requestAnswered();
     }));
     row.onDeclineFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.removeFriend(id);
-        onRequestAnswered.raise();
+        requestAnswered();
     }));
     row.onPlayWithFriend.subscribe(this, guard([this](const std::string& code) {
         if (joinTable) joinTable(code);
         else if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
     }));
     row.onToggleFriend.subscribe(this, guard([this](const std::string& id, bool isOn) { toggleFriend(id, isOn); }));
+}
+
+void FriendsManager::requestAnswered() {
+    const auto* p = proxies();
+    show(notificationIcon, p && !p->friendsProxy.invitations.empty());
+    onRequestAnswered.raise();
 }
 
 void FriendsManager::setRows(const std::vector<FriendData>& list) {

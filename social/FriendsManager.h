@@ -84,6 +84,8 @@ private:
     void findElements();
     void setRows(const std::vector<FriendData>& list);
     void connect(FriendRow& row);
+    // The tab's badge and whoever counts requests hear that one fewer waits.
+    void requestAnswered();
     bool found_ = false;
     engine::ListScroll scroll_;
 };

@@ -90,13 +90,19 @@ TEST_F(FriendsManagerTest, RequestsAreAnsweredFromTheirRowsWhichGoAtOnce) {
         const char* kind;
         const char* id;
     };
+    int answered = 0;
+    manager->onRequestAnswered.subscribe(&answered, [&] { ++answered; });
     for (const auto& c : {Case{0, FriendRow::ACCEPT_BUTTON, "add", "r1"}, Case{1, FriendRow::DECLINE_BUTTON, "delete", "r2"}}) {
         SCOPED_TRACE(c.button);
         EXPECT_TRUE(pressInRow(c.row, c.button));
         EXPECT_EQ(backend->friendCalls.back().kind, c.kind);
         EXPECT_EQ(backend->friendCalls.back().ids, std::vector<std::string>{c.id});
         EXPECT_FALSE(row(c.row).activeSelf());
+        // The tab's badge goes with the last request that waited.
+        EXPECT_EQ(at(FriendsManager::NOTIFICATION_ICON).activeSelf(), c.row == 0);
     }
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(network->proxyManager.friendsProxy.invitations.empty());
 }
 
 TEST_F(FriendsManagerTest, TheLastListToArriveWinsWhicheverTabIsChosen) {
