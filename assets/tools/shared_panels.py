@@ -31,6 +31,11 @@ def profile_panel():
     ])
 
 
+def answer_button(name, position, label, color):
+    """Accept or decline, side by side in a row: a smaller label than a panel's buttons."""
+    return node(name, position, (160, 70), image={"color": color}, button={}, text=text(label, 30, WHITE, True))
+
+
 def friend_row():
     return {
         "name": "RowTemplate", "template": True, "position": [0, -225], "size": [860, 110], "image": {"color": "#ffffff14"},
@@ -39,9 +44,9 @@ def friend_row():
             node("DisplayNameText", (-110, -18), (400, 50), text=text("", 34, WHITE, True, align="left")),
             node("StatusText", (-110, 26), (400, 40), text=text("", 26, GREEN, align="left")),
             hidden(node("OnlineIcon", (-335, 35), (22, 22), image={"color": GREEN})),
-            hidden(node("PendingPanel", (300, 0), children=[
-                button("AcceptButton", (-70, 0), "@friends_accept", (130, 70), color=GREEN, label_color=WHITE),
-                button("DeclineButton", (70, 0), "@friends_decline", (130, 70), color=RED, label_color=WHITE),
+            hidden(node("PendingPanel", (262, 0), children=[
+                answer_button("AcceptButton", (-84, 0), "@friends_accept", GREEN),
+                answer_button("DeclineButton", (84, 0), "@friends_decline", RED),
             ])),
             hidden(node("FriendsPanel", (300, 0), children=[
                 hidden(button("JoinButton", (0, 0), "@friends_join", (200, 70), color=GREEN, label_color=WHITE)),

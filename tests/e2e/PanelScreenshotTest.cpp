@@ -31,6 +31,10 @@ constexpr const char* FRIENDS = R"({"friends":[
   {"_id":"f5","display_name":"Yasmin","online":false,"table_info":{"lobby_code":0}},
   {"_id":"f6","display_name":"Tarek","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":0})";
 
+constexpr const char* REQUESTS = R"({"friends":[
+  {"_id":"r1","display_name":"Nadia","online":true,"table_info":{"lobby_code":0}},
+  {"_id":"r2","display_name":"Hassan","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":2})";
+
 // The table's player profile, its friends screen and the log viewer in a real (offscreen) window, saved as build
 // artefacts in each language: build/screens/<panel><suffix>.png.
 TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
@@ -68,6 +72,20 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         friends.rows[3]->inviteToggle->setIsOn(true);
         ASSERT_TRUE(engine.activeScene().find("Game/FriendsPanel/ScrollDownButton")->require<engine::Button>().click());
         shoot("FriendsInvite");
+        // The requests that wait, each with its answers.
+        auto& requests = engine.activeScene().find("Game/FriendsPanel/RequestsTab")->require<engine::Toggle>();
+        auto& friendsProxy = NetworkManager::Instance->proxyManager.friendsProxy;
+        bool backendListed = false;  // its own (empty) list first; these requests replace it
+        friendsProxy.onPendingInvitationsReceived.subscribe(&backendListed, [&](const auto&) { backendListed = true; });
+        friends.showPending(&requests);
+        for (int i = 0; i < 100 && !backendListed; ++i) {
+            table.frames(1);
+            engine.waitForWork(std::chrono::milliseconds(16));
+        }
+        friendsProxy.onPendingInvitationsReceived.unsubscribe(&backendListed);
+        EXPECT_TRUE(backendListed);
+        friendsProxy.pendingInvitationsReceived(REQUESTS);
+        shoot("FriendsRequests");
         hud->hidePanels();
         // The log viewer has no scene yet: its own layout over the table.
         engine::loadLayout(engine.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
@@ -79,7 +97,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 4u);
+    ASSERT_EQ(saved.size(), 5u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 
