@@ -98,7 +98,7 @@ def settings_panel():
         *switch_row("Headphones", 90, "@settings_headphones"),
         node("Note", (0, 180), (640, 50), text=text("@settings_note", 24, CREAM)),
         close_button((300, -200)),
-    ])
+    ], "#141414")
 
 
 def permission_panel():

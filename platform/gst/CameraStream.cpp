@@ -16,7 +16,7 @@ namespace {
 constexpr const char* SINK = "frames";
 constexpr const char* CONVERSION =
     " ! videoconvert ! videoscale ! video/x-raw,width=640,pixel-aspect-ratio=1/1"
-    " ! videoflip method=counterclockwise ! videoconvert ! video/x-raw,format=RGBA"
+    " ! videoflip video-direction=90l ! videoconvert ! video/x-raw,format=RGBA"
     " ! appsink name=frames max-buffers=1 drop=true sync=false";
 
 // The text of the first error the pipeline posted, if any.
