@@ -19,15 +19,19 @@ constexpr const char* CONVERSION =
     " ! videoflip video-direction=90l ! videoconvert ! video/x-raw,format=RGBA"
     " ! appsink name=frames max-buffers=1 drop=true sync=false";
 
-// The text of the first error the pipeline posted, if any.
+// Empties the pipeline's messages (nobody else reads them, so they would pile up); the text of
+// the first error among them, if any.
 std::string takeError(GstBus* bus) {
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    if (!message) return {};
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    std::string text = error && error->message ? error->message : "GStreamer error";
-    if (error) g_error_free(error);
-    gst_message_unref(message);
+    std::string text;
+    while (GstMessage* message = gst_bus_pop(bus)) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && text.empty()) {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            text = error && error->message ? error->message : "GStreamer error";
+            if (error) g_error_free(error);
+        }
+        gst_message_unref(message);
+    }
     return text;
 }
 
