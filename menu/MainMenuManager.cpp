@@ -15,6 +15,8 @@
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
 #include "server_link/NetworkManager.h"
+#include "video/PermissionPanel.h"
+#include "video/PermissionsHelper.h"
 
 #include <algorithm>
 
@@ -129,6 +131,14 @@ void MainMenuManager::hidePanels() {
 
 void MainMenuManager::showLogsPanel() {
     if (logsPanel) logsPanel->setActive(true);
+}
+
+void MainMenuManager::cameraPermissionCheck() {
+    if (PermissionsHelper::HasVideoPermission()) {
+        if (videoBackground) videoBackground->setActive(true);
+    } else if (permissionPanel) {
+        permissionPanel->show();
+    }
 }
 
 void MainMenuManager::joinRoomWithCode(const std::string& code) {

@@ -3,7 +3,7 @@
 // (public, new private, a code typed in, an invitation accepted, the unfinished table of the
 // profile). Whatever asked for it, the backend's table announcement opens the table scene.
 //
-// Panels the menu does not have yet (friends, daily reward, wheel, camera, logs) are left out;
+// Panels the menu does not have yet (friends, daily reward, wheel, logs) are left out;
 // their seams are createRoomCallback, onDailyRewardDue and onRewardCountdownReceived.
 
 #include "engine/Component.h"
@@ -25,6 +25,7 @@ class MainMenuHUD;
 class MainMenuProfilePanel;
 class MenuMessage;
 class NotificationPanel;
+class PermissionPanel;
 namespace engine {
 class Node;
 }
@@ -48,6 +49,8 @@ public:
     NotificationPanel* notificationPanel = nullptr;
     LanguagePanel* languagePanel = nullptr;
     MenuMessage* message = nullptr;
+    PermissionPanel* permissionPanel = nullptr;  // asks to allow the camera
+    engine::Node* videoBackground = nullptr;      // the live camera background
     engine::Node* logsPanel = nullptr;   // the log viewer; none yet
     engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
@@ -68,6 +71,8 @@ public:
     void showLanguagePanel();
     void hidePanels();
     void showLogsPanel();
+    // Shows the camera background where the camera is allowed, else the panel that asks for it.
+    void cameraPermissionCheck();
 
     // A code of one to nine digits goes to the backend; anything else, and a code the backend
     // refuses (no such table, a full one), is said in a message and the player stays here.

@@ -12,6 +12,8 @@
 #include "menu/MainMenuProfilePanel.h"
 #include "menu/MenuMessage.h"
 #include "menu/NotificationPanel.h"
+#include "video/PermissionPanel.h"
+#include "video/VideoBackground.h"
 
 namespace app {
 
@@ -69,10 +71,25 @@ LanguagePanel& wireLanguage(engine::Node& node) {
     return panel;
 }
 
+void wireCamera(MainMenuManager& menu, engine::Node& root, std::shared_ptr<CameraSource> cameras) {
+    auto& permission = root.child("PermissionPanel").add<PermissionPanel>();
+    engine::Node& background = root.child("VideoBackground");
+    permission.videoBackground = &background;
+    auto& video = background.add<VideoBackground>();
+    video.bgImg = &background.child("BgImg").require<engine::RawImage>();
+    video.bgImgIOS = &background.child("BgImgIOS").require<engine::RawImage>();
+    video.permissionPanel = &permission;
+    video.cameras = std::move(cameras);
+    menu.permissionPanel = &permission;
+    menu.videoBackground = &background;
+    onClick(root, "CameraButton", [&menu] { menu.cameraPermissionCheck(); });
+}
+
 }  // namespace
 
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
-                                   std::shared_ptr<std::optional<std::string>> joinCode) {
+                                   std::shared_ptr<std::optional<std::string>> joinCode,
+                                   std::shared_ptr<CameraSource> cameras) {
     engine::Node& root = *scene.find("MainMenu");
     auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
     menu.joinOnStart = std::move(joinCode);
@@ -85,6 +102,7 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
     menu.message = &root.child("Message").add<MenuMessage>();
     menu.logsButton = &root.child("Header/LogsButton");
+    wireCamera(menu, root, std::move(cameras));
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });

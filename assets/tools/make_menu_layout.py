@@ -6,6 +6,7 @@ A label written "@id" shows the text of that id in the current language (assets/
 Run from anywhere: python3 assets/tools/make_menu_layout.py
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, text, write
+from shared_panels import permission_panel
 
 BACKGROUND = "#0d2416"
 RED, BLUE, GREEN, GREY = "#b3412e", "#3b5bb5", "#3a9d4f", "#2b2b2b"
@@ -71,8 +72,12 @@ main_menu = {
     "nodes": [
         node("MainMenu", size=(1920, 1080), image={"color": BACKGROUND}, children=[
             node("Felt", (0, 130), (1660, 700), image={"color": "#1d6b3d"}),
+            # The camera's picture arrives turned a quarter turn; the surfaces turn it back.
+            hidden(node("VideoBackground", size=(1920, 1080), children=[
+                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={})) for n in ("BgImg", "BgImgIOS")])),
             node("Title", (0, -305), (1400, 140), text=text("zembrik", 100, CREAM, True)),
             header,
+            button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE),
             node("Tables", children=[
                 tile("PublicButton", -540, "@mainmenu_public", "@mainmenu_public_note", "#e0a526"),
                 tile("PrivateButton", 0, "@mainmenu_private", "@mainmenu_private_note", "#6ec6ff"),
@@ -124,6 +129,7 @@ main_menu = {
                 button("ConfirmButton", (0, 220), "@language_panel_confirm", (300, 90)),
                 close_button(language),
             ], PANEL),
+            permission_panel(),
             hidden(node("Message", size=message, image={"color": PANEL}, children=[
                 node("Text", (0, -50), (message[0] - 80, 180), text=text("", 34, CREAM)),
                 button("OkButton", (0, 110), "@mainmenu_ok", (240, 90)),

@@ -11,6 +11,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
+#include "platform/gst/CameraDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,9 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
 
     engine::headless::TempFolder serverFolder, installation;
     zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "4"});
-    const auto context = e2e::sceneContextFor(server);
+    auto context = e2e::sceneContextFor(server);
+    // The frames are taken in by the tour's own frames; nothing needs waking for them.
+    context.cameras = std::make_shared<zembrik::gst::CameraDevices>(nullptr);
     e2e::MenuApp app(installation.path(), context, GetParam().systemLanguage);
     platform::qt::installServices(app.engine(), {context.assetRoot, false});
     platform::qt::GameWindow window(app.engine(), e2e::offscreenWindowOptions(context.assetRoot));
@@ -75,6 +78,13 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     app.click("MainMenu", "MainMenu/GenderPanel/CloseButton");
     app.click("MainMenu", "MainMenu/ProfilePanel/LanguageButton");
     shoot("language");
+    app.click("MainMenu", "MainMenu/LanguagePanel/CloseButton");
+    app.node("MainMenu", "MainMenu/PermissionPanel").setActive(true);  // what a phone without the camera allowed sees
+    shoot("PermissionPanel");
+    app.click("MainMenu", "MainMenu/PermissionPanel/AllowButton");
+    app.click("MainMenu", "MainMenu/PermissionPanel/CloseButton");
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/VideoBackground/BgImgIOS").activeSelf(); }));
+    shoot("main-menu-camera");  // this machine's last camera, or the generated picture
     for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;
 }
 

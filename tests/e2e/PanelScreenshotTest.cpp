@@ -24,9 +24,9 @@ constexpr const char* FRIENDS = R"({"friends":[
   {"_id":"f2","display_name":"Karim","online":true,"table_info":{"lobby_code":0}},
   {"_id":"f3","display_name":"Lina","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":0})";
 
-// The table's player profile, its friends screen and the log viewer in a real (offscreen) window, saved as build
+// The table's player profile, its friends screen, its media settings and the log viewer in a real (offscreen) window, saved as build
 // artefacts in each language: build/screens/<panel><suffix>.png.
-TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
+TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     auto& engine = table.engine();
     const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
@@ -54,6 +54,8 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         }
         NetworkManager::Instance->proxyManager.friendsProxy.friendsReceived(FRIENDS);
         shoot("FriendsPanel");
+        hud->showSettingsPanel();
+        shoot("SettingsPanel");
         hud->hidePanels();
         // The log viewer has no scene yet: its own layout over the table.
         engine::loadLayout(engine.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
@@ -65,7 +67,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 3u);
+    ASSERT_EQ(saved.size(), 4u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 
