@@ -1,6 +1,6 @@
 #include "server/conference/SignalingEndpoint.h"
 
-#include "server/net/ApiError.h"
+#include "server/auth/SocketAdmission.h"
 
 #include <charconv>
 #include <optional>
@@ -24,13 +24,7 @@ std::string frameKey(const SocketLink& link) { return std::to_string(link.id());
 }  // namespace
 
 SocketEndpoint::Admission SignalingEndpoint::admit(const HttpRequest& upgrade) {
-    const auto token = upgrade.query.get("token");
-    auto caller = token ? auth_.session(*token) : std::nullopt;
-    if (!caller) {
-        log_.line("signalling socket refused from " + upgrade.peer + ": no valid session token");
-        return {std::nullopt, apiError(ErrorCode::Unauthenticated, "auth token invalid")};
-    }
-    return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}, {}}, {}};
+    return admitSession(auth_, log_, upgrade, "signalling socket");
 }
 
 void SignalingEndpoint::opened(const std::shared_ptr<SocketLink>& link) { sockets_[link.get()].link = link; }
@@ -40,10 +34,10 @@ void SignalingEndpoint::received(SocketLink& link, std::string_view frame, bool 
     if (found == sockets_.end()) return;
     Socket& socket = found->second;
     if (!frames_.take(frameKey(link))) {
-        log(link, "refused: more than 200 frames in 10 s; closed with 1008");
+        log(link, "refused: over " + std::to_string(kFramesPerPeriod) + " frames in " +
+                      std::to_string(kFramePeriod.count()) + " s; closed with 1008");
         link.sendText(signaling::error("rate"));
-        if (socket.listenerId != 0) return part(socket.listenerId, CloseCode::PolicyViolation, "rate");
-        return link.close(CloseCode::PolicyViolation, "rate");
+        return shut(socket, CloseCode::PolicyViolation, "rate");
     }
     if (binary) return refuse(link, "frames are text", "a binary frame");
     const auto message = signaling::read(frame);
@@ -82,8 +76,7 @@ void SignalingEndpoint::listen(Socket& socket, const signaling::Incoming& messag
         log(link, "refused listen on " + (code ? std::to_string(*code) : std::string("no table code")) + ": " +
                       std::string(why) + "; closed with 1008");
         link.sendText(signaling::listenFailed(why));
-        if (socket.listenerId != 0) return part(socket.listenerId, CloseCode::PolicyViolation, why);
-        return link.close(CloseCode::PolicyViolation, why);
+        return shut(socket, CloseCode::PolicyViolation, why);
     }
 
     const std::string& address = *message.address;
@@ -103,7 +96,7 @@ void SignalingEndpoint::listen(Socket& socket, const signaling::Incoming& messag
 void SignalingEndpoint::relay(const Socket& socket, const signaling::Incoming& message) {
     const Listener* sender = listeners_.find(socket.listenerId);
     const Listener* receiver = message.to ? listeners_.find(*message.to) : nullptr;
-    if (sender == nullptr || receiver == nullptr || receiver == sender || receiver->address != sender->address) {
+    if (sender == nullptr || receiver == nullptr || receiver->address != sender->address) {
         return refuse(*socket.link, "no such peer",
                       "a " + message.type + " to " + (message.to ? std::to_string(*message.to) : "nobody") +
                           ", no peer of " + (sender != nullptr ? "its address" : "a socket not listening"));
@@ -129,6 +122,11 @@ void SignalingEndpoint::part(std::uint64_t listenerId, int closeCode, std::strin
     const auto link = listener->link;
     takeOut(listenerId);
     link->close(closeCode, reason);
+}
+
+void SignalingEndpoint::shut(Socket& socket, int closeCode, std::string_view reason) {
+    if (socket.listenerId != 0) return part(socket.listenerId, closeCode, reason);
+    socket.link->close(closeCode, reason);
 }
 
 void SignalingEndpoint::takeOut(std::uint64_t listenerId) {

@@ -55,6 +55,8 @@ private:
     void refuse(SocketLink& link, std::string_view reason, std::string_view logged);
     // Takes the listener out (the others hear "peer-left") and closes its socket.
     void part(std::uint64_t listenerId, int closeCode, std::string_view reason);
+    // The socket closes; as a listener, through part().
+    void shut(Socket& socket, int closeCode, std::string_view reason);
     void takeOut(std::uint64_t listenerId);
     void log(const SocketLink& link, std::string_view what);
 
