@@ -1,5 +1,6 @@
 #include "app/scenes/MainMenuSceneWiring.h"
 
+#include "app/scenes/RewardsWiring.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -85,6 +86,7 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
     menu.message = &root.child("Message").add<MenuMessage>();
     menu.logsButton = &root.child("Header/LogsButton");
+    wireRewards(root, menu, settings);
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });
