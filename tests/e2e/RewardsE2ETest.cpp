@@ -3,6 +3,7 @@
 // backend's prize slot, the daily pop-up shows the backend's day, and an early claim is refused.
 
 #include "MenuApp.h"
+#include "RewardWatch.h"
 #include "TableSceneFixture.h"
 
 #include "engine/Node.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-using QuorvexUtilities::ServerLink::RewardData;
-using QuorvexUtilities::ServerLink::User;
-using QuorvexUtilities::ServerLink::WheelClaimResponse;
-using QuorvexUtilities::ServerLink::WheelRewardResponse;
 
 // The backend's countdown lasts 600 s divided by the scale; the client's frames run its own
 // clock faster than the wall, so its count reaches zero first.
@@ -31,44 +28,20 @@ struct RewardsE2E {
     app::SceneContext context;
     engine::headless::TempFolder installation;
     e2e::MenuApp app;
-
-    // What the backend said last, as the client received it.
-    std::optional<RewardData> countdown;
-    int countdownFinished = 0;
-    std::optional<WheelRewardResponse> prizes;
-    std::optional<WheelClaimResponse> claim;
+    std::optional<e2e::RewardWatch> watch;
 
     explicit RewardsE2E(const char* timeScale)
         : server(serverFolder.path() / "backend.sqlite", {"--time-scale", timeScale, "--seed", "11"}),
           context(e2e::sceneContextFor(server)),
           app(installation.path(), context) {}
-    ~RewardsE2E() {
-        if (NetworkManager::Instance) {
-            auto& users = NetworkManager::Instance->proxyManager.userProxy;
-            users.onUserReceived.unsubscribe(this);
-            users.onTimedRewardReceived.unsubscribe(this);
-            users.onWheelRewardsReceived.unsubscribe(this);
-            users.onClaimWheelReceived.unsubscribe(this);
-        }
-    }
 
     bool signIn() {
         if (!app.signInAsGuest()) return false;
-        auto& users = NetworkManager::Instance->proxyManager.userProxy;
-        countdown = users.user->RewardCountdown;
-        users.onUserReceived.subscribe(this, [this](const User& user) { countdown = user.RewardCountdown; });
-        users.onTimedRewardReceived.subscribe(this, [this](const RewardData& record) {
-            countdown = record;
-            ++countdownFinished;
-        });
-        users.onWheelRewardsReceived.subscribe(this, [this](const WheelRewardResponse& r) { prizes = r; });
-        users.onClaimWheelReceived.subscribe(this, [this](const WheelClaimResponse& c) { claim = c; });
+        watch.emplace(app);
         return true;
     }
     engine::Node& menu(const std::string& path) { return app.node("MainMenu", "MainMenu/" + path); }
     bool shown(const std::string& path) { return menu(path).activeInHierarchy(); }
-    [[nodiscard]] static float balance() { return NetworkManager::Instance->proxyManager.userProxy.user->Balance; }
-    bool backendSaysCoinsDue() const { return countdown && countdown->rest <= 0 && countdown->status == 1; }
 };
 
 struct RewardsE2ETest : ::testing::Test {};
@@ -84,18 +57,17 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
         EXPECT_EQ(r.menu("DailyRewardPanel/Rows/Day" + std::to_string(d) + "/SelectedBackground").activeSelf(), d == day) << d;
     r.app.click("MainMenu", "MainMenu/DailyRewardPanel/OkButton");
 
+    auto& watch = *r.watch;
     for (int claim = 1; claim <= 5; ++claim) {
         SCOPED_TRACE("claim " + std::to_string(claim));
-        const int finishedBefore = r.countdownFinished;
-        ASSERT_TRUE(r.app.runUntil([&] { return r.backendSaysCoinsDue() && r.shown("Header/RewardPanel/ClaimButton"); }))
-            << "the countdown never reached zero";
+        const int finishedBefore = watch.countdownFinished;
+        const float before = e2e::RewardWatch::balance();
+        ASSERT_TRUE(watch.claimWhenDue()) << "no claim paid; balance " << e2e::RewardWatch::balance();
+        EXPECT_EQ(e2e::RewardWatch::balance(), before + 1000);
         // The first countdown may have ended before the socket opened; every later one is told.
         if (claim > 1) {
-            EXPECT_GT(r.countdownFinished, finishedBefore) << "no countdown-finish";
+            EXPECT_GT(watch.countdownFinished, finishedBefore) << "no countdown-finish";
         }
-        const float before = RewardsE2E::balance();
-        r.app.click("MainMenu", "MainMenu/Header/RewardPanel/ClaimButton");
-        ASSERT_TRUE(r.app.runUntil([&] { return RewardsE2E::balance() == before + 1000; })) << RewardsE2E::balance();
         EXPECT_EQ(r.app.message(), "");
         if (claim < 5) {
             ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/CounterPanel"); }));
@@ -103,47 +75,44 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     }
 
     ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/WheelButton"); })) << "the wheel is not offered";
-    EXPECT_EQ(r.countdown->state, 5);
-    EXPECT_EQ(r.countdown->status, 2);
-    const float before = RewardsE2E::balance();
+    EXPECT_EQ(watch.countdown->state, 5);
+    EXPECT_EQ(watch.countdown->status, 2);
+    const float before = e2e::RewardWatch::balance();
     r.app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = r.menu("WheelPanel").get<WheelManager>();
     ASSERT_NE(wheel, nullptr);
     ASSERT_TRUE(r.app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60))) << "the wheel never stopped";
-    ASSERT_TRUE(r.prizes && r.claim);
-    int slot = 0;
-    for (std::size_t i = 0; i < r.prizes->rewards.size() && slot == 0; ++i)
-        if (r.prizes->rewards[i].key == r.claim->win.key) slot = static_cast<int>(i) + 1;
-    ASSERT_GE(slot, 1) << "the backend drew key " << r.claim->win.key;
+    const int slot = watch.drawnSlot();
+    ASSERT_GE(slot, 1) << "the backend's prize is not among its prizes";
     const float rest = r.menu("WheelPanel/Wheel").rotation;
     EXPECT_EQ(wheel->slotUnderPointer(rest), slot) << "at rest at " << rest << " degrees";
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(r.menu("WheelPanel/Wheel/Slots/Slot" + std::to_string(i) + "/Selected").activeSelf(), i == slot) << i;
     const auto text = [&](const char* path) { return r.menu(std::string("WheelPanel/") + path).require<engine::Text>().text; };
-    EXPECT_EQ(text("WheelBonusText"), std::to_string(r.claim->win.reward));
-    EXPECT_EQ(text("FriendsBonusText"), std::to_string(r.claim->friends_bonus));
-    EXPECT_EQ(text("ResultBonusText"), std::to_string(r.claim->win.reward + r.claim->friends_bonus));
-    const float won = static_cast<float>(r.claim->win.reward + r.claim->friends_bonus);
-    ASSERT_TRUE(r.app.runUntil([&] { return RewardsE2E::balance() == before + won; })) << RewardsE2E::balance();
+    EXPECT_EQ(text("WheelBonusText"), std::to_string(watch.claim->win.reward));
+    EXPECT_EQ(text("FriendsBonusText"), std::to_string(watch.claim->friends_bonus));
+    EXPECT_EQ(text("ResultBonusText"), std::to_string(watch.claim->win.reward + watch.claim->friends_bonus));
+    const float won = static_cast<float>(watch.claim->win.reward + watch.claim->friends_bonus);
+    ASSERT_TRUE(r.app.runUntil([&] { return e2e::RewardWatch::balance() == before + won; })) << e2e::RewardWatch::balance();
     r.app.click("MainMenu", "MainMenu/WheelPanel/SpinButton");
     EXPECT_FALSE(r.shown("WheelPanel"));
     // The series starts again.
     ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/CounterPanel"); }));
-    EXPECT_EQ(r.countdown->state, 0);
+    EXPECT_EQ(watch.countdown->state, 0);
     for (const auto& e : r.app.errors) ADD_FAILURE() << "logged: " << e;
 }
 
 TEST_F(RewardsE2ETest, AClaimBeforeTheBackendsTimeIsRefusedAndSaid) {
     RewardsE2E r("60");  // 10 s countdowns: the client's count ends long before
     ASSERT_TRUE(r.signIn());
-    ASSERT_GT(r.countdown->rest, 0);
+    ASSERT_GT(r.watch->countdown->rest, 0);
     ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/ClaimButton"); }));
-    ASSERT_FALSE(r.backendSaysCoinsDue());
-    const float before = RewardsE2E::balance();
+    ASSERT_FALSE(r.watch->coinsDue());
+    const float before = e2e::RewardWatch::balance();
     r.app.click("MainMenu", "MainMenu/Header/RewardPanel/ClaimButton");
     ASSERT_TRUE(r.app.runUntil([&] { return !r.app.message().empty(); }));
     EXPECT_EQ(r.app.message(), "Your coins are not ready yet: the countdown has not ended.");
-    EXPECT_EQ(RewardsE2E::balance(), before);
+    EXPECT_EQ(e2e::RewardWatch::balance(), before);
     // The backend's countdown comes back with the fresh profile.
     ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/CounterPanel"); }));
     ASSERT_EQ(r.app.errors.size(), 1u);
