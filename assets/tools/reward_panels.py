@@ -7,6 +7,7 @@ import math
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
 GREEN, RED = "#3a9d4f", "#b3412e"
+PANEL = "#141414"  # opaque, as the menu's other panels: its tiles would show through
 SERIES = 5  # countdown claims before the wheel
 DAILY_COINS = ["+1K", "+1.5K", "+2K", "+2.5K", "+3K", "+4K", "+10K"]  # the backend's daily series
 SLOTS = 8
@@ -47,7 +48,7 @@ def daily_reward_panel():
         node("Rows", (0, 0), children=[daily_row(d, -600 + 200 * (d - 1)) for d in range(1, len(DAILY_COINS) + 1)]),
         button("OkButton", (0, 230), "@mainmenu_ok", (260, 80)),
         close_button((size[0] / 2 - 50, -size[1] / 2 + 50)),
-    ])
+    ], PANEL)
 
 
 def slot(i):
@@ -78,4 +79,4 @@ def wheel_panel():
         node("ResultBonusText", (right, 110), (440, 80), text=text("", 64, GOLD, True)),
         button("SpinButton", (right, 330), "@wheel_spin", (340, 100)),
         node("Effects", audio={}),
-    ])
+    ], PANEL)

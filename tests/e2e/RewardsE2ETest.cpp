@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The backend's countdown lasts 600 s divided by the scale; the client's frames run its own
 // clock faster than the wall, so its count reaches zero first.
 struct RewardsE2E {
