@@ -1,5 +1,6 @@
 #include "app/scenes/MainMenuSceneWiring.h"
 
+#include "app/scenes/ButtonWiring.h"
 #include "app/scenes/RewardsWiring.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -17,10 +18,6 @@
 namespace app {
 
 namespace {
-
-void onClick(engine::Node& node, const char* path, std::function<void()> action) {
-    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
-}
 
 MainMenuHUD& wireHeader(engine::Node& header) {
     auto& hud = header.add<MainMenuHUD>();

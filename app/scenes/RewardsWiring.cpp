@@ -1,5 +1,6 @@
 #include "app/scenes/RewardsWiring.h"
 
+#include "app/scenes/ButtonWiring.h"
 #include "engine/Audio.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
@@ -13,10 +14,6 @@
 namespace app {
 
 namespace {
-
-void onClick(engine::Node& node, const char* path, std::function<void()> action) {
-    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
-}
 
 RewardPanel& wireRewardPanel(engine::Node& node) {
     auto& panel = node.add<RewardPanel>();
