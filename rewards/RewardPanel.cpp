@@ -28,6 +28,7 @@ void RewardPanel::onDisable() {
 
 void RewardPanel::setInfo(const RewardData& record) {
     rewardData = record;
+    hasRecord_ = true;
     ++rewardData.rest;  // the tick that follows at once takes it back: the backend's value shows first
     if (wheelIcon) wheelIcon->setActive(rewardData.reward == 0);
     setCurrentReward();
@@ -36,7 +37,8 @@ void RewardPanel::setInfo(const RewardData& record) {
 }
 
 void RewardPanel::restartTicking() {
-    if (!isActive()) return;
+    // Without the backend's record there is nothing to count, and nothing is due.
+    if (!isActive() || !hasRecord_) return;
     if (ticker_ != 0) stopRoutine(ticker_);
     ticker_ = startRoutine(ticking());
 }

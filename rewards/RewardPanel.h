@@ -45,5 +45,6 @@ private:
     engine::Routine ticking();
     void restartTicking();
     RoutineId ticker_ = 0;
+    bool hasRecord_ = false;
     bool subscribed_ = false;
 };
