@@ -122,11 +122,16 @@ void MainMenuManager::showLanguagePanel() {
     if (languagePanel) languagePanel->show();
 }
 
+void MainMenuManager::openWheelPanel() {
+    if (wheelPanel) wheelPanel->setActive(true);
+}
+
 void MainMenuManager::hidePanels() {
     if (enterCodePanel) enterCodePanel->hide();
     if (languagePanel) languagePanel->hide();
     if (profilePanel) profilePanel->hide();
     if (genderPanel) genderPanel->hide();
+    if (wheelPanel) wheelPanel->setActive(false);
 }
 
 void MainMenuManager::showLogsPanel() {

@@ -3,8 +3,9 @@
 // (public, new private, a code typed in, an invitation accepted, the unfinished table of the
 // profile). Whatever asked for it, the backend's table announcement opens the table scene.
 //
-// Panels the menu does not have yet (friends, daily reward, wheel, logs) are left out;
-// their seams are createRoomCallback, onDailyRewardDue and onRewardCountdownReceived.
+// Panels the menu does not have yet (friends, logs) are left out; their seam is
+// createRoomCallback. The rewards (rewards/) hang on onDailyRewardDue, onRewardCountdownReceived
+// and wheelPanel.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -51,6 +52,7 @@ public:
     MenuMessage* message = nullptr;
     PermissionPanel* permissionPanel = nullptr;  // asks to allow the camera
     engine::Node* videoBackground = nullptr;      // the live camera background
+    engine::Node* wheelPanel = nullptr;  // the lucky wheel's panel: shown, it claims the wheel
     engine::Node* logsPanel = nullptr;   // the log viewer; none yet
     engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
@@ -69,6 +71,8 @@ public:
     void openProfilePanel();
     void openGenderPanel();
     void showLanguagePanel();
+    // Over the other panels; also the countdown reward's way to the wheel.
+    void openWheelPanel();
     void hidePanels();
     void showLogsPanel();
     // Shows the camera background where the camera is allowed, else the panel that asks for it.

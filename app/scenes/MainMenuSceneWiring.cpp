@@ -1,5 +1,7 @@
 #include "app/scenes/MainMenuSceneWiring.h"
 
+#include "app/scenes/ButtonWiring.h"
+#include "app/scenes/RewardsWiring.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -18,10 +20,6 @@
 namespace app {
 
 namespace {
-
-void onClick(engine::Node& node, const char* path, std::function<void()> action) {
-    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
-}
 
 MainMenuHUD& wireHeader(engine::Node& header) {
     auto& hud = header.add<MainMenuHUD>();
@@ -103,6 +101,7 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.message = &root.child("Message").add<MenuMessage>();
     menu.logsButton = &root.child("Header/LogsButton");
     wireCamera(menu, root, std::move(cameras));
+    wireRewards(root, menu, settings);
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });

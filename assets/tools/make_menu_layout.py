@@ -7,6 +7,7 @@ Run from anywhere: python3 assets/tools/make_menu_layout.py
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, text, write
 from shared_panels import permission_panel
+from reward_panels import daily_reward_panel, reward_panel, wheel_panel
 
 BACKGROUND = "#0d2416"
 RED, BLUE, GREEN, GREY = "#b3412e", "#3b5bb5", "#3a9d4f", "#2b2b2b"
@@ -51,7 +52,7 @@ header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, ch
     node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
     node("UserIDText", (-160, 0), (720, 50), text=text("", 24, align="left")),
-    hidden(node("RewardPanel", (240, 0), (300, 100), image={"color": "#000000a0"})),
+    reward_panel((700, 135)),
     hidden(button("FriendsButton", (200, 0), "@table_friends", (200, 80), color="#000000a0", label_color=WHITE)),
     hidden(node("Notification", (290, -30), (34, 34), image={"color": RED})),
     node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}),
@@ -83,6 +84,8 @@ main_menu = {
                 tile("PrivateButton", 0, "@mainmenu_private", "@mainmenu_private_note", "#6ec6ff"),
                 tile("CodeButton", 540, "@mainmenu_code", "@mainmenu_code_note", "#9ccc65"),
             ]),
+            daily_reward_panel(),
+            wheel_panel(),
             panel("EnterCodePanel", enter_code, "@mainmenu_code_title", [
                 node("Input", (0, -20), (460, 90), image={"color": WHITE}, input={"placeholder": "123456"}),
                 button("JoinButton", (0, 130), "@mainmenu_join", (300, 90)),
