@@ -8,6 +8,7 @@
 #include "app/settings/Settings.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "platform/gst/CameraDevices.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
         std::cerr << engine::logTypeName(type) << ": " << message << (trace.empty() ? "" : " [" + trace + "]") << "\n";
     });
     platform::qt::installServices(engine, {context.assetRoot, true});
+    context.cameras = std::make_shared<zembrik::gst::CameraDevices>([&engine] { engine.wake(); });
     app::registerScenes(engine, context);
     engine.loadScene(app::kBootScene);
 

@@ -60,6 +60,9 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    // Bumped by whoever rewrites the pixels of a shown texture in place (a camera's frames), so
+    // that a front end knows to draw it again.
+    std::uint64_t revision = 0;
 };
 
 class RawImage : public Component {

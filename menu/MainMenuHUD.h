@@ -1,7 +1,6 @@
 #pragma once
 // The menu's header: the player's picture, level bar, level, id and coins, and the badge of
-// pending friend requests. `rewardPanel` is the countdown reward's place, hidden until rewards
-// come to the menu.
+// pending friend requests. `rewardPanel` holds the countdown reward (rewards/RewardPanel).
 
 #include "engine/Component.h"
 

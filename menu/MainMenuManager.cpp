@@ -16,6 +16,8 @@
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
 #include "server_link/NetworkManager.h"
+#include "video/PermissionPanel.h"
+#include "video/PermissionsHelper.h"
 
 #include <algorithm>
 
@@ -130,16 +132,29 @@ void MainMenuManager::showLanguagePanel() {
     if (languagePanel) languagePanel->show();
 }
 
+void MainMenuManager::openWheelPanel() {
+    if (wheelPanel) wheelPanel->setActive(true);
+}
+
 void MainMenuManager::hidePanels() {
     if (friendsPanel) friendsPanel->setActive(false);
     if (enterCodePanel) enterCodePanel->hide();
     if (languagePanel) languagePanel->hide();
     if (profilePanel) profilePanel->hide();
     if (genderPanel) genderPanel->hide();
+    if (wheelPanel) wheelPanel->setActive(false);
 }
 
 void MainMenuManager::showLogsPanel() {
     if (logsPanel) logsPanel->setActive(true);
+}
+
+void MainMenuManager::cameraPermissionCheck() {
+    if (PermissionsHelper::HasVideoPermission()) {
+        if (videoBackground) videoBackground->setActive(true);
+    } else if (permissionPanel) {
+        permissionPanel->show();
+    }
 }
 
 void MainMenuManager::joinRoomWithCode(const std::string& code) {

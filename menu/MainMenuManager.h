@@ -3,9 +3,8 @@
 // (public, new private, a code typed in, an invitation accepted, the unfinished table of the
 // profile). Whatever asked for it, the backend's table announcement opens the table scene.
 //
-// Panels the menu does not have yet (daily reward, wheel, camera) are left out; their seams are
-// onDailyRewardDue and onRewardCountdownReceived. The friends screen queues its invitations for
-// a table it opens in createRoomCallback.
+// The rewards (rewards/) hang on onDailyRewardDue, onRewardCountdownReceived and wheelPanel; the
+// friends screen queues its invitations for a table it opens in createRoomCallback.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -26,6 +25,7 @@ class MainMenuHUD;
 class MainMenuProfilePanel;
 class MenuMessage;
 class NotificationPanel;
+class PermissionPanel;
 namespace engine {
 class Node;
 }
@@ -49,6 +49,9 @@ public:
     NotificationPanel* notificationPanel = nullptr;
     LanguagePanel* languagePanel = nullptr;
     MenuMessage* message = nullptr;
+    PermissionPanel* permissionPanel = nullptr;  // asks to allow the camera
+    engine::Node* videoBackground = nullptr;      // the live camera background
+    engine::Node* wheelPanel = nullptr;  // the lucky wheel's panel: shown, it claims the wheel
     engine::Node* friendsPanel = nullptr;  // the friends screen
     engine::Node* logsPanel = nullptr;     // the log viewer
     engine::Node* logsButton = nullptr;    // shown outside production, when there is a log viewer
@@ -69,8 +72,12 @@ public:
     void openProfilePanel();
     void openGenderPanel();
     void showLanguagePanel();
+    // Over the other panels; also the countdown reward's way to the wheel.
+    void openWheelPanel();
     void hidePanels();
     void showLogsPanel();
+    // Shows the camera background where the camera is allowed, else the panel that asks for it.
+    void cameraPermissionCheck();
 
     // A code of one to nine digits goes to the backend; anything else, and a code the backend
     // refuses (no such table, a full one), is said in a message and the player stays here.

@@ -33,14 +33,18 @@ void FriendsManager::findElements() {
     if (!inviteFriendsButton) inviteFriendsButton = layout::nodeAt(*this, INVITE_BUTTON);
     if (!shareToast) shareToast = node().find(SHARE_TOAST);
     if (toggles.empty()) {
-        toggles.push_back(layout::element<engine::Toggle>(*this, FRIENDS_TAB, "Toggle"));
-        toggles.push_back(layout::element<engine::Toggle>(*this, REQUESTS_TAB, "Toggle"));
-        toggles.erase(std::remove(toggles.begin(), toggles.end(), nullptr), toggles.end());
+        for (const char* name : {FRIENDS_TAB, REQUESTS_TAB})
+            if (engine::Node* tab = layout::nodeAt(*this, name))
+                toggles.push_back(tab->get<CustomToggle>() ? tab->get<CustomToggle>() : &tab->add<CustomToggle>());
     }
     for (std::size_t i = 0; i < toggles.size(); ++i) {
-        engine::Toggle* tab = toggles[i];
-        tab->onValueChanged.subscribe(this, guard([this, tab, friendsTab = i == 0](bool isOn) {
-            if (!isOn) return handleToggles(tab);  // a chosen tab stays chosen
+        CustomToggle* tab = toggles[i];
+        auto* button = tab->node().get<engine::Button>();
+        if (!button) {
+            layout::reportMissing(*this, tab->node().name(), "Button");
+            continue;
+        }
+        button->onClick.subscribe(this, guard([this, tab, friendsTab = i == 0] {
             if (friendsTab) showFriends(tab);
             else showPending(tab);
         }));
@@ -76,23 +80,18 @@ void FriendsManager::onDisable() {
     }
 }
 
-void FriendsManager::handleToggles(engine::Toggle* toggle) {
-    const auto mark = [](engine::Toggle* tab, bool on, const engine::Color& color) {
-        tab->setIsOnWithoutNotify(on);
-        if (auto* label = tab->node().find(TAB_LABEL); label && label->get<engine::Text>())
-            label->get<engine::Text>()->color = color;
-    };
-    for (auto* tab : toggles) mark(tab, false, unselectedTextColor);
-    if (toggle) mark(toggle, true, selectedTextColor);
+void FriendsManager::handleToggles(CustomToggle* toggle) {
+    for (auto* tab : toggles) tab->manuelSwitch(false, unselectedTextColor);
+    if (toggle) toggle->manuelSwitch(true, selectedTextColor);
 }
 
-void FriendsManager::showFriends(engine::Toggle* toggle) {
+void FriendsManager::showFriends(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = true;
     if (auto* p = proxies()) p->friendsProxy.requestFriends();
 }
 
-void FriendsManager::showPending(engine::Toggle* toggle) {
+void FriendsManager::showPending(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = false;
     if (auto* p = proxies()) p->friendsProxy.requestPendingInvitations();

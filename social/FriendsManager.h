@@ -5,8 +5,7 @@
 // none); and sharing the table's code. The table's heads-up display and the main menu open the
 // same screen.
 //
-// Layout, under the screen's node: Toggles "FriendsTab" and "RequestsTab" (each with a Text
-// "Label"), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
+// Layout, under the screen's node: the tabs "FriendsTab" and "RequestsTab" (CustomToggle.h), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
 // (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has them, the node
 // "ShareToast" and the Buttons "ScrollUpButton" and "ScrollDownButton" for a list longer than
 // "List".
@@ -15,6 +14,7 @@
 #include "engine/Event.h"
 #include "engine/ListScroll.h"
 #include "engine/Ui.h"
+#include "menu/CustomToggle.h"
 #include "protocol/records/FriendsRecords.h"
 
 #include <functional>
@@ -31,7 +31,6 @@ public:
 
     static constexpr const char* FRIENDS_TAB = "FriendsTab";
     static constexpr const char* REQUESTS_TAB = "RequestsTab";
-    static constexpr const char* TAB_LABEL = "Label";
     static constexpr const char* NOTIFICATION_ICON = "RequestsTab/NotificationIcon";
     static constexpr const char* ROW_TEMPLATE = "List/RowTemplate";
     static constexpr const char* INVITE_BUTTON = "InviteButton";
@@ -45,7 +44,7 @@ public:
     // Found under the screen when not set. The first tab is the friends tab.
     FriendRow* rowTemplate = nullptr;
     engine::Node* notificationIcon = nullptr;
-    std::vector<engine::Toggle*> toggles;
+    std::vector<CustomToggle*> toggles;
     engine::Node* inviteFriendsButton = nullptr;
     engine::Node* shareToast = nullptr;
     engine::Color selectedTextColor{1.0f, 0.835f, 0.29f, 1};
@@ -66,14 +65,14 @@ public:
     bool isFriend = true;
     std::vector<std::string> invitedFriends;  // in the order chosen
 
-    void showFriends(engine::Toggle* toggle);
-    void showPending(engine::Toggle* toggle);
+    void showFriends(CustomToggle* toggle);
+    void showPending(CustomToggle* toggle);
     void clearRows();
     void toggleFriend(const std::string& id, bool isOn);
     void inviteFriends();
     void sendInvitations();
     void shareCode();
-    void handleToggles(engine::Toggle* toggle);
+    void handleToggles(CustomToggle* toggle);
 
 protected:
     void awake() override { findElements(); }

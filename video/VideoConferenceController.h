@@ -22,6 +22,8 @@ public:
     [[nodiscard]] virtual bool getPlayerMuteState(const std::string& /*id*/) const { return false; }
     // Mutes or unmutes the player's sound.
     virtual void ToggleMutePlayer(const std::string& id);
+    // Flips the muting of the local player's own sound in the call, when there is one.
+    virtual void ToggleMuteLocalAudio();
 
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override {
         return std::make_unique<VideoConferenceController>();

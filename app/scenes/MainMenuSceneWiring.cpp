@@ -1,5 +1,7 @@
 #include "app/scenes/MainMenuSceneWiring.h"
 
+#include "app/scenes/ButtonWiring.h"
+#include "app/scenes/RewardsWiring.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -15,14 +17,12 @@
 #include "social/FriendsManager.h"
 #include "social/FriendsPanel.h"
 #include "diagnostics/LogsPanel.h"
+#include "video/PermissionPanel.h"
+#include "video/VideoBackground.h"
 
 namespace app {
 
 namespace {
-
-void onClick(engine::Node& node, const char* path, std::function<void()> action) {
-    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
-}
 
 MainMenuHUD& wireHeader(engine::Node& header) {
     auto& hud = header.add<MainMenuHUD>();
@@ -81,10 +81,25 @@ void wireFriends(engine::Node& node, MainMenuManager& menu, const Settings& sett
     menu.friendsPanel = &node;
 }
 
+void wireCamera(MainMenuManager& menu, engine::Node& root, std::shared_ptr<CameraSource> cameras) {
+    auto& permission = root.child("PermissionPanel").add<PermissionPanel>();
+    engine::Node& background = root.child("VideoBackground");
+    permission.videoBackground = &background;
+    auto& video = background.add<VideoBackground>();
+    video.bgImg = &background.child("BgImg").require<engine::RawImage>();
+    video.bgImgIOS = &background.child("BgImgIOS").require<engine::RawImage>();
+    video.permissionPanel = &permission;
+    video.cameras = std::move(cameras);
+    menu.permissionPanel = &permission;
+    menu.videoBackground = &background;
+    onClick(root, "CameraButton", [&menu] { menu.cameraPermissionCheck(); });
+}
+
 }  // namespace
 
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
-                                   std::shared_ptr<std::optional<std::string>> joinCode) {
+                                   std::shared_ptr<std::optional<std::string>> joinCode,
+                                   std::shared_ptr<CameraSource> cameras) {
     engine::Node& root = *scene.find("MainMenu");
     auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
     menu.joinOnStart = std::move(joinCode);
@@ -102,6 +117,8 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.logsPanel = &root.child("LogsPanel");
     menu.logsPanel->add<LogsPanel>();
     menu.logsButton = &root.child("Header/LogsButton");
+    wireCamera(menu, root, std::move(cameras));
+    wireRewards(root, menu, settings);
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });

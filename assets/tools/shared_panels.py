@@ -1,7 +1,8 @@
-"""The player profile, the friends screen and the log viewer, for every layout that shows them.
+"""The player profile, the friends screen, the media settings, the camera question and the log viewer,
+for every layout that shows them.
 
 Their components find these elements by name (table/hud/ProfilePanel.h, social/FriendsManager.h,
-social/FriendRow.h, diagnostics/LogsPanel.h).
+social/FriendRow.h, table/hud/SettingsPanel.h, video/PermissionPanel.h, diagnostics/LogsPanel.h).
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
@@ -69,12 +70,12 @@ def scroll_buttons(area_position, area_size):
 
 
 def tab(name, position, label, notification=False):
-    """A tab: its switch is the check mark, with the label beside it."""
-    x, y = position
-    children = [node("Label", (150, 0), (220, 70), text=text(label, 36, WHITE, True, align="left"))]
+    """A tab (a CustomToggle): a button whose check mark underlines the label while it is chosen."""
+    children = [hidden(node("CheckMark", (0, 34), (280, 8), image={"color": GOLD})),
+                node("Label", size=(280, 60), text=text(label, 36, WHITE, True))]
     if notification:
-        children.append(hidden(node("NotificationIcon", (240, -24), (28, 28), image={"color": RED})))
-    return node(name, (x - 100, y), (90, 46), toggle={}, children=children)
+        children.append(hidden(node("NotificationIcon", (150, -26), (28, 28), image={"color": RED})))
+    return node(name, position, (300, 76), image={"color": "#ffffff14"}, button={}, children=children)
 
 
 def friends_panel():
@@ -101,3 +102,29 @@ def logs_panel():
         button("ClearButton", (0, 380), "@logs_clear", (280, 80), color=RED, label_color=WHITE),
         button("CloseButton", (320, 380), "@logs_close", (280, 80), color="#000000", label_color=WHITE),
     ])
+
+
+def switch_row(name, y, label, on=True):
+    """A label and its switch, side by side."""
+    return [node(name + "Label", (-110, y), (400, 60), text=text(label, 34, align="left")),
+            node(name + "Toggle", (220, y), (120, 56), toggle={"isOn": on} if on else {})]
+
+
+def settings_panel():
+    return panel("SettingsPanel", (720, 520), "@settings_title", [
+        *switch_row("Camera", -110, "@settings_camera"),
+        *switch_row("Microphone", -10, "@settings_microphone"),
+        *switch_row("Headphones", 90, "@settings_headphones"),
+        node("Note", (0, 180), (640, 50), text=text("@settings_note", 24, CREAM)),
+        close_button((300, -200)),
+    ], "#141414")
+
+
+def permission_panel():
+    return panel("PermissionPanel", (860, 460), "@permission_title", [
+        node("CameraIcon", (0, -80), (120, 80), image={"color": GOLD}, children=[
+            node("Lens", size=(44, 44), image={"color": DARK})]),
+        node("Text", (0, 30), (760, 110), text=text("@permission_text", 32, CREAM)),
+        button("AllowButton", (0, 150), "@permission_allow", (320, 90), color=GREEN, label_color=WHITE),
+        close_button((370, -170)),
+    ], "#141414")

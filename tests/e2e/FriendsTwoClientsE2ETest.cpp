@@ -48,14 +48,10 @@ FriendRow* openFriendsAndFind(MenuApp& app, const char* tab, const std::string& 
                               const std::function<bool(FriendRow&)>& wanted = nullptr) {
     if (!app.node("MainMenu", FRIENDS_PANEL).activeSelf()) app.click("MainMenu", "MainMenu/FriendsButton");
     auto& screen = friendsScreen(app);
-    auto& toggle = app.node("MainMenu", std::string(FRIENDS_PANEL) + "/" + tab).require<engine::Toggle>();
+    const std::string tabPath = std::string(FRIENDS_PANEL) + "/" + tab;
     const bool friendsTab = tab == std::string(FriendsManager::FRIENDS_TAB);
-    const auto tap = [&] {
-        if (friendsTab) screen.showFriends(&toggle);
-        else screen.showPending(&toggle);
-    };
-    if (!toggle.isOn()) toggle.setIsOn(true);
-    else tap();
+    const auto tap = [&] { app.click("MainMenu", tabPath); };
+    tap();
     FriendRow* row = nullptr;
     int frames = 0;
     EXPECT_TRUE(app.runUntil([&] {

@@ -5,6 +5,7 @@
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
+#include "menu/CustomToggle.h"
 #include "social/FriendRow.h"
 #include "social/FriendsManager.h"
 #include "table/PlayerPrefab.h"
@@ -35,9 +36,9 @@ constexpr const char* REQUESTS = R"({"friends":[
   {"_id":"r1","display_name":"Nadia","online":true,"table_info":{"lobby_code":0}},
   {"_id":"r2","display_name":"Hassan","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":2})";
 
-// The table's player profile, its friends screen and the log viewer in a real (offscreen) window, saved as build
+// The table's player profile, its friends screen, its media settings and the log viewer in a real (offscreen) window, saved as build
 // artefacts in each language: build/screens/<panel><suffix>.png.
-TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
+TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     auto& engine = table.engine();
     const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
@@ -73,7 +74,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         ASSERT_TRUE(engine.activeScene().find("Game/FriendsPanel/ScrollDownButton")->require<engine::Button>().click());
         shoot("FriendsInvite");
         // The requests that wait, each with its answers.
-        auto& requests = engine.activeScene().find("Game/FriendsPanel/RequestsTab")->require<engine::Toggle>();
+        auto& requests = engine.activeScene().find("Game/FriendsPanel/RequestsTab")->require<QuorvexUtilities::CustomToggle>();
         auto& friendsProxy = NetworkManager::Instance->proxyManager.friendsProxy;
         bool backendListed = false;  // its own (empty) list first; these requests replace it
         friendsProxy.onPendingInvitationsReceived.subscribe(&backendListed, [&](const auto&) { backendListed = true; });
@@ -87,6 +88,9 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         friendsProxy.pendingInvitationsReceived(REQUESTS);
         shoot("FriendsRequests");
         hud->hidePanels();
+        hud->showSettingsPanel();
+        shoot("SettingsPanel");
+        hud->hidePanels();
         // The log viewer has no scene yet: its own layout over the table.
         engine::loadLayout(engine.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
         engine::Node* logs = engine.activeScene().find("LogsPanel");
@@ -97,7 +101,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 5u);
+    ASSERT_EQ(saved.size(), 6u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 
