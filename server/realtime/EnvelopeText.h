@@ -1,0 +1,25 @@
+#pragma once
+// Envelopes written straight as text into one string, the socket's hottest path. Text that is
+// not valid UTF-8 makes the writer give up (nothing), and the caller builds that envelope the
+// slow way, which replaces the bad bytes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zembrik::server::envelope {
+
+// Appends `text` as a JSON string; false when it is not valid UTF-8 (`out` is then unusable).
+bool appendString(std::string& out, std::string_view text);
+
+// One notification of a notifications envelope, appended to `list` (comma first when needed).
+bool appendNotification(std::string& list, std::string_view id, std::string_view subject, std::string_view content,
+                        int code, std::string_view createTime);
+
+// {"notifications":{"notifications":[ + list + ]}}
+std::string notifications(std::string_view list);
+
+// {"cid":..,"rpc":{"id":..,"payload":..}} (no cid when none).
+std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std::string_view id, std::string_view payload);
+
+}  // namespace zembrik::server::envelope
