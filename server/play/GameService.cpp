@@ -115,7 +115,14 @@ std::optional<QuorvexUtilities::ServerLink::TableInfo> GameService::tableInfoOf(
 
 RpcResult GameService::playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload) {
     if (stopping_) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
-    const auto caller = playerInfo(call.userId);
+    // Only a seat needs the caller's profile; every other call goes by the session's user id.
+    const bool seats = rpcId == "find_room" || rpcId == "join_room";
+    std::optional<game::PlayerInfo> caller;
+    if (seats) {
+        caller = playerInfo(call.userId);
+    } else {
+        caller.emplace().id = call.userId;
+    }
     if (!caller) return RpcResult::fail(ErrorCode::NotFound, "user not found");
     auto outcome = game::handleGameRpc(tables_, now(), *caller, rpcId, payload);
     if (!outcome) return RpcResult::fail(ErrorCode::NotFound, "RPC function not found");

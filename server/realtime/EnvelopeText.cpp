@@ -95,15 +95,6 @@ bool appendNotification(std::string& list, std::string_view id, std::string_view
     return true;
 }
 
-std::string notifications(std::string_view list) {
-    std::string text;
-    text.reserve(list.size() + 40);
-    text += R"({"notifications":{"notifications":[)";
-    text += list;
-    text += "]}}";
-    return text;
-}
-
 std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std::string_view id, std::string_view payload) {
     std::string text;
     text.reserve(payload.size() + id.size() + 48);

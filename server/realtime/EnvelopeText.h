@@ -16,8 +16,9 @@ bool appendString(std::string& out, std::string_view text);
 bool appendNotification(std::string& list, std::string_view id, std::string_view subject, std::string_view content,
                         int code, std::string_view createTime);
 
-// {"notifications":{"notifications":[ + list + ]}}
-std::string notifications(std::string_view list);
+// A notifications envelope is kNotificationsHead + list + kNotificationsTail.
+inline constexpr std::string_view kNotificationsHead = R"({"notifications":{"notifications":[)";
+inline constexpr std::string_view kNotificationsTail = "]}}";
 
 // {"cid":..,"rpc":{"id":..,"payload":..}} (no cid when none).
 std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std::string_view id, std::string_view payload);

@@ -22,7 +22,7 @@ bool Presence::notify(const std::string& userId, const std::vector<OutgoingNotif
         if (!plain) break;
     }
     if (plain) {
-        socket->second->sendText(envelope::notifications(list));
+        socket->second->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
         return true;
     }
     // Text that is not UTF-8: the tree's writer replaces what it cannot write.
