@@ -79,7 +79,6 @@ GameService::~GameService() {
 }
 
 void GameService::committed(std::uint64_t upTo) {
-    ledger_.committed(upTo);
     context_.presence.gate().committed(upTo);
 }
 

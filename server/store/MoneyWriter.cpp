@@ -57,13 +57,14 @@ MoneyWriter::MoneyWriter(const std::filesystem::path& path, const AccountTable& 
             failures = 0;
             batch.clear();
             commits_.fetch_add(1, std::memory_order_relaxed);
-            committed_.store(last, std::memory_order_release);
+            // Before flush() returns, the callback has heard of the commit.
+            if (onCommitted_) onCommitted_(last);
             {
                 const std::lock_guard lock(mutex_);
+                committed_.store(last, std::memory_order_release);
                 failing_ = false;
             }
             done_.notify_all();
-            if (onCommitted_) onCommitted_(last);
         }
     });
     try {

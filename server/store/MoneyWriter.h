@@ -32,7 +32,8 @@ public:
 
     // Any thread. Numbers start at 1 and grow by one per write.
     std::uint64_t submit(LedgerWrite write);
-    // Waits until every write submitted so far is committed; false when the store keeps failing.
+    // Waits until every write submitted so far is committed and its callback has run; false when
+    // the store keeps failing.
     bool flush();
     [[nodiscard]] std::uint64_t committed() const { return committed_.load(std::memory_order_acquire); }
     [[nodiscard]] std::uint64_t commits() const { return commits_.load(std::memory_order_relaxed); }

@@ -25,7 +25,16 @@ std::string stakeKey(std::string_view tableId, std::string_view userId) {
 
 SqliteLedger::SqliteLedger(Database& db, AccountTable accounts) : db_(db), sql_(accounts) {}
 
-void SqliteLedger::writeThrough(MoneyWriter& writer) { writer_ = &writer; }
+void SqliteLedger::writeThrough(MoneyWriter& writer) {
+    // Every stake is held from here on, so one the ledger does not hold is none.
+    stakes_.clear();
+    guarded("stakes", false, [&] {
+        Statement query = db_.prepare("SELECT table_id, user_id, amount FROM game_stakes");
+        while (query.step()) stakes_[stakeKey(query.text(0), query.text(1))] = query.int64(2);
+        return true;
+    });
+    writer_ = &writer;
+}
 
 template <typename Step, typename Result>
 Result SqliteLedger::guarded(const char* where, Result failed, Step&& step) {
@@ -68,10 +77,6 @@ game::Coins* SqliteLedger::heldBalance(std::string_view userId) {
     return &balances_.emplace(std::string(userId), *stored).first->second;
 }
 
-game::Coins& SqliteLedger::heldStake(const std::string& key, std::string_view tableId, std::string_view userId) {
-    if (const auto held = stakes_.find(key); held != stakes_.end()) return held->second;
-    return stakes_.emplace(key, storedStake(tableId, userId)).first->second;
-}
 
 std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
     if (!writer_) return storedBalance(userId);
@@ -81,16 +86,13 @@ std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
 
 game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
     if (!writer_) return storedStake(tableId, userId);
-    return heldStake(stakeKey(tableId, userId), tableId, userId);
+    const auto held = stakes_.find(stakeKey(tableId, userId));
+    return held == stakes_.end() ? 0 : held->second;
 }
 
 bool SqliteLedger::write(LedgerWrite&& change) {
     if (writer_) {
-        std::vector<std::string> gone;
-        for (const auto& stake : change.stakes)
-            if (stake.amount == 0) gone.push_back(stakeKey(change.tableId, stake.userId));
         lastWrite_ = writer_->submit(std::move(change));
-        for (auto& key : gone) goneStakes_.emplace_back(lastWrite_, std::move(key));
         return true;
     }
     return guarded("move", false, [&] {
@@ -99,16 +101,6 @@ bool SqliteLedger::write(LedgerWrite&& change) {
         txn.commit();
         return true;
     });
-}
-
-void SqliteLedger::committed(std::uint64_t upTo) {
-    // A stake that went to zero is held until its deletion is committed: read from the store
-    // before then, it could come back.
-    while (!goneStakes_.empty() && goneStakes_.front().first <= upTo) {
-        const auto held = stakes_.find(goneStakes_.front().second);
-        if (held != stakes_.end() && held->second == 0) stakes_.erase(held);
-        goneStakes_.pop_front();
-    }
 }
 
 bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> entries) {
@@ -154,7 +146,12 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
     if (writer_) {
         for (const Part& part : parts) {
             balances_[std::string(part.userId)] = part.balance;
-            if (part.stakeBefore) stakes_[stakeKey(tableId, part.userId)] = part.stake;
+            if (!part.stakeBefore) continue;
+            if (part.stake == 0) {
+                stakes_.erase(stakeKey(tableId, part.userId));
+            } else {
+                stakes_[stakeKey(tableId, part.userId)] = part.stake;
+            }
         }
     }
     return true;

@@ -15,7 +15,6 @@
 #include "server/store/LedgerWrite.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -31,7 +30,8 @@ public:
     // table or column name that is not a plain identifier.
     explicit SqliteLedger(Database& db, AccountTable accounts = {});
 
-    // From now on every write goes through `writer` (which outlives the ledger's use of it).
+    // From now on every write goes through `writer` (which outlives the ledger's use of it); every
+    // stake in the store is read now.
     void writeThrough(MoneyWriter& writer);
 
     std::optional<Coins> balance(std::string_view userId) override;
@@ -44,8 +44,6 @@ public:
 
     // The number of the last write handed to the writer; 0 without one.
     [[nodiscard]] std::uint64_t lastWrite() const { return lastWrite_; }
-    // The writer has committed up to `upTo`: stakes that had gone by then are forgotten.
-    void committed(std::uint64_t upTo);
 
     // Sum of every balance and every stake, as committed: the conservation check of the tests
     // and the logs. Waits for the writer first.
@@ -58,7 +56,6 @@ private:
     Coins storedStake(std::string_view tableId, std::string_view userId);
     // The held balance, read from the store on first use; null when the user has no account.
     Coins* heldBalance(std::string_view userId);
-    Coins& heldStake(const std::string& key, std::string_view tableId, std::string_view userId);
     bool write(LedgerWrite&& write);
     // Runs a step of the ledger; a store error becomes lastError() and `failed`.
     template <typename Step, typename Result>
@@ -70,9 +67,8 @@ private:
     MoneyWriter* writer_ = nullptr;
     std::uint64_t lastWrite_ = 0;
     std::unordered_map<std::string, Coins> balances_;
-    std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id
+    std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent
     std::unordered_map<std::string, game::RewardState> rewards_;
-    std::deque<std::pair<std::uint64_t, std::string>> goneStakes_;
 };
 
 }  // namespace zembrik::server
