@@ -1,7 +1,7 @@
 #pragma once
-// Envelopes written straight as text into one string, the socket's hottest path. Text that is
-// not valid UTF-8 makes the writer give up (nothing), and the caller builds that envelope the
-// slow way, which replaces the bad bytes.
+// Envelopes written straight as text by the protocol's token writer, the socket's hottest path,
+// rather than built as a tree first. Text that is not valid UTF-8 makes the writer give up, and
+// the caller builds that envelope the slow way, which replaces the bad bytes.
 
 #include <optional>
 #include <string>
@@ -9,10 +9,8 @@
 
 namespace zembrik::server::envelope {
 
-// Appends `text` as a JSON string; false when it is not valid UTF-8 (`out` is then unusable).
-bool appendString(std::string& out, std::string_view text);
-
-// One notification of a notifications envelope, appended to `list` (comma first when needed).
+// One notification of a notifications envelope, appended to `list` (comma first when needed);
+// false when some text is not UTF-8 (`list` is then unusable).
 bool appendNotification(std::string& list, std::string_view id, std::string_view subject, std::string_view content,
                         int code, std::string_view createTime);
 
