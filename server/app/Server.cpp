@@ -169,6 +169,7 @@ void Server::run() {
         }
     }
     impl_->log.line("stopped");
+    impl_->log.flush();
 }
 
 void Server::requestStop() {

@@ -37,6 +37,44 @@ std::string newUuid() {
            hex.substr(20, 12);
 }
 
+namespace {
+// SplitMix64's finalizer: a bijection, so distinct counters give distinct outputs.
+std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+UuidSequence::UuidSequence() {
+    const std::string bytes = randomBytes(sizeof seed_);
+    seed_ = 0;
+    for (const char c : bytes) seed_ = (seed_ << 8) | static_cast<unsigned char>(c);
+}
+
+std::string UuidSequence::next() {
+    static constexpr char digits[] = "0123456789abcdef";
+    // One 64-bit counter through the bijection gives the first half; the second half carries the
+    // seed, so two servers' sequences differ.
+    const std::uint64_t hi = mix(seed_ + ++counter_ * 0x9e3779b97f4a7c15ULL);
+    const std::uint64_t lo = mix(hi ^ seed_);
+    unsigned char b[16];
+    for (int i = 0; i < 8; ++i) {
+        b[i] = static_cast<unsigned char>(hi >> (56 - 8 * i));
+        b[8 + i] = static_cast<unsigned char>(lo >> (56 - 8 * i));
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    std::string text(36, '-');
+    std::size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
+        text[at++] = digits[b[i] >> 4];
+        text[at++] = digits[b[i] & 0x0f];
+    }
+    return text;
+}
+
 std::string randomLetters(std::size_t count) {
     std::string letters;
     letters.reserve(count);

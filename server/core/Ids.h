@@ -3,6 +3,7 @@
 // tied to --seed: a restarted server with the same seed must not hand out ids that exist.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zembrik::server {
@@ -12,5 +13,17 @@ std::string newUuid();                       // version 4, lower case
 std::string randomHex(std::size_t bytes);    // 2 * bytes characters
 std::string randomLetters(std::size_t count);  // a-z
 std::string toHex(const std::string& bytes);
+
+// Version-4 UUIDs from a fast sequence seeded by the system's generator: unique, but guessable by
+// whoever saw earlier ones, so for labels (notification ids), never for secrets. One thread.
+class UuidSequence {
+public:
+    UuidSequence();
+    std::string next();
+
+private:
+    std::uint64_t seed_;
+    std::uint64_t counter_ = 0;
+};
 
 }  // namespace zembrik::server

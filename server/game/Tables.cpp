@@ -54,7 +54,16 @@ Table& Tables::openTable(bool isPublic, const std::string& ownerId) {
     config.seed = rng_.next();
     config.deal = options_.deal;
     tables_.push_back(std::make_unique<Table>(std::move(config), ledger_));
-    return *tables_.back();
+    Table& table = *tables_.back();
+    byCode_[code] = &table;
+    serialOf_[&table] = tablesOpened_;
+    bySerial_[tablesOpened_] = &table;
+    return table;
+}
+
+void Tables::rescheduled(const Table& table) {
+    const auto serial = serialOf_.find(&table);
+    if (serial != serialOf_.end()) tableDeadlines_.set(serial->second, table.nextDeadline());
 }
 
 Table* Tables::tableOf(std::string_view userId) {
@@ -63,9 +72,8 @@ Table* Tables::tableOf(std::string_view userId) {
 }
 
 Table* Tables::tableByCode(int lobbyCode) {
-    for (auto& table : tables_)
-        if (table->lobbyCode() == lobbyCode) return table.get();
-    return nullptr;
+    const auto found = byCode_.find(lobbyCode);
+    return found == byCode_.end() ? nullptr : found->second;
 }
 
 std::optional<TableView> Tables::tableViewOf(std::string_view userId) {
@@ -91,16 +99,23 @@ void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
     }
     out.append(table.close(now));
     for (const std::string& id : bots) settleBot(id, 0);
+    byCode_.erase(table.lobbyCode());
+    if (const auto serial = serialOf_.find(&table); serial != serialOf_.end()) {
+        tableDeadlines_.cancel(serial->second);
+        bySerial_.erase(serial->second);
+        serialOf_.erase(serial);
+    }
     std::erase_if(tables_, [&table](const auto& open) { return open.get() == &table; });
 }
 
 Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
-    leavesAt_.erase(userId);
+    leavesAt_.cancel(userId);
     Table* table = tableOf(userId);
     if (table == nullptr) return {};
     Outcome out = table->leave(now, userId);
     seatedAt_.erase(userId);
     out.stoodUp.push_back({userId, table->lobbyCode()});
+    rescheduled(*table);
     closeIfEmpty(now, *table, out);
     return out;
 }
@@ -108,6 +123,7 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
 Outcome Tables::seat(GameTime now, Table& table, const PlayerInfo& player) {
     Outcome out = table.join(now, player);
     if (out.ok()) seatedAt_[player.id] = &table;
+    rescheduled(table);
     return out;
 }
 
@@ -223,6 +239,7 @@ Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
         return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "no bot of the pool is free to play"));
     }
     Outcome seated = table->seatBots(now, userId, bots);
+    rescheduled(*table);
     for (const PlayerInfo& bot : bots) {
         if (seated.ok() && table->isSeated(bot.id)) {
             seatedAt_[bot.id] = table;
@@ -240,7 +257,9 @@ Outcome Tables::atUsersTable(GameTime now, std::string_view userId, Action actio
     if (table == nullptr) {
         return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
     }
-    return then(std::move(out), action(*table));
+    Outcome done = action(*table);
+    rescheduled(*table);
+    return then(std::move(out), std::move(done));
 }
 
 Outcome Tables::ready(GameTime now, std::string_view userId) {
@@ -269,53 +288,42 @@ Outcome Tables::answer(GameTime now, std::string_view userId, const Answer& answ
 
 Outcome Tables::balanceChanged(GameTime now, std::string_view userId) {
     Outcome out = advance(now);
-    if (Table* table = tableOf(userId)) out.append(table->reconsider(now));
+    if (Table* table = tableOf(userId)) {
+        out.append(table->reconsider(now));
+        rescheduled(*table);
+    }
     return out;
 }
 
 void Tables::connectionLost(GameTime now, std::string_view userId) {
-    if (tableOf(userId) != nullptr) leavesAt_[std::string(userId)] = now + options_.settings.offlineGrace;
+    if (tableOf(userId) != nullptr) leavesAt_.set(std::string(userId), now + options_.settings.offlineGrace);
 }
 
-void Tables::connectionBack(std::string_view userId) { leavesAt_.erase(std::string(userId)); }
+void Tables::connectionBack(std::string_view userId) { leavesAt_.cancel(std::string(userId)); }
 
 std::optional<GameTime> Tables::nextDeadline() const {
-    std::optional<GameTime> next;
-    for (const auto& table : tables_) {
-        const auto at = table->nextDeadline();
-        if (at && (!next || *at < *next)) next = at;
-    }
-    for (const auto& [user, at] : leavesAt_)
-        if (!next || at < *next) next = at;
-    return next;
+    const auto table = tableDeadlines_.earliest();
+    const auto leaver = leavesAt_.earliest();
+    if (table && (!leaver || table->first <= leaver->first)) return table->first;
+    if (leaver) return leaver->first;
+    return std::nullopt;
 }
 
 Outcome Tables::advance(GameTime now) {
     Outcome out;
     // One event at a time, earliest first, across every table, so that what happens at one time
-    // never runs after what happens later.
+    // never runs after what happens later. At one time a table goes before a leaver.
     while (true) {
-        Table* dueTable = nullptr;
-        std::optional<GameTime> due;
-        for (const auto& table : tables_) {
-            const auto at = table->nextDeadline();
-            if (at && *at <= now && (!due || *at < *due)) {
-                due = at;
-                dueTable = table.get();
-            }
-        }
-        std::optional<std::string> dueLeaver;
-        for (const auto& [user, at] : leavesAt_) {
-            if (at <= now && (!due || at < *due)) {
-                due = at;
-                dueLeaver = user;
-            }
-        }
-        if (!due) break;
-        if (dueLeaver) {
-            out.append(leaveCurrent(*due, *dueLeaver));
+        const auto table = tableDeadlines_.earliest();
+        const auto leaver = leavesAt_.earliest();
+        if (table && table->first <= now && (!leaver || table->first <= leaver->first)) {
+            Table& due = *bySerial_.at(table->second);
+            out.append(due.advance(table->first));
+            rescheduled(due);
+        } else if (leaver && leaver->first <= now) {
+            out.append(leaveCurrent(leaver->first, leaver->second));
         } else {
-            out.append(dueTable->advance(*due));
+            break;
         }
     }
     return out;

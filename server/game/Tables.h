@@ -13,6 +13,7 @@
 // due before a refused action still happened); answer the RPC with `payload`, or with the error
 // `code` and `message` when refused.
 
+#include "server/game/DeadlineQueue.h"
 #include "server/game/Deck.h"
 #include "server/game/GameRng.h"
 #include "server/game/GameSettings.h"
@@ -21,7 +22,6 @@
 #include "server/game/Table.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,13 +93,21 @@ private:
     bool settleBot(const std::string& botId, Coins target);
     template <class Action>
     Outcome atUsersTable(GameTime now, std::string_view userId, Action action);
+    // After anything that may have moved the table's next deadline.
+    void rescheduled(const Table& table);
+
 
     Ledger& ledger_;
     Options options_;
     GameRng rng_;
     std::vector<std::unique_ptr<Table>> tables_;          // in opening order
     std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
-    std::map<std::string, GameTime> leavesAt_;            // lost connection -> leaves then
+    std::unordered_map<int, Table*> byCode_;
+    // Each open table by its opening number, so that ties go to the table opened first.
+    std::unordered_map<const Table*, int> serialOf_;
+    std::unordered_map<int, Table*> bySerial_;
+    DeadlineQueue<int> tableDeadlines_;
+    DeadlineQueue<std::string> leavesAt_;                 // lost connection -> leaves then
     int tablesOpened_ = 0;
     int botSerial_ = 0;
 };

@@ -83,6 +83,8 @@ void NetServer::Impl::admit(tcp::socket socket) {
     if (count != perOrigin.end() && count->second >= limits.maxConnectionsPerAddress) {
         return refuse(origin, "per-address");
     }
+    // Small frames go out at once rather than waiting for the peer's acknowledgement.
+    socket.set_option(tcp::no_delay(true), ec);
     startHttpSession(shared_from_this(), std::move(socket), ConnectionSlot(shared_from_this(), std::move(origin)));
 }
 

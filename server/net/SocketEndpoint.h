@@ -34,6 +34,10 @@ class SocketLink {
 public:
     virtual ~SocketLink() = default;
     virtual void sendText(std::string text) = 0;
+    // A frame `head` + `items` + `tail`, where items is a comma-separated list: frames of the
+    // same head and tail that wait behind a write in progress become one, their items joined,
+    // so a burst costs one write. head and tail must outlive the link (string literals).
+    virtual void sendList(std::string_view head, std::string items, std::string_view tail) = 0;
     virtual void close(int code, std::string_view reason) = 0;
     [[nodiscard]] virtual const SocketPeer& peer() const = 0;
     [[nodiscard]] virtual std::uint64_t id() const = 0;

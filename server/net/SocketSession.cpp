@@ -13,6 +13,8 @@ namespace zembrik::server {
 namespace {
 
 constexpr auto kHandshakeTime = std::chrono::seconds(10);
+// Lists are joined up to about this size, so one frame never holds up the socket for long.
+constexpr std::size_t kJoinedFrameBytes = 64 * 1024;
 
 class SocketSession : public Connection, public SocketLink, public std::enable_shared_from_this<SocketSession> {
 public:
@@ -45,13 +47,28 @@ public:
     }
 
     void sendText(std::string text) override {
-        if (!open_ || closeRequested_) return;
-        if (queuedBytes_ + text.size() > server_->limits.maxQueuedSendBytes) {
-            server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
-            return abandon();
-        }
+        if (!open_ || closeRequested_ || !fits(text.size())) return;
         queuedBytes_ += text.size();
-        queue_.push_back(std::move(text));
+        queue_.push_back({std::move(text), {}, {}});
+        if (!writing_) writeNext();
+    }
+
+    void sendList(std::string_view head, std::string items, std::string_view tail) override {
+        const std::size_t bytes = head.size() + items.size() + tail.size();
+        if (!open_ || closeRequested_ || !fits(bytes)) return;
+        // The front is being written; a list behind it of the same kind takes these items too.
+        if (writing_ && queue_.size() > 1) {
+            Frame& last = queue_.back();
+            if (last.head.data() == head.data() && last.tail.data() == tail.data() &&
+                last.text.size() + items.size() < kJoinedFrameBytes) {
+                queuedBytes_ += items.size() + 1;
+                last.text += ',';
+                last.text += items;
+                return;
+            }
+        }
+        queuedBytes_ += bytes;
+        queue_.push_back({std::move(items), head, tail});
         if (!writing_) writeNext();
     }
 
@@ -118,10 +135,25 @@ private:
         read();
     }
 
+    bool fits(std::size_t bytes) {
+        if (queuedBytes_ + bytes <= server_->limits.maxQueuedSendBytes) return true;
+        server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
+        abandon();
+        return false;
+    }
+
     void writeNext() {
         writing_ = true;
+        Frame& front = queue_.front();
+        if (!front.head.empty() || !front.tail.empty()) {
+            // From here the frame is whole text; nothing joins it any more.
+            front.text.insert(0, front.head);  // counted in queuedBytes_ from the start
+            front.text += front.tail;
+            front.head = {};
+            front.tail = {};
+        }
         ws_.text(true);
-        ws_.async_write(boost::asio::buffer(queue_.front()),
+        ws_.async_write(boost::asio::buffer(front.text),
                         [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
                             self->onWrite(ec);
                         });
@@ -129,7 +161,7 @@ private:
 
     void onWrite(const boost::system::error_code& ec) {
         writing_ = false;
-        queuedBytes_ -= queue_.front().size();
+        queuedBytes_ -= queue_.front().text.size();
         queue_.pop_front();
         if (ec) {
             // The read side ends the session; drop what is left.
@@ -154,7 +186,7 @@ private:
     void dropQueued() {
         if (writing_) {
             queue_.erase(std::next(queue_.begin()), queue_.end());
-            queuedBytes_ = queue_.front().size();
+            queuedBytes_ = queue_.front().text.size();
         } else {
             queue_.clear();
             queuedBytes_ = 0;
@@ -197,7 +229,12 @@ private:
     ConnectionSlot slot_;
     std::uint64_t trackId_ = 0;
     beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
+    // A frame waiting to be written: whole text, or a list's items until it is written.
+    struct Frame {
+        std::string text;
+        std::string_view head, tail;
+    };
+    std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
     bool open_ = false;
     bool announced_ = false;

@@ -13,6 +13,8 @@ namespace zembrik::server {
 namespace {
 
 void decorateProfile(GameService& game, records::User& user) {
+    // The ledger holds balances ahead of the store by the writes not yet committed.
+    if (const auto balance = game.ledger().balance(user.id)) user.Balance = static_cast<float>(*balance);
     const auto rewards = game.rewards().onProfile(user.id, game.wallMs());
     if (!rewards) return;
     user.RewardCountdown = rewards->countdown;

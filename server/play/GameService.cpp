@@ -45,7 +45,12 @@ GameService::GameService(ServerContext& context)
               {gameSettings(context.options), context.rng.engine()(),
                context.options.testHooks ? game::DealSource([this](game::GameRng& rng) { return deal(rng); })
                                          : game::DealSource(),
-               [this](int serial) { return botAccount(context_.db, context_.clock, serial); }}),
+               [this](int serial) {
+                   if (const auto made = bots_.find(serial); made != bots_.end()) return std::optional(made->second);
+                   auto bot = botAccount(context_.db, context_.clock, serial);
+                   if (bot) bots_.emplace(serial, *bot);
+                   return bot;
+               }}),
       rewards_(ledger_, rewardSettings(context.options.timeScale), context.rng.engine()()),
       countdowns_(context.timers, context.presence, rewards_, [this] { return wallMs(); }) {
     const game::Coins returned = ledger_.recoverStakes();
@@ -53,6 +58,29 @@ GameService::GameService(ServerContext& context)
     const game::Coins fromBots = tables_.returnBotCoins();
     if (fromBots > 0) context_.log.line("returned " + std::to_string(fromBots) + " coins bots held to the house");
     if (!ledger_.lastError().empty()) context_.log.line("ledger: " + ledger_.lastError());
+    // From here money is written on the writer's thread; the loop's connection no longer
+    // checkpoints, the writer's does.
+    context_.db.execScript("PRAGMA wal_autocheckpoint=0");
+    writer_ = std::make_unique<MoneyWriter>(
+        context.options.database, AccountTable{}, [loop = &context.loop, alive = std::weak_ptr<bool>(alive_), this](std::uint64_t upTo) {
+            loop->post([alive, this, upTo] {
+                if (alive.lock()) committed(upTo);
+            });
+        });
+    ledger_.writeThrough(*writer_);
+    context_.presence.gate().setSource([this] { return ledger_.lastWrite(); });
+}
+
+GameService::~GameService() {
+    context_.presence.gate().setSource(nullptr);
+    writer_->flush();
+    const std::uint64_t upTo = writer_->committed();
+    writer_.reset();
+    context_.presence.gate().committed(upTo);
+}
+
+void GameService::committed(std::uint64_t upTo) {
+    context_.presence.gate().committed(upTo);
 }
 
 std::int64_t GameService::wallMs() const {
@@ -87,7 +115,14 @@ std::optional<QuorvexUtilities::ServerLink::TableInfo> GameService::tableInfoOf(
 
 RpcResult GameService::playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload) {
     if (stopping_) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
-    const auto caller = playerInfo(call.userId);
+    // Only a seat needs the caller's profile; every other call goes by the session's user id.
+    const bool seats = rpcId == "find_room" || rpcId == "join_room";
+    std::optional<game::PlayerInfo> caller;
+    if (seats) {
+        caller = playerInfo(call.userId);
+    } else {
+        caller.emplace().id = call.userId;
+    }
     if (!caller) return RpcResult::fail(ErrorCode::NotFound, "user not found");
     auto outcome = game::handleGameRpc(tables_, now(), *caller, rpcId, payload);
     if (!outcome) return RpcResult::fail(ErrorCode::NotFound, "RPC function not found");
@@ -105,7 +140,11 @@ void GameService::deliver(game::Outcome&& outcome) {
         if (slot == byUser.end()) slot = byUser.insert(byUser.end(), {std::move(notification.userId), {}});
         slot->second.push_back({std::move(notification.subject), std::move(notification.content), 0});
     }
-    for (const auto& [userId, list] : byUser) context_.presence.notify(userId, list);
+    if (!byUser.empty()) {
+        context_.presence.gate().after([&presence = context_.presence, byUser = std::move(byUser)] {
+            for (const auto& [userId, list] : byUser) presence.notify(userId, list);
+        });
+    }
     for (const auto& seat : outcome.stoodUp) context_.seats.stoodUp(seat.userId, seat.lobbyCode);
     if (ledger_.lastError() != loggedError_) {
         loggedError_ = ledger_.lastError();
@@ -166,6 +205,7 @@ void GameService::stop() {
     countdowns_.cancelAll();
     const game::Coins returned = ledger_.recoverStakes();
     const game::Coins fromBots = tables_.returnBotCoins();
+    if (!writer_->flush()) context_.log.line("ledger: " + ledger_.lastError());
     context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
                       std::to_string(fromBots) + " coins of bots to the house");
 }

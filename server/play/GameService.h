@@ -1,13 +1,15 @@
 #pragma once
 // The game inside the server: the tables, the rewards and the ledger they share, on the users
-// table of the server's own database connection. Every game call goes through here so that its
-// notifications reach the players' sockets and the one game timer is re-armed after it.
+// table of the server's database. Every game call goes through here so that its notifications
+// reach the players' sockets, after the money writer committed the moves they tell of, and the
+// one game timer is re-armed after it.
 
 #include "server/module/ServerContext.h"
 #include "server/core/Timers.h"
 #include "server/game/Deck.h"
 #include "server/game/Outcome.h"
 #include "server/game/Rewards.h"
+#include "server/store/MoneyWriter.h"
 #include "server/store/SqliteLedger.h"
 #include "server/game/Tables.h"
 #include "server/play/CountdownNotices.h"
@@ -18,9 +20,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zembrik::server {
 
@@ -28,6 +32,8 @@ class GameService {
 public:
     // Returns every stake a crash left on a table before any table opens.
     explicit GameService(ServerContext& context);
+    // Commits what waits; the presence's gate no longer asks this ledger.
+    ~GameService();
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
 
@@ -69,11 +75,17 @@ private:
     game::Deck deal(game::GameRng& rng);
     void rearm();
     void onTimer();
+    // On the loop, after the writer committed up to `upTo`.
+    void committed(std::uint64_t upTo);
 
     ServerContext& context_;
     GameClock clock_;
     SqliteLedger ledger_;
+    // Posted commits find the service gone once this is.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<MoneyWriter> writer_;
     std::deque<game::Deck> stackedDecks_;
+    std::unordered_map<int, game::PlayerInfo> bots_;  // the pool's users, made once
     game::Tables tables_;
     game::Rewards rewards_;
     CountdownNotices countdowns_;

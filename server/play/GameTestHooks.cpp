@@ -2,7 +2,9 @@
 //   test_deck  {"cards":[{"Type":"Ace","Suit":"Spades"},...]} -> {"stacked":n}: the next round
 //              dealt at any table takes these cards (four per player in turn order, starting
 //              with the seat after the dealer), so that a test knows every hand;
-//   test_money {} -> {"balances","stakes","total"}: every coin of every user and table.
+//   test_money {} -> {"balances","stakes","total"}: every coin of every user and table;
+//   test_pay   {"coins":n} -> {"balance"}: n of the caller's coins go to the house, through the
+//              ledger (the only writer of money), so that a test can make a player poor.
 
 #include "server/net/ApiError.h"
 #include "server/play/PlayModules.h"
@@ -56,11 +58,24 @@ void installGameTestHooks(ServerContext& context, const std::shared_ptr<GameServ
         game->stackDeck(std::move(deck));
         return RpcResult::ok(json{{"stacked", size}}.dump());
     });
+    context.rpcs.add("test_pay", [game](const RpcContext& call, const std::string& payload) {
+        const auto body = json::parse(payload, nullptr, false);
+        if (!body.is_object() || !body.contains("coins") || !body["coins"].is_number_integer()) {
+            throw RpcError(ErrorCode::InvalidArgument, "the payload must be {\"coins\":n}");
+        }
+        const game::Coins coins = body["coins"].get<game::Coins>();
+        const game::LedgerEntry entries[] = {{call.userId, -coins, 0}, {"house", coins, 0}};
+        if (coins < 0 || !game->ledger().move("house", entries)) {
+            throw RpcError(ErrorCode::FailedPrecondition, "the caller does not hold that many coins");
+        }
+        return RpcResult::ok(json{{"balance", game->ledger().balance(call.userId).value_or(0)}}.dump());
+    });
     context.rpcs.add("test_money", [game, &context](const RpcContext&, const std::string&) {
+        const auto total = game->ledger().totalCoins();  // first: it waits for the money writer
         const auto balances = sumOf(context.db, "SELECT COALESCE(SUM(balance), 0) FROM users");
         const auto stakes = sumOf(context.db, "SELECT COALESCE(SUM(amount), 0) FROM game_stakes");
         return RpcResult::ok(
-            json{{"balances", balances}, {"stakes", stakes}, {"total", game->ledger().totalCoins()}}.dump());
+            json{{"balances", balances}, {"stakes", stakes}, {"total", total}}.dump());
     });
 }
 

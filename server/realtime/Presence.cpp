@@ -1,6 +1,7 @@
 #include "server/realtime/Presence.h"
 
 #include "server/core/Ids.h"
+#include "server/realtime/EnvelopeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,24 +10,44 @@ namespace zembrik::server {
 bool Presence::notify(const std::string& userId, const std::vector<OutgoingNotification>& notifications) {
     const auto socket = sockets_.find(userId);
     if (socket == sockets_.end()) return false;
-    const std::string now = rfc3339(clock_.unixSeconds());
-    auto list = nlohmann::ordered_json::array();
+    const std::int64_t second = clock_.unixSeconds();
+    if (second != stampedSecond_) {
+        stampedSecond_ = second;
+        stamp_ = rfc3339(second);
+    }
+    std::string list;
+    bool plain = true;
     for (const auto& n : notifications) {
-        list.push_back({{"id", newUuid()},
+        plain = envelope::appendNotification(list, ids_.next(), n.subject, n.content, n.code, stamp_);
+        if (!plain) break;
+    }
+    if (plain) {
+        socket->second->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
+        return true;
+    }
+    // Text that is not UTF-8: the tree's writer replaces what it cannot write.
+    auto tree = nlohmann::ordered_json::array();
+    for (const auto& n : notifications) {
+        tree.push_back({{"id", ids_.next()},
                         {"subject", n.subject},
                         {"content", n.content},
                         {"code", n.code},
                         {"sender_id", ""},
-                        {"create_time", now},
+                        {"create_time", stamp_},
                         {"persistent", false}});
     }
-    const nlohmann::ordered_json envelope = {{"notifications", {{"notifications", std::move(list)}}}};
-    socket->second->sendText(envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    const nlohmann::ordered_json whole = {{"notifications", {{"notifications", std::move(tree)}}}};
+    socket->second->sendText(whole.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return true;
 }
 
 bool Presence::notify(const std::string& userId, const std::string& subject, const std::string& content, int code) {
     return notify(userId, std::vector<OutgoingNotification>{{subject, content, code}});
+}
+
+void Presence::sendTo(const std::string& userId, std::uint64_t linkId, std::string text) {
+    const auto socket = sockets_.find(userId);
+    if (socket != sockets_.end() && socket->second->id() == linkId) socket->second->sendText(std::move(text));
 }
 
 bool Presence::isOnline(const std::string& userId) const { return sockets_.count(userId) != 0; }

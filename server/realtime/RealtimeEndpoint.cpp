@@ -2,6 +2,7 @@
 
 #include "server/auth/SocketAdmission.h"
 #include "server/net/ApiError.h"
+#include "server/realtime/EnvelopeText.h"
 #include "protocol/wire/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
@@ -37,7 +38,11 @@ void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
 
 void RealtimeEndpoint::received(SocketLink& link, std::string_view frame, bool binary) {
     std::string reply = answer(link.peer(), frame, binary);
-    if (!reply.empty()) link.sendText(std::move(reply));
+    if (reply.empty()) return;
+    // An answer may tell of money (a bet taken): it leaves once that money is committed.
+    presence_.gate().after([this, userId = link.peer().userId, linkId = link.id(), reply = std::move(reply)]() mutable {
+        presence_.sendTo(userId, linkId, std::move(reply));
+    });
 }
 
 void RealtimeEndpoint::closed(SocketLink& link) {
@@ -81,6 +86,7 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
         const std::string& rpcId = id->get_ref<const std::string&>();
         const auto result = rpcs_.call({peer.userId, peer.username, RpcTransport::Socket, peer.origin}, rpcId, payload);
         if (!result.isOk()) return errorEnvelope(cid, result.code, result.message);
+        if (auto text = envelope::rpcAnswer(cid, rpcId, result.payload)) return std::move(*text);
         json reply = json::object();
         if (cid) reply["cid"] = *cid;
         reply["rpc"] = {{"id", rpcId}, {"payload", result.payload}};

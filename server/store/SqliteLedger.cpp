@@ -1,6 +1,8 @@
 #include "server/store/SqliteLedger.h"
 
-#include <stdexcept>
+#include "server/store/MoneyWriter.h"
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,31 +13,28 @@ namespace {
 using game::LedgerEntry;
 using game::RewardState;
 
-bool isIdentifier(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !(digit && i > 0)) return false;
-    }
-    return true;
-}
-
-// Names come from the server's configuration, are checked to be identifiers and are quoted:
-// they are the only text ever put into SQL; every value is bound.
-std::string quotedName(const std::string& name) {
-    if (!isIdentifier(name)) throw std::invalid_argument("SqliteLedger: not a plain SQL identifier: " + name);
-    return "\"" + name + "\"";
+std::string stakeKey(std::string_view tableId, std::string_view userId) {
+    std::string key;
+    key.reserve(tableId.size() + 1 + userId.size());
+    key.append(tableId).push_back('\n');
+    key.append(userId);
+    return key;
 }
 
 }  // namespace
 
-SqliteLedger::SqliteLedger(Database& db, AccountTable accounts)
-    : db_(db),
-      quotedTable_(quotedName(accounts.table)),
-      quotedId_(quotedName(accounts.idColumn)),
-      quotedBalance_(quotedName(accounts.balanceColumn)) {}
+SqliteLedger::SqliteLedger(Database& db, AccountTable accounts) : db_(db), sql_(accounts) {}
+
+void SqliteLedger::writeThrough(MoneyWriter& writer) {
+    // Every stake is held from here on, so one the ledger does not hold is none.
+    stakes_.clear();
+    guarded("stakes", false, [&] {
+        Statement query = db_.prepare("SELECT table_id, user_id, amount FROM game_stakes");
+        while (query.step()) stakes_[stakeKey(query.text(0), query.text(1))] = query.int64(2);
+        return true;
+    });
+    writer_ = &writer;
+}
 
 template <typename Step, typename Result>
 Result SqliteLedger::guarded(const char* where, Result failed, Step&& step) {
@@ -47,17 +46,23 @@ Result SqliteLedger::guarded(const char* where, Result failed, Step&& step) {
     }
 }
 
-std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
+const std::string& SqliteLedger::lastError() {
+    if (writer_) {
+        if (std::string error = writer_->lastError(); !error.empty()) lastError_ = std::move(error);
+    }
+    return lastError_;
+}
+
+std::optional<game::Coins> SqliteLedger::storedBalance(std::string_view userId) {
     return guarded("balance", std::optional<Coins>(), [&]() -> std::optional<Coins> {
-        Statement query =
-            db_.prepare("SELECT " + quotedBalance_ + " FROM " + quotedTable_ + " WHERE " + quotedId_ + " = ?1");
+        Statement query = db_.prepare(sql_.selectBalance);
         query.bind(1, userId);
         if (query.step()) return query.int64(0);
         return std::nullopt;
     });
 }
 
-game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
+game::Coins SqliteLedger::storedStake(std::string_view tableId, std::string_view userId) {
     return guarded("stake", Coins(0), [&] {
         Statement query = db_.prepare("SELECT amount FROM game_stakes WHERE table_id = ?1 AND user_id = ?2");
         query.bind(1, tableId).bind(2, userId);
@@ -65,73 +70,108 @@ game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userI
     });
 }
 
-// Inside a transaction: a store error throws through to the move, which rolls back.
-bool SqliteLedger::addToBalance(std::string_view userId, Coins delta) {
-    if (delta == 0) {
-        Statement query = db_.prepare("SELECT 1 FROM " + quotedTable_ + " WHERE " + quotedId_ + " = ?1");
-        return query.bind(1, userId).step();
-    }
-    db_.prepare("UPDATE " + quotedTable_ + " SET " + quotedBalance_ + " = " + quotedBalance_ + " + ?1 WHERE " +
-                quotedId_ + " = ?2 AND " + quotedBalance_ + " + ?1 >= 0")
-        .bind(1, delta)
-        .bind(2, userId)
-        .run();
-    return db_.changes() == 1;
+game::Coins* SqliteLedger::heldBalance(std::string_view userId) {
+    if (const auto held = balances_.find(std::string(userId)); held != balances_.end()) return &held->second;
+    const auto stored = storedBalance(userId);
+    if (!stored) return nullptr;  // an account made later is read then
+    return &balances_.emplace(std::string(userId), *stored).first->second;
 }
 
-bool SqliteLedger::addToStake(std::string_view tableId, std::string_view userId, Coins delta) {
-    if (delta == 0) return true;
-    Coins now = 0;
-    {
-        Statement query = db_.prepare("SELECT amount FROM game_stakes WHERE table_id = ?1 AND user_id = ?2");
-        if (query.bind(1, tableId).bind(2, userId).step()) now = query.int64(0);
-    }
-    const Coins next = now + delta;
-    if (next < 0) return false;
-    if (next == 0) {
-        db_.prepare("DELETE FROM game_stakes WHERE table_id = ?1 AND user_id = ?2").bind(1, tableId).bind(2, userId).run();
+
+std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
+    if (!writer_) return storedBalance(userId);
+    const Coins* held = heldBalance(userId);
+    return held ? std::optional<Coins>(*held) : std::nullopt;
+}
+
+game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
+    if (!writer_) return storedStake(tableId, userId);
+    const auto held = stakes_.find(stakeKey(tableId, userId));
+    return held == stakes_.end() ? 0 : held->second;
+}
+
+bool SqliteLedger::write(LedgerWrite&& change) {
+    if (writer_) {
+        lastWrite_ = writer_->submit(std::move(change));
         return true;
     }
-    db_.prepare(
-           "INSERT INTO game_stakes (table_id, user_id, amount) VALUES (?1, ?2, ?3) "
-           "ON CONFLICT (table_id, user_id) DO UPDATE SET amount = excluded.amount")
-        .bind(1, tableId)
-        .bind(2, userId)
-        .bind(3, next)
-        .run();
-    return true;
+    return guarded("move", false, [&] {
+        Database::Transaction txn(db_);
+        applyLedgerWrite(db_, sql_, change);
+        txn.commit();
+        return true;
+    });
 }
 
 bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> entries) {
     Coins sum = 0;
     for (const LedgerEntry& entry : entries) sum += entry.balanceDelta + entry.stakeDelta;
     if (sum != 0) return false;
-    return guarded("move", false, [&] {
-        Database::Transaction txn(db_);
-        for (const LedgerEntry& entry : entries) {
-            if (!addToBalance(entry.userId, entry.balanceDelta)) return false;
-            if (!addToStake(tableId, entry.userId, entry.stakeDelta)) return false;
+
+    // Each user's balance and stake as they would end, checked step by step like the entries.
+    struct Part {
+        std::string_view userId;
+        Coins balanceBefore, balance;
+        std::optional<Coins> stakeBefore;
+        Coins stake = 0;
+    };
+    std::vector<Part> parts;
+    parts.reserve(entries.size());
+    for (const LedgerEntry& entry : entries) {
+        auto part = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.userId == entry.userId; });
+        if (part == parts.end()) {
+            const auto held = balance(entry.userId);
+            if (!held) return false;
+            part = parts.insert(parts.end(), Part{entry.userId, *held, *held, std::nullopt, 0});
         }
-        txn.commit();
-        return true;
-    });
+        part->balance += entry.balanceDelta;
+        if (part->balance < 0) return false;
+        if (entry.stakeDelta == 0) continue;
+        if (!part->stakeBefore) {
+            part->stakeBefore = stake(tableId, entry.userId);
+            part->stake = *part->stakeBefore;
+        }
+        part->stake += entry.stakeDelta;
+        if (part->stake < 0) return false;
+    }
+
+    LedgerWrite change;
+    change.tableId = std::string(tableId);
+    for (const Part& part : parts) {
+        if (part.balance != part.balanceBefore) change.balances.push_back({std::string(part.userId), part.balance - part.balanceBefore});
+        if (part.stakeBefore && part.stake != *part.stakeBefore) change.stakes.push_back({std::string(part.userId), part.stake});
+    }
+    if (change.balances.empty() && change.stakes.empty()) return true;
+    if (!write(std::move(change))) return false;
+    if (writer_) {
+        for (const Part& part : parts) {
+            balances_[std::string(part.userId)] = part.balance;
+            if (!part.stakeBefore) continue;
+            if (part.stake == 0) {
+                stakes_.erase(stakeKey(tableId, part.userId));
+            } else {
+                stakes_[stakeKey(tableId, part.userId)] = part.stake;
+            }
+        }
+    }
+    return true;
 }
 
 bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
     if (initialBalance < 0) return false;
+    if (writer_ && balances_.count(std::string(userId)) != 0) return true;
     const bool written = guarded("open account", false, [&] {
-        db_.prepare("INSERT INTO " + quotedTable_ + " (" + quotedId_ + ", " + quotedBalance_ +
-                    ") VALUES (?1, ?2) ON CONFLICT (" + quotedId_ + ") DO NOTHING")
-            .bind(1, userId)
-            .bind(2, initialBalance)
-            .run();
+        db_.prepare(sql_.insertAccount).bind(1, userId).bind(2, initialBalance).run();
         return true;
     });
     return written && balance(userId).has_value();
 }
 
 std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
-    return guarded("reward state", std::optional<RewardState>(), [&]() -> std::optional<RewardState> {
+    if (writer_) {
+        if (const auto held = rewards_.find(std::string(userId)); held != rewards_.end()) return held->second;
+    }
+    auto stored = guarded("reward state", std::optional<RewardState>(), [&]() -> std::optional<RewardState> {
         Statement query = db_.prepare(
             "SELECT countdown_claims, countdown_ready_at, daily_day, daily_last_day FROM reward_state "
             "WHERE user_id = ?1");
@@ -143,30 +183,27 @@ std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
         state.dailyLastDay = query.int64(3);
         return state;
     });
+    if (writer_ && stored) rewards_.emplace(std::string(userId), *stored);
+    return stored;
 }
 
 bool SqliteLedger::grantReward(std::string_view userId, Coins coins, const RewardState& next) {
     if (coins < 0) return false;
-    return guarded("reward grant", false, [&] {
-        Database::Transaction txn(db_);
-        if (!addToBalance(userId, coins)) return false;
-        db_.prepare(
-               "INSERT INTO reward_state (user_id, countdown_claims, countdown_ready_at, daily_day, daily_last_day) "
-               "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (user_id) DO UPDATE SET "
-               "countdown_claims = excluded.countdown_claims, countdown_ready_at = excluded.countdown_ready_at, "
-               "daily_day = excluded.daily_day, daily_last_day = excluded.daily_last_day")
-            .bind(1, userId)
-            .bind(2, next.countdownClaims)
-            .bind(3, next.countdownReadyAt)
-            .bind(4, next.dailyDay)
-            .bind(5, next.dailyLastDay)
-            .run();
-        txn.commit();
-        return true;
-    });
+    const auto held = balance(userId);
+    if (!held) return false;
+    LedgerWrite change;
+    if (coins != 0) change.balances.push_back({std::string(userId), coins});
+    change.reward.emplace(std::string(userId), next);
+    if (!write(std::move(change))) return false;
+    if (writer_) {
+        balances_[std::string(userId)] = *held + coins;
+        rewards_[std::string(userId)] = next;
+    }
+    return true;
 }
 
 game::Coins SqliteLedger::recoverStakes() {
+    if (writer_) writer_->flush();  // the store then holds what the ledger holds
     struct Left {
         std::string tableId, userId;
         Coins amount;
@@ -180,8 +217,8 @@ game::Coins SqliteLedger::recoverStakes() {
     if (!read) return 0;
     Coins returned = 0;
     for (const Left& stakeLeft : left) {
-        // One transaction per stake: a stake whose owner has no account stays where it is
-        // (nothing vanishes) and the others still go home.
+        // One move per stake: a stake whose owner has no account stays where it is (nothing
+        // vanishes) and the others still go home.
         const LedgerEntry entry{stakeLeft.userId, stakeLeft.amount, -stakeLeft.amount};
         if (move(stakeLeft.tableId, std::span<const LedgerEntry>(&entry, 1))) returned += stakeLeft.amount;
     }
@@ -189,10 +226,11 @@ game::Coins SqliteLedger::recoverStakes() {
 }
 
 game::Coins SqliteLedger::totalCoins() {
+    if (writer_) writer_->flush();
     return guarded("total", Coins(-1), [&] {
         Coins total = 0;
         {
-            Statement query = db_.prepare("SELECT COALESCE(SUM(" + quotedBalance_ + "), 0) FROM " + quotedTable_);
+            Statement query = db_.prepare(sql_.sumBalances);
             if (query.step()) total += query.int64(0);
         }
         Statement query = db_.prepare("SELECT COALESCE(SUM(amount), 0) FROM game_stakes");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <vector>
@@ -125,10 +126,15 @@ TEST(Rng, TheSameSeedGivesTheSameDraws) {
 TEST(Ids, AreVersionFourUuidsAndDoNotRepeat) {
     std::set<std::string> seen;
     const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    for (int i = 0; i < 500; ++i) {
-        const auto id = newUuid();
-        EXPECT_TRUE(std::regex_match(id, uuid)) << id;
-        EXPECT_TRUE(seen.insert(id).second);
+    // From the system's generator, then from two sequences (two servers' notification ids).
+    UuidSequence first, second;
+    for (const auto& next : std::vector<std::function<std::string()>>{
+             [] { return newUuid(); }, [&first] { return first.next(); }, [&second] { return second.next(); }}) {
+        for (int i = 0; i < 500; ++i) {
+            const auto id = next();
+            EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+            EXPECT_TRUE(seen.insert(id).second) << id;
+        }
     }
     const auto letters = randomLetters(200);
     EXPECT_EQ(letters.size(), 200u);

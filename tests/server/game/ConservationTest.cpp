@@ -30,10 +30,10 @@ std::string randomPayload(GameRng& rng, const std::string& rpc, Coins hint) {
     return "{}";
 }
 
-TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
-    int roundsEnded = 0;
+template <typename AnyLedger>
+void playRandomGames(int& roundsEnded) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        ScratchLedger ledger;
+        AnyLedger ledger;
         ASSERT_TRUE(ledger.openAccount("house", 10'000'000));
         Tables::Options options;
         options.seed = seed;
@@ -107,7 +107,19 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
         EXPECT_EQ(ledger.totalCoins(), expected) << "seed " << seed;
         for (const std::string& bot : bots) EXPECT_EQ(ledger.balance(bot), 0) << bot << ", seed " << seed;
     }
+}
+
+TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
+    int roundsEnded = 0;
+    playRandomGames<ScratchLedger>(roundsEnded);
     // The random games did play rounds to their end, not only refusals.
+    EXPECT_GT(roundsEnded, 100);
+}
+
+// The same games with every write committed on the money writer's thread, as in the server.
+TEST(Conservation, CoinsNeitherAppearNorVanishThroughTheMoneyWriter) {
+    int roundsEnded = 0;
+    playRandomGames<zembrik::server::test::WriterScratchLedger>(roundsEnded);
     EXPECT_GT(roundsEnded, 100);
 }
 

@@ -92,9 +92,7 @@ TEST(Refusals, ABetAboveTheBalanceIsRefused) {
     Player opener(*server), poor(*server);
     const int code = opener.openTable();
     ASSERT_TRUE(poor.join(code));
-    server->onLoop([id = poor.id()](ServerContext& context) {
-        context.db.prepare("UPDATE users SET balance = 800 WHERE id = ?").bindAll(id).run();
-    });
+    ASSERT_TRUE(poor.call("test_pay", {{"coins", balanceOf(*server, poor.id()) - 800}}).ok());
     ASSERT_TRUE(opener.call("ready").ok());
     ASSERT_TRUE(poor.call("ready").ok());
     ASSERT_TRUE(poor.waitTurn(poor, "bet"));

@@ -3,6 +3,7 @@
 // in a "balances" table of the test's own, where openAccount can create any user.
 
 #include "server/store/Database.h"
+#include "server/store/MoneyWriter.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteLedger.h"
 #include "server/testing/ScratchFolder.h"
@@ -34,6 +35,21 @@ class ScratchLedger : private ScratchFolder, private ScratchDatabase, public Sql
 public:
     ScratchLedger()
         : ScratchDatabase(ScratchFolder::file()), SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts) {}
+};
+
+// The same, writing through a money writer of its own, as the server does.
+class WriterScratchLedger : private ScratchFolder, private ScratchDatabase, public SqliteLedger {
+public:
+    WriterScratchLedger()
+        : ScratchDatabase(ScratchFolder::file()),
+          SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts),
+          writer_(ScratchFolder::file(), kScratchAccounts, {}) {
+        writeThrough(writer_);
+    }
+    MoneyWriter& writer() { return writer_; }
+
+private:
+    MoneyWriter writer_;
 };
 
 }  // namespace zembrik::server::test

@@ -15,6 +15,7 @@ using zembrik::server::Statement;
 using zembrik::server::test::kScratchAccounts;
 using zembrik::server::test::ScratchDatabase;
 using zembrik::server::test::ScratchFolder;
+using zembrik::server::test::WriterScratchLedger;
 
 struct MoveCase {
     std::string name;
@@ -27,8 +28,9 @@ inline void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class LedgerMove : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(LedgerMove, IsAllOrNothing) {
-    ScratchLedger ledger;
+template <typename AnyLedger>
+void checkAllOrNothing(const MoveCase& c) {
+    AnyLedger ledger;
     ASSERT_TRUE(ledger.openAccount("a", 1000));
     ASSERT_TRUE(ledger.openAccount("b", 1000));
     ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"a", -300, 300}, {"b", -200, 200}}));
@@ -37,12 +39,15 @@ TEST_P(LedgerMove, IsAllOrNothing) {
         return std::vector<Coins>{*ledger.balance("a"), *ledger.balance("b"), ledger.stake("t", "a"), ledger.stake("t", "b")};
     };
     const auto before = state();
-    EXPECT_EQ(ledger.move("t", GetParam().entries), GetParam().accepted);
-    if (!GetParam().accepted) {
+    EXPECT_EQ(ledger.move("t", c.entries), c.accepted);
+    if (!c.accepted) {
         EXPECT_EQ(state(), before) << "a refused move left a trace";
     }
     EXPECT_EQ(ledger.totalCoins(), total);
 }
+
+TEST_P(LedgerMove, IsAllOrNothing) { checkAllOrNothing<ScratchLedger>(GetParam()); }
+TEST_P(LedgerMove, IsAllOrNothingThroughTheMoneyWriter) { checkAllOrNothing<WriterScratchLedger>(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LedgerMove,

@@ -1,0 +1,110 @@
+#include "server/store/MoneyWriter.h"
+
+#include <chrono>
+#include <future>
+
+namespace zembrik::server {
+
+namespace {
+// A store that fails is tried again after a pause; at stop, this many times before giving up.
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+constexpr int kRetriesAtStop = 20;
+}  // namespace
+
+MoneyWriter::MoneyWriter(const std::filesystem::path& path, const AccountTable& accounts, Committed onCommitted)
+    : onCommitted_(std::move(onCommitted)) {
+    std::promise<void> opened;
+    auto ready = opened.get_future();
+    thread_ = std::thread([this, path, accounts, &opened] {
+        std::unique_ptr<Database> db;
+        std::unique_ptr<LedgerSql> sql;
+        try {
+            db = std::make_unique<Database>(path);
+            sql = std::make_unique<LedgerSql>(accounts);
+        } catch (...) {
+            opened.set_exception(std::current_exception());
+            return;
+        }
+        opened.set_value();
+        std::vector<LedgerWrite> batch;
+        std::uint64_t last = 0;
+        int failures = 0;
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                if (batch.empty()) {
+                    wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+                    if (waiting_.empty()) return;
+                    batch.swap(waiting_);
+                    last = submitted_;
+                }
+            }
+            try {
+                Database::Transaction txn(*db);
+                for (const LedgerWrite& write : batch) applyLedgerWrite(*db, *sql, write);
+                txn.commit();
+            } catch (const std::exception& error) {
+                std::unique_lock lock(mutex_);
+                lastError_ = std::string("money writer: ") + error.what();
+                failing_ = true;
+                done_.notify_all();
+                // Nothing of the batch is written; it is tried again whole, so no later write
+                // ever lands before it.
+                if (stopping_ && ++failures >= kRetriesAtStop) return;
+                wake_.wait_for(lock, kRetryPause);
+                continue;
+            }
+            failures = 0;
+            batch.clear();
+            commits_.fetch_add(1, std::memory_order_relaxed);
+            // Before flush() returns, the callback has heard of the commit.
+            if (onCommitted_) onCommitted_(last);
+            {
+                const std::lock_guard lock(mutex_);
+                committed_.store(last, std::memory_order_release);
+                failing_ = false;
+            }
+            done_.notify_all();
+        }
+    });
+    try {
+        ready.get();
+    } catch (...) {
+        thread_.join();
+        throw;
+    }
+}
+
+MoneyWriter::~MoneyWriter() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::uint64_t MoneyWriter::submit(LedgerWrite write) {
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(write));
+        number = ++submitted_;
+    }
+    wake_.notify_one();
+    return number;
+}
+
+bool MoneyWriter::flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = submitted_;
+    done_.wait(lock, [&] { return committed() >= target || failing_ || !thread_.joinable(); });
+    return committed() >= target;
+}
+
+std::string MoneyWriter::lastError() const {
+    const std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
+}  // namespace zembrik::server

@@ -1,0 +1,59 @@
+// Envelopes written as text read back as the same values a JSON tree would give, and text that
+// is not UTF-8 is left to the tree's writer.
+#include "server/realtime/EnvelopeText.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace zembrik::server::test {
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    bool plain;  // written as text; otherwise left to the tree
+};
+
+class EnvelopeTextCases : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(EnvelopeTextCases, ReadBackAsWrittenOrRefused) {
+    const TextCase& c = GetParam();
+    std::string list;
+    ASSERT_EQ(envelope::appendNotification(list, "id-1", c.text, R"({"a":1})", 7, "2026-01-01T00:00:00Z"), c.plain);
+    const auto answer = envelope::rpcAnswer(c.text, "rpc-id", c.text);
+    ASSERT_EQ(answer.has_value(), c.plain);
+    if (!c.plain) return;
+    ASSERT_TRUE(envelope::appendNotification(list, "id-2", "second", "{}", 0, "2026-01-01T00:00:00Z"));
+    const auto whole = nlohmann::json::parse(std::string(envelope::kNotificationsHead) + list +
+                                             std::string(envelope::kNotificationsTail));
+    const auto& items = whole["notifications"]["notifications"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["subject"], c.text);
+    EXPECT_EQ(items[0]["content"], R"({"a":1})");
+    EXPECT_EQ(items[0]["code"], 7);
+    EXPECT_EQ(items[0]["persistent"], false);
+    EXPECT_EQ(items[1]["id"], "id-2");
+    const auto reply = nlohmann::json::parse(*answer);
+    EXPECT_EQ(reply["cid"], c.text);
+    EXPECT_EQ(reply["rpc"]["payload"], c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeTextCases,
+                         ::testing::Values(TextCase{"Plain", "player-turn", true},
+                                           TextCase{"QuotesAndBackslashes", R"(say "hi" \ bye)", true},
+                                           TextCase{"ControlCharacters", std::string("a\nb\tc\x01", 6) + "d", true},
+                                           TextCase{"Arabic", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", true},
+                                           TextCase{"CutSequence", "ab\xd9", false},
+                                           TextCase{"StrayContinuation", "\x80x", false}),
+                         [](const auto& named) { return std::string(named.param.name); });
+
+TEST(EnvelopeText, AnAnswerWithoutCidHasNone) {
+    const auto answer = envelope::rpcAnswer(std::nullopt, "ping", "{}");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, R"({"rpc":{"id":"ping","payload":"{}"}})");
+}
+
+}  // namespace
+}  // namespace zembrik::server::test
