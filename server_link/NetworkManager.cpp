@@ -226,9 +226,11 @@ std::string cyanLine(std::string_view label, const std::string& text) {
 }  // namespace
 
 void NetworkManager::onNotificationReceived(const Notification& notification) {
+    // One wake for the lines and the handler: the main thread, woken by the first line, would
+    // otherwise meet the locks of the others while they are taken here.
     auto& log = engine().log();
-    log.info(cyanLine("Notification Subject: ", notification.subject));
-    log.info(cyanLine("Notification Raw Content: ", notification.content));
+    log.infoBeforeWake(cyanLine("Notification Subject: ", notification.subject));
+    log.infoBeforeWake(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
     Enqueue(notificationRoutine(std::move(subject), notification.content));
@@ -278,16 +280,17 @@ std::size_t NetworkManager::queuedEntries() {
 void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
 
 void NetworkManager::drainQueue() {
-    // The lock is held only to take an entry, never while one runs: a handler may then close
-    // the socket (which waits for the I/O thread) without waiting on a thread that waits on us.
+    // The lock is held only to take the entries waiting, never while one runs: a handler may
+    // then close the socket (which waits for the I/O thread) without waiting on a thread that
+    // waits on us. Taking them all at once keeps the I/O thread from meeting a held lock.
+    std::deque<engine::Routine> batch;
     for (;;) {
-        engine::Routine next;
         {
             std::lock_guard lock(queueMutex_);
             if (_executionQueue.empty()) return;
-            next = std::move(_executionQueue.front());
-            _executionQueue.pop_front();
+            batch.swap(_executionQueue);
         }
-        startRoutine(std::move(next));
+        for (auto& next : batch) startRoutine(std::move(next));
+        batch.clear();
     }
 }
