@@ -19,7 +19,6 @@ server="$build/server/zembrik-server"
 seats="$build/bench/seat_table"
 
 work="$(mktemp -d)"
-port=$((20000 + RANDOM % 20000))
 pids=()
 cleanup() {
   exec 4>&- 2>/dev/null || true  # the seats end with their standard input
@@ -29,9 +28,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server" --listen "127.0.0.1:$port" --db "$work/backend.sqlite" >"$work/server.log" 2>&1 &
+# A free port, as the server says on its first line ("listening on HOST:PORT").
+"$server" --listen "127.0.0.1:0" --db "$work/backend.sqlite" >"$work/server.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.log" && break; sleep 0.1; done
+port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/server.log" | head -1)"
+[[ -n "$port" ]] || { echo "the backend did not start: $(cat "$work/server.log")" >&2; exit 1; }
 
 mkfifo "$work/seats.in"
 "$seats" --server "127.0.0.1:$port" --seats 5 <"$work/seats.in" >"$work/seats.out" 2>&1 &
