@@ -26,10 +26,6 @@ void Log::redact(std::string secret) {
 }
 
 void Log::write(LogType type, std::string message, std::string stackTrace) {
-    write(type, std::move(message), std::move(stackTrace), true);
-}
-
-void Log::write(LogType type, std::string message, std::string stackTrace, bool wake) {
     {
         std::lock_guard lock(mutex_);
         message = secrets_.scrub(std::move(message));
@@ -38,7 +34,7 @@ void Log::write(LogType type, std::string message, std::string stackTrace, bool 
             // One wake per batch: the main thread hands on everything held when it flushes.
             const bool first = pending_.empty();
             pending_.push_back({type, std::move(message), std::move(stackTrace)});
-            if (first && wake && wake_) wake_();
+            if (first && wake_) wake_();
             return;
         }
     }

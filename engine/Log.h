@@ -31,9 +31,6 @@ public:
         write(LogType::Exception, std::move(message), std::move(stackTrace));
     }
     void write(LogType type, std::string message, std::string stackTrace = {});
-    // As info, but from another thread the main thread is not woken for it: for a caller that
-    // hands the main thread more work right after and wakes it once for both.
-    void infoBeforeWake(std::string message) { write(LogType::Log, std::move(message), {}, false); }
 
     // Every text registered here is replaced by "***" in every message and trace, as a last
     // guard that a key, token or sign-in id never reaches a log line. Texts shorter than
@@ -51,8 +48,6 @@ public:
     Event<const std::string&, const std::string&, LogType> messageReceived;
 
 private:
-    void write(LogType type, std::string message, std::string stackTrace, bool wake);
-
     struct Pending {
         LogType type;
         std::string message;

@@ -216,7 +216,7 @@ engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback
 
 namespace {
 // A notification's log line, written once into a string of its final size.
-std::string cyanLine(std::string_view label, const std::string& text) {
+std::string cyanLine(std::string_view label, std::string_view text) {
     constexpr std::string_view open = "<color=cyan> ", close = "</color>";
     std::string line;
     line.reserve(open.size() + label.size() + text.size() + close.size());
@@ -225,18 +225,18 @@ std::string cyanLine(std::string_view label, const std::string& text) {
 }
 }  // namespace
 
+// The I/O thread only queues the notification: its log lines are written by the main thread
+// just before its handler runs, so they are neither held for a frame nor locked twice.
 void NetworkManager::onNotificationReceived(const Notification& notification) {
-    // One wake for the lines and the handler: the main thread, woken by the first line, would
-    // otherwise meet the locks of the others while they are taken here.
-    auto& log = engine().log();
-    log.infoBeforeWake(cyanLine("Notification Subject: ", notification.subject));
-    log.infoBeforeWake(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
     Enqueue(notificationRoutine(std::move(subject), notification.content));
 }
 
 engine::Routine NetworkManager::notificationRoutine(std::optional<std::string> subject, std::string content) {
+    auto& log = engine().log();
+    log.info(cyanLine("Notification Subject: ", subject ? std::string_view(*subject) : std::string_view()));
+    log.info(cyanLine("Notification Raw Content: ", content));
     proxyManager.onNotificationReceived(subject, content);
     co_await engine::nextFrame();
 }
