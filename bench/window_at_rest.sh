@@ -1,59 +1,78 @@
 #!/usr/bin/env bash
-# The game window's CPU share at rest: a local backend on a free port, the client under Xvfb
-# (software GL), a wait while it finds a table and settles, then the client's CPU time over a few
-# seconds from /proc/<pid>/stat, as a share of one core. With PLAYERS=2 a second client joins the
-# same table, a round starts and the turn timer runs: the share then divided by the display's 60
-# frames is an upper bound of the CPU per frame while something moves.
+# The game window's CPU share and memory at a full table: a local backend on a free port, five
+# players without a screen holding a private table (build/bench/seat_table), and the client under
+# Xvfb (software GL), a returning player who joins that table with --join CODE, so the sixth seat
+# is the window's. First at rest (nobody ready, nothing moves), then while a round runs (the five
+# say ready, the round starts, every turn's timer runs out). Each phase prints the client's CPU
+# time over the measured seconds from /proc/<pid>/stat as a share of one core, and that share
+# divided by the display's 60 frames (an upper bound of the CPU per frame), then VmRSS and its
+# anonymous part (RssAnon) at the end of the phase.
 #
-#   [PLAYERS=2] bench/window_at_rest.sh [client binary] [seconds to settle] [seconds to measure]
+#   bench/window_at_rest.sh [client binary] [seconds to settle] [seconds to measure]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 app="${1:-build/app/zembrik}"
 settle="${2:-15}"
 measure="${3:-5}"
-server="$(dirname "$app")/../server/zembrik-server"
+build="$(dirname "$app")/.."
+server="$build/server/zembrik-server"
+seats="$build/bench/seat_table"
 
 work="$(mktemp -d)"
-port=$((20000 + RANDOM % 20000))
 pids=()
 cleanup() {
+  exec 4>&- 2>/dev/null || true  # the seats end with their standard input
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$server" --listen "127.0.0.1:$port" --db "$work/backend.sqlite" >"$work/server.log" 2>&1 &
+# A free port, as the server says on its first line ("listening on HOST:PORT").
+"$server" --listen "127.0.0.1:0" --db "$work/backend.sqlite" >"$work/server.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q "^listening on" "$work/server.log" && break; sleep 0.1; done
+port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/server.log" | head -1)"
+[[ -n "$port" ]] || { echo "the backend did not start: $(cat "$work/server.log")" >&2; exit 1; }
 
-# One Xvfb and one client per player, each started here, so that each is ended by its own pid.
-start_client() {
-  local name="$1"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/$name.display" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [[ -s "$work/$name.display" ]] && break; sleep 0.1; done
-  DISPLAY=":$(cat "$work/$name.display")" XDG_DATA_HOME="$work/$name/data" XDG_CONFIG_HOME="$work/$name/config" \
-    XDG_CACHE_HOME="$work/$name/cache" "$app" --backend "http://127.0.0.1:$port" >"$work/$name.log" 2>&1 &
-  pids=($! "${pids[@]}")
-}
-start_client first
-client="${pids[0]}"
-if [[ "${PLAYERS:-1}" == 2 ]]; then
-  sleep 3
-  start_client second
-fi
+mkfifo "$work/seats.in"
+"$seats" --server "127.0.0.1:$port" --seats 5 <"$work/seats.in" >"$work/seats.out" 2>&1 &
+pids+=($!)
+exec 4>"$work/seats.in"
+for _ in $(seq 100); do [[ -s "$work/seats.out" ]] && break; sleep 0.1; done
+code="$(head -1 "$work/seats.out")"
+[[ "$code" =~ ^[0-9]+$ ]] || { echo "the seats did not take a table: $(cat "$work/seats.out")" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+# A returning player: no first-time sign-in screen between the splash and the table.
+mkdir -p "$work/data/zembrik"
+echo '{"firstEntry": 0}' >"$work/data/zembrik/preferences.json"
+DISPLAY=":$(cat "$work/display")" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  XDG_CACHE_HOME="$work/cache" "$app" --backend "http://127.0.0.1:$port" --join "$code" >"$work/client.log" 2>&1 &
+client=$!
+pids=("$client" "${pids[@]}")
 sleep "$settle"
+grep -q "lobby-players" "$work/data/zembrik/LogFile.txt" 2>/dev/null ||
+  { echo "the client did not reach table $code; its log:" >&2; tail -20 "$work/client.log" >&2; exit 1; }
 
-ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep "$measure"
-after=$(ticks)
-threads=$(ls "/proc/$client/task" | wc -l)
-rss=$(awk '/VmRSS/ {print $2}' "/proc/$client/status")
-awk -v d=$((after - before)) -v hz="$hz" -v s="$measure" -v t="$threads" -v r="$rss" -v a="$app" \
-  -v p="${PLAYERS:-1}" \
-  'BEGIN { share = 100 * d / (hz * s)
-           printf "%s, %s: %.1f %% of one core over %d s (%.2f ms per 60th of a second), %d threads, VmRSS %d MB\n",
-                  a, p == 2 ? "a round running" : "at rest", share, s, share * 10 / 60, t, r / 1024 }'
+ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
+phase() {
+  local before after
+  before=$(ticks)
+  sleep "$measure"
+  after=$(ticks)
+  awk -v d=$((after - before)) -v hz="$hz" -v s="$measure" -v what="$1" \
+    -v t="$(ls "/proc/$client/task" | wc -l)" \
+    -v r="$(awk '/^VmRSS/ {print $2}' "/proc/$client/status")" \
+    -v anon="$(awk '/^RssAnon/ {print $2}' "/proc/$client/status")" \
+    'BEGIN { share = 100 * d / (hz * s)
+             printf "%s: %.1f %% of one core over %d s (%.2f ms per 60th of a second), %d threads, VmRSS %d MB (anonymous %d MB)\n",
+                    what, share, s, share * 10 / 60, t, r / 1024, anon / 1024 }'
+}
+phase "$app, a full table at rest"
+echo ready >&4
+sleep 5  # the round starts 3 s after two players are ready
+phase "$app, a round running (turn timers)"

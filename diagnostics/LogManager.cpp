@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 void LogManager::awake() { claimInstance(); }
@@ -33,18 +34,35 @@ void LogManager::onDestroy() {
     if (file_.is_open()) file_.close();
 }
 
+namespace {
+constexpr std::string_view kType = "\nType:\n", kCondition = "\nCondition:\n", kTrace = "\nstackTrace: \n";
+
+// The short record, and the trace's part when `trace` is given, written once into a string of its final size.
+std::string record(const std::string& condition, const std::string* trace, engine::LogType type) {
+    const std::string_view name = engine::logTypeName(type);
+    std::string text;
+    text.reserve(kType.size() + name.size() + kCondition.size() + condition.size() +
+                 (trace ? kTrace.size() + trace->size() : 0));
+    text.append(kType).append(name).append(kCondition).append(condition);
+    if (trace) text.append(kTrace).append(*trace);
+    return text;
+}
+}  // namespace
+
 std::string LogManager::shortRecord(const std::string& condition, engine::LogType type) {
-    return "\nType:\n" + std::string(engine::logTypeName(type)) + "\nCondition:\n" + condition;
+    return record(condition, nullptr, type);
 }
 
 std::string LogManager::fullRecord(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
-    return shortRecord(condition, type) + "\nstackTrace: \n" + stackTrace;
+    return record(condition, &stackTrace, type);
 }
 
+// The short record is the start of the full one.
 void LogManager::logMessageCallback(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
     auto full = fullRecord(condition, stackTrace, type);
     append(full);
-    keep(std::move(full), shortRecord(condition, type));
+    std::string display(full, 0, full.size() - kTrace.size() - stackTrace.size());
+    keep(std::move(full), std::move(display));
 }
 
 void LogManager::keep(std::string full, std::string display) {

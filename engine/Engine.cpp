@@ -261,18 +261,19 @@ void Engine::setApplicationPaused(bool paused) {
 }
 
 void Engine::wake() {
+    // A burst of work from another thread costs one lock and one notification, not one each.
+    if (woken_.exchange(true)) return;
     {
-        std::lock_guard lock(wakeMutex_);
-        woken_ = true;
+        std::lock_guard lock(wakeMutex_);  // a waiter between its check and its sleep sees the flag
     }
     wakeCondition_.notify_all();
 }
 
 bool Engine::waitForWork(std::chrono::milliseconds timeout) {
     std::unique_lock lock(wakeMutex_);
-    const bool woken = wakeCondition_.wait_for(lock, timeout, [this] { return woken_; });
-    woken_ = false;
-    return woken;
+    wakeCondition_.wait_for(lock, timeout, [this] { return woken_.load(); });
+    // Taken before the frame that follows: work handed over after this wakes again.
+    return woken_.exchange(false);
 }
 
 

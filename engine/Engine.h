@@ -14,6 +14,7 @@
 #include "SystemServices.h"
 #include "WebClient.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -124,7 +125,8 @@ private:
 
     std::mutex wakeMutex_;
     std::condition_variable wakeCondition_;
-    bool woken_ = false;
+    // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
+    std::atomic<bool> woken_{false};
 };
 
 }  // namespace engine

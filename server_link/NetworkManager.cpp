@@ -223,7 +223,7 @@ engine::Routine NetworkManager::importFriendsRoutine(std::string token, Callback
 
 namespace {
 // A notification's log line, written once into a string of its final size.
-std::string cyanLine(std::string_view label, const std::string& text) {
+std::string cyanLine(std::string_view label, std::string_view text) {
     constexpr std::string_view open = "<color=cyan> ", close = "</color>";
     std::string line;
     line.reserve(open.size() + label.size() + text.size() + close.size());
@@ -232,16 +232,18 @@ std::string cyanLine(std::string_view label, const std::string& text) {
 }
 }  // namespace
 
+// The I/O thread only queues the notification: its log lines are written by the main thread
+// just before its handler runs, so they are neither held for a frame nor locked twice.
 void NetworkManager::onNotificationReceived(const Notification& notification) {
-    auto& log = engine().log();
-    log.info(cyanLine("Notification Subject: ", notification.subject));
-    log.info(cyanLine("Notification Raw Content: ", notification.content));
     std::optional<std::string> subject;
     if (!notification.subject.empty()) subject = notification.subject;
     Enqueue(notificationRoutine(std::move(subject), notification.content));
 }
 
 engine::Routine NetworkManager::notificationRoutine(std::optional<std::string> subject, std::string content) {
+    auto& log = engine().log();
+    log.info(cyanLine("Notification Subject: ", subject ? std::string_view(*subject) : std::string_view()));
+    log.info(cyanLine("Notification Raw Content: ", content));
     proxyManager.onNotificationReceived(subject, content);
     co_await engine::nextFrame();
 }
@@ -285,16 +287,17 @@ std::size_t NetworkManager::queuedEntries() {
 void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
 
 void NetworkManager::drainQueue() {
-    // The lock is held only to take an entry, never while one runs: a handler may then close
-    // the socket (which waits for the I/O thread) without waiting on a thread that waits on us.
+    // The lock is held only to take the entries waiting, never while one runs: a handler may
+    // then close the socket (which waits for the I/O thread) without waiting on a thread that
+    // waits on us. Taking them all at once keeps the I/O thread from meeting a held lock.
+    std::deque<engine::Routine> batch;
     for (;;) {
-        engine::Routine next;
         {
             std::lock_guard lock(queueMutex_);
             if (_executionQueue.empty()) return;
-            next = std::move(_executionQueue.front());
-            _executionQueue.pop_front();
+            batch.swap(_executionQueue);
         }
-        startRoutine(std::move(next));
+        for (auto& next : batch) startRoutine(std::move(next));
+        batch.clear();
     }
 }

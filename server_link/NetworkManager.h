@@ -89,8 +89,8 @@ protected:
 
 private:
     static engine::Routine ActionWrapper(std::function<void()> action);
-    // A notification's handler, then a frame's wait, as ActionWrapper runs an action; the texts
-    // live in the routine's own frame, so queueing one costs a single allocation.
+    // A notification's log lines and handler, then a frame's wait, as ActionWrapper runs an
+    // action; the texts live in the routine's own frame, so queueing one costs a single allocation.
     engine::Routine notificationRoutine(std::optional<std::string> subject, std::string content);
     engine::Routine connectRoutine();
     engine::Routine rpcRoutine(std::string id, PayloadCallback success, RefusalCallback failure, std::string payload);

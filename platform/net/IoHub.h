@@ -48,7 +48,7 @@ public:
 private:
     void abortAll(const std::exception_ptr& reason);
 
-    boost::asio::io_context context_;
+    boost::asio::io_context context_{1};  // run by the I/O thread alone; posts from others are fine
     Endpoint endpoint_;
     std::shared_ptr<boost::asio::ssl::context> tls_;
     std::exception_ptr tlsError_;

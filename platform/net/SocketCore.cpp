@@ -82,7 +82,7 @@ asio::awaitable<void> SocketCore::run(std::shared_ptr<SocketCore> self, unsigned
     self->scheduleKeepAlive(generation);
 
     for (;;) {
-        std::string frame;
+        std::string_view frame;
         try {
             frame = co_await link->read();
         } catch (...) {
@@ -126,7 +126,7 @@ void SocketCore::dropLink() {
     link_.reset();  // the work still holding it ends soon, and the link goes with it
 }
 
-void SocketCore::onFrame(const std::string& frame) {
+void SocketCore::onFrame(std::string_view frame) {
     if (!reader_.read(frame, envelope_)) return;  // not ours to judge; the server's other frames go on
     const Envelope& envelope = envelope_;
     for (const auto& notification : envelope.notifications) events_->notification.raise(notification);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
@@ -65,7 +66,7 @@ private:
     void failConnect(std::exception_ptr error);
     void endConnection(const std::exception_ptr& reason);
     void dropLink();
-    void onFrame(const std::string& frame);
+    void onFrame(std::string_view frame);
     void send(std::string text);
     void scheduleKeepAlive(unsigned generation);
     void failRpc(const std::string& cid, std::exception_ptr error);

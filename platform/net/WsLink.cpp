@@ -6,7 +6,6 @@
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -62,12 +61,13 @@ public:
         ws_.text(true);
     }
 
-    asio::awaitable<std::string> read() override {
+    asio::awaitable<std::string_view> read() override {
         buffer_.clear();  // its storage stays for the next frame, unless an outsized one grew it
         if (buffer_.capacity() > kKeptReadBuffer) buffer_.shrink_to_fit();
         co_await ws_.async_read(buffer_, asio::use_awaitable);
         heard_ = Clock::now();
-        co_return beast::buffers_to_string(buffer_.data());
+        const auto bytes = buffer_.cdata();  // a flat buffer: one piece
+        co_return std::string_view(static_cast<const char*>(bytes.data()), bytes.size());
     }
 
     asio::awaitable<void> write(std::string text) override {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
@@ -21,8 +22,9 @@ public:
     // `target` holds the session token: it never goes into an error message. Throws ApiError when
     // the server refuses the upgrade with its error record, NetworkError otherwise.
     virtual boost::asio::awaitable<void> open(std::string target) = 0;
-    // The next frame's text; throws boost::system::system_error once the link has ended.
-    virtual boost::asio::awaitable<std::string> read() = 0;
+    // The next frame's text, valid until the next read; throws boost::system::system_error once
+    // the link has ended.
+    virtual boost::asio::awaitable<std::string_view> read() = 0;
     virtual boost::asio::awaitable<void> write(std::string text) = 0;
     virtual boost::asio::awaitable<void> close() = 0;
     virtual void abort() = 0;

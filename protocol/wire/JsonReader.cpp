@@ -165,12 +165,13 @@ constexpr double kFloatOverflow = 0x1.ffffffp+127;
 }  // namespace
 
 ParsedJson::ParsedJson(std::string_view text, const Path& root) {
-    // A hostile peer must not make us build a tree of a megabyte of brackets.
-    if (!nestingWithin(text)) root.fail("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    // The quick reader stops at the same depth by itself.
     if (JsonValue quick; readQuickly(text, quick)) {
         root_ = std::make_unique<JsonValue>(std::move(quick));
         return;
     }
+    // A hostile peer must not make us build a tree of a megabyte of brackets.
+    if (!nestingWithin(text)) root.fail("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
         root.fail("invalid JSON: " + builder.error);

@@ -1,5 +1,7 @@
 #include "protocol/wire/QuickJson.h"
 
+#include "protocol/wire/JsonDepth.h"
+
 #include <charconv>
 #include <cstddef>
 #include <system_error>
@@ -19,7 +21,7 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = static_cast<int>(kMaxJsonDepth);  // as deep as the full parse is let go
     using Kind = JsonValue::Kind;
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -79,11 +81,46 @@ TEST(Redactor, ReplacesEverySecretWhereverItStands) {
         {"a prefix of a secret is no secret", {"abcd1234"}, "abcd123", "abcd123"},
         {"registered twice, kept once", {"abcd1234", "abcd1234"}, "-abcd1234-", "-***-"},
         {"too short to be a secret", {"ab"}, "a cab and a lab", "a cab and a lab"},
+        {"lengths far apart, each found", {"abcd", "0123456789abcdef", "wxyz12"},
+         "0123456789abcdef-abcd-wxyz12-0123456789abc", "***-***-***-0123456789abc"},
+        {"at the very end, past the last jump", {"key-42"}, "a long line that ends in key-42", "a long line that ends in ***"},
+        {"a near miss just before", {"token99"}, "token9token99", "token9***"},
     };
     for (const auto& c : cases) {
         engine::Redactor redactor;
         for (const auto& secret : c.secrets) redactor.add(secret);
         EXPECT_EQ(redactor.scrub(c.text), c.expected) << c.what;
+    }
+}
+
+// The jumping pass against the plain one: at each position the longest secret that starts there.
+TEST(Redactor, FindsWhatACharacterByCharacterSearchFinds) {
+    const std::vector<std::string> secrets = {"abab", "babba", "aabbaab", "bbbb"};
+    engine::Redactor redactor;
+    for (const auto& s : secrets) redactor.add(s);
+    const auto plain = [&](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t longest = 0;
+            for (const auto& s : secrets)
+                if (text.compare(i, s.size(), s) == 0) longest = std::max(longest, s.size());
+            if (longest > 0) {
+                out += "***";
+                i += longest;
+            } else {
+                out += text[i++];
+            }
+        }
+        return out;
+    };
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(static_cast<std::size_t>(round % 40), 'a');
+        for (auto& c : text) {
+            seed = seed * 1664525u + 1013904223u;
+            c = (seed >> 16) % 3 == 0 ? 'b' : ((seed >> 20) % 2 ? 'a' : 'b');
+        }
+        ASSERT_EQ(redactor.scrub(text), plain(text)) << text;
     }
 }
 

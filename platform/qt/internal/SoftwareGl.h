@@ -5,7 +5,8 @@
 
 namespace platform::qt {
 
-// Needs the QGuiApplication; makes a small OpenGL context once to ask.
+// Needs the QGuiApplication. Without a graphics device (no /dev/dri, no NVIDIA node) or with
+// LIBGL_ALWAYS_SOFTWARE set the answer is yes at once; otherwise a small OpenGL context asks.
 bool openGlIsSoftware();
 
 }  // namespace platform::qt

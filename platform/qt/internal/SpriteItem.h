@@ -3,14 +3,18 @@
 // (from the left, from the bottom or clockwise from the top), stretched or kept in proportion.
 // Without a picture it is a plain rectangle of its colour; a picture that could not be loaded
 // shows as a checkered placeholder so that a missing file is seen, not hidden.
+//
+// The picture goes to the scene graph as a texture of its own size, and a straight cut is only
+// a part of it shown; only a clockwise cut and the placeholder are drawn into an image first, no
+// larger than the picture. (A painted item would keep two window-sized buffers per picture.)
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
 namespace platform::qt {
 
-class SpriteItem : public QQuickPaintedItem {
+class SpriteItem : public QQuickItem {
     Q_OBJECT
 public:
     enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2 };
@@ -26,10 +30,17 @@ public:
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
 
-    void paint(QPainter* painter) override;
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void retint();
+    // Drawn into an image first rather than shown as a part of the picture.
+    [[nodiscard]] bool composed() const { return missing_ || (method_ == Radial && fill_ < 1); }
+    [[nodiscard]] QImage compose(const QRectF& box) const;
+    [[nodiscard]] QRectF pictureTarget(const QRectF& box, QSizeF picture) const;
+    void changed(bool texture);
 
     QImage image_;
     QImage tinted_;
@@ -38,6 +49,9 @@ private:
     int method_ = Horizontal;
     bool preserveAspect_ = false;
     bool missing_ = false;
+    bool textureDirty_ = true;  // the texture no longer shows what it should
+    bool composedShown_ = false;
+    QSize textureSize_;
 };
 
 // Registers the QML types of the front end (once per process).
