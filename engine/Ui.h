@@ -55,11 +55,13 @@ public:
           preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget) {}
 };
 
-// Raw RGBA pixels, for video frames and downloaded pictures.
+// Raw RGBA pixels, for video frames and downloaded pictures. A texture that is refilled in place
+// (a video frame of the same size) gets a new `version`, so a window showing it uploads it again.
 struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    std::uint64_t version = 0;
 };
 
 class RawImage : public Component {

@@ -455,8 +455,10 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
-    if (r.texture != e.texture) {
+    const std::uint64_t version = r.texture ? r.texture->version : 0;
+    if (r.texture != e.texture || version != e.textureVersion) {
         e.texture = r.texture;
+        e.textureVersion = version;
         QImage picture;
         bool broken = false;
         if (const auto* tex = r.texture.get()) {
