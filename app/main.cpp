@@ -6,6 +6,7 @@
 #include "app/scenes/Scenes.h"
 #include "app/settings/Folders.h"
 #include "app/settings/Settings.h"
+#include "app/video/GstCallMaker.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "platform/qt/Application.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
         std::cerr << engine::logTypeName(type) << ": " << message << (trace.empty() ? "" : " [" + trace + "]") << "\n";
     });
     platform::qt::installServices(engine, {context.assetRoot, true});
+    context.makeCall = app::gstCallMaker(context.settings.video, engine);
     app::registerScenes(engine, context);
     engine.loadScene(app::kBootScene);
 
