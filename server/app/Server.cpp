@@ -3,9 +3,11 @@
 #include "server/accounts/Accounts.h"
 #include "server/accounts/GamesPlatform.h"
 #include "server/accounts/Profiles.h"
+#include "server/conference/SignalingEndpoint.h"
 #include "server/module/Modules.h"
 #include "server/module/RateLimits.h"
 #include "server/module/ServerContext.h"
+#include "server/module/TableSeats.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
 #include "server/core/EventLoop.h"
@@ -69,13 +71,18 @@ struct Server::Impl {
           platform(db, clock, options.standIns),
           profiles(accounts, presence),
           rateLimits(clock, options.rateLimits),
-          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,      rpcs,
-                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits},
+          context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,       rpcs,
+                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits, seats},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
+          signaling(auth, clock, log,
+                    [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); }),
           net(loop, log, routes, limitsFor(options)),
           signals(loop.impl().io) {
+        seats.stoodUpHooks.push_back(
+            [this](const std::string& userId, int tableCode) { signaling.stoodUp(userId, tableCode); });
         installModules(context);
         net.addSocketEndpoint("/ws", realtime);
+        net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);
         log.line("database " + options.database.string() + " at schema version " +
                  std::to_string(schemaVersion(db)) + (options.testHooks ? "; test hooks on" : "") +
@@ -128,8 +135,10 @@ struct Server::Impl {
     Profiles profiles;
     std::vector<std::function<void()>> shutdownHooks;
     RateLimits rateLimits;
+    TableSeats seats;
     ServerContext context;
     RealtimeEndpoint realtime;
+    SignalingEndpoint signaling;
     NetServer net;
     boost::asio::signal_set signals;
     std::uint16_t port = 0;

@@ -10,7 +10,7 @@ constexpr std::size_t kForgetAbove = 4096;
 }  // namespace
 
 bool RateLimiter::take(const std::string& origin) {
-    if (perMinute_ == 0) return true;
+    if (limit_ == 0) return true;
     Budget& budget = refilled(origin);
     if (budget.calls < 1) return false;
     budget.calls -= 1;
@@ -18,17 +18,17 @@ bool RateLimiter::take(const std::string& origin) {
 }
 
 bool RateLimiter::available(const std::string& origin) {
-    return perMinute_ == 0 || refilled(origin).calls >= 1;
+    return limit_ == 0 || refilled(origin).calls >= 1;
 }
 
 RateLimiter::Budget& RateLimiter::refilled(const std::string& origin) {
     const auto now = clock_.now();
     if (budgets_.size() > kForgetAbove && budgets_.find(origin) == budgets_.end()) forgetFullBudgets();
-    const auto [slot, added] = budgets_.try_emplace(origin, Budget{static_cast<double>(perMinute_), now});
+    const auto [slot, added] = budgets_.try_emplace(origin, Budget{static_cast<double>(limit_), now});
     Budget& budget = slot->second;
     if (!added && now > budget.at) {
-        const double minutes = std::chrono::duration<double>(now - budget.at).count() / 60.0;
-        budget.calls = std::min(static_cast<double>(perMinute_), budget.calls + minutes * perMinute_);
+        const double periods = (now - budget.at) / period_;
+        budget.calls = std::min(static_cast<double>(limit_), budget.calls + periods * limit_);
     }
     // A clock that stepped back earns nothing until it passes the last call again.
     budget.at = std::max(budget.at, now);
@@ -37,10 +37,10 @@ RateLimiter::Budget& RateLimiter::refilled(const std::string& origin) {
 
 void RateLimiter::forgetFullBudgets() {
     const auto now = clock_.now();
-    const double full = perMinute_;
+    const double full = limit_;
     std::erase_if(budgets_, [&](const auto& entry) {
-        const double minutes = std::chrono::duration<double>(now - entry.second.at).count() / 60.0;
-        return entry.second.calls + minutes * full >= full;
+        const double periods = (now - entry.second.at) / period_;
+        return entry.second.calls + periods * full >= full;
     });
 }
 

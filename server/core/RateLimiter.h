@@ -1,7 +1,8 @@
 #pragma once
-// A budget of calls per address: each address may make `perMinute` calls at once and earns them
-// back evenly over a minute. Time is the server's wall clock, never the game's scaled one, so a
-// fast game clock does not loosen the limit and tests step the clock instead of waiting.
+// A budget of calls per address (or per any key, such as a socket): each may make `limit` calls
+// at once and earns them back evenly over `period` (a minute unless told). Time is the server's
+// wall clock, never the game's scaled one, so a fast game clock does not loosen the limit and
+// tests step the clock instead of waiting.
 
 #include "server/core/ServerClock.h"
 
@@ -15,12 +16,15 @@ namespace zembrik::server {
 class RateLimiter {
 public:
     // 0: no limit.
-    RateLimiter(const ServerClock& clock, std::uint32_t perMinute) : clock_(clock), perMinute_(perMinute) {}
+    RateLimiter(const ServerClock& clock, std::uint32_t limit, std::chrono::seconds period = std::chrono::minutes(1))
+        : clock_(clock), limit_(limit), period_(period) {}
 
     // Spends one call of the address's budget; false, spending nothing, when none is left.
     bool take(const std::string& origin);
     // Whether one call is left, spending nothing.
     [[nodiscard]] bool available(const std::string& origin);
+    // Drops the key's budget (a socket that closed).
+    void forget(const std::string& origin) { budgets_.erase(origin); }
 
 private:
     struct Budget {
@@ -31,7 +35,8 @@ private:
     void forgetFullBudgets();
 
     const ServerClock& clock_;
-    std::uint32_t perMinute_;
+    std::uint32_t limit_;
+    std::chrono::duration<double> period_;
     std::unordered_map<std::string, Budget> budgets_;
 };
 

@@ -35,12 +35,19 @@ struct MoneyChange {
     Coins stake = 0;
 };
 
+// A player (or bot) whose seat at the table with that code was freed.
+struct StoodUp {
+    std::string userId;
+    int lobbyCode = 0;
+};
+
 struct Outcome {
     Refusal refusal = Refusal::None;
     std::string message;           // why it was refused; empty when done
     std::string payload = "{}";    // the RPC's answer when done
     std::vector<Notification> notifications;
     std::vector<MoneyChange> money;
+    std::vector<StoodUp> stoodUp;
 
     [[nodiscard]] bool ok() const { return refusal == Refusal::None; }
     [[nodiscard]] int code() const { return static_cast<int>(refusal); }
@@ -57,6 +64,7 @@ struct Outcome {
     void append(Outcome&& later) {
         for (auto& n : later.notifications) notifications.push_back(std::move(n));
         for (auto& m : later.money) money.push_back(std::move(m));
+        for (auto& s : later.stoodUp) stoodUp.push_back(std::move(s));
     }
 };
 

@@ -31,6 +31,9 @@ Outcome then(Outcome first, Outcome second) {
     std::vector<MoneyChange> money = std::move(first.money);
     for (auto& m : out.money) money.push_back(std::move(m));
     out.money = std::move(money);
+    std::vector<StoodUp> stoodUp = std::move(first.stoodUp);
+    for (auto& s : out.stoodUp) stoodUp.push_back(std::move(s));
+    out.stoodUp = std::move(stoodUp);
     return out;
 }
 
@@ -82,7 +85,10 @@ void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
     std::vector<std::string> bots;
     for (const auto& seat : table.view().players)
         if (seat.player.isBot) bots.push_back(seat.player.id);
-    for (const std::string& id : table.seatedIds()) seatedAt_.erase(id);
+    for (const std::string& id : table.seatedIds()) {
+        seatedAt_.erase(id);
+        out.stoodUp.push_back({id, table.lobbyCode()});
+    }
     out.append(table.close(now));
     for (const std::string& id : bots) settleBot(id, 0);
     std::erase_if(tables_, [&table](const auto& open) { return open.get() == &table; });
@@ -94,6 +100,7 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
     if (table == nullptr) return {};
     Outcome out = table->leave(now, userId);
     seatedAt_.erase(userId);
+    out.stoodUp.push_back({userId, table->lobbyCode()});
     closeIfEmpty(now, *table, out);
     return out;
 }

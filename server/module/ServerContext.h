@@ -26,6 +26,7 @@ class ServerClock;
 class ServerLog;
 class SessionTokens;
 class SocialNetwork;
+struct TableSeats;
 class Timers;
 
 struct ServerContext {
@@ -50,6 +51,7 @@ struct ServerContext {
     // state). Add from install functions.
     std::vector<std::function<void()>>& shutdownHooks;
     RateLimits& rateLimits;
+    TableSeats& seats;
 };
 
 }  // namespace zembrik::server

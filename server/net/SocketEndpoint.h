@@ -5,6 +5,7 @@
 
 #include "server/net/Http.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     virtual void opened(const std::shared_ptr<SocketLink>& link) = 0;
     virtual void received(SocketLink& link, std::string_view frame, bool binary) = 0;
     virtual void closed(SocketLink& link) = 0;
+    // The largest frame read (a larger one closes the socket with 1009); 0: the server's limit.
+    [[nodiscard]] virtual std::size_t maxFrameBytes() const { return 0; }
 };
 
 }  // namespace zembrik::server

@@ -4,6 +4,7 @@
 
 #include "server/net/detail/NetImpl.h"
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 
@@ -36,7 +37,8 @@ public:
         ws_.set_option(timeouts);
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& response) { response.set(http::field::server, "zembrik-server"); }));
-        ws_.read_message_max(server_->limits.maxFrameBytes);
+        const std::size_t own = endpoint_.maxFrameBytes();
+        ws_.read_message_max(own != 0 ? std::min(own, server_->limits.maxFrameBytes) : server_->limits.maxFrameBytes);
         ws_.async_accept(upgrade, [self = shared_from_this()](const boost::system::error_code& ec) {
             self->onAccept(ec);
         });

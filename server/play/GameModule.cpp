@@ -4,6 +4,7 @@
 
 #include "server/accounts/Profiles.h"
 #include "server/module/Modules.h"
+#include "server/module/TableSeats.h"
 #include "server/play/PlayModules.h"
 #include "server/realtime/Presence.h"
 
@@ -37,6 +38,10 @@ void installGame(ServerContext& context) {
     hooks.decorators.push_back([game](records::User& user) { decorateProfile(*game, user); });
     context.presence.onConnected([game](const std::string& userId) { game->connected(userId); });
     context.presence.onDisconnected([game](const std::string& userId) { game->disconnected(userId); });
+    context.seats.ask = [game](const std::string& userId, int tableCode) {
+        const game::Table* table = game->tables().tableByCode(tableCode);
+        return table != nullptr && table->isSeated(userId);
+    };
     context.shutdownHooks.push_back([game] { game->stop(); });
 }
 

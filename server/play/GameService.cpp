@@ -4,6 +4,7 @@
 #include "server/core/Rng.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/module/TableSeats.h"
 #include "server/game/GameRpc.h"
 #include "server/game/Notifications.h"
 #include "server/game/TableRecord.h"
@@ -105,6 +106,7 @@ void GameService::deliver(game::Outcome&& outcome) {
         slot->second.push_back({std::move(notification.subject), std::move(notification.content), 0});
     }
     for (const auto& [userId, list] : byUser) context_.presence.notify(userId, list);
+    for (const auto& seat : outcome.stoodUp) context_.seats.stoodUp(seat.userId, seat.lobbyCode);
     if (ledger_.lastError() != loggedError_) {
         loggedError_ = ledger_.lastError();
         context_.log.line("ledger: " + loggedError_);

@@ -1,5 +1,6 @@
 #include "server/realtime/RealtimeEndpoint.h"
 
+#include "server/auth/SocketAdmission.h"
 #include "server/net/ApiError.h"
 #include "protocol/wire/JsonDepth.h"
 
@@ -26,13 +27,7 @@ std::string errorEnvelope(const std::optional<std::string>& cid, int code, std::
 }  // namespace
 
 SocketEndpoint::Admission RealtimeEndpoint::admit(const HttpRequest& upgrade) {
-    const auto token = upgrade.query.get("token");
-    auto caller = token ? auth_.session(*token) : std::nullopt;
-    if (!caller) {
-        log_.line("socket refused from " + upgrade.peer + ": no valid session token");
-        return {std::nullopt, apiError(ErrorCode::Unauthenticated, "auth token invalid")};
-    }
-    return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}, {}}, {}};
+    return admitSession(auth_, log_, upgrade, "socket");
 }
 
 void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {

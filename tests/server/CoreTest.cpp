@@ -47,6 +47,18 @@ TEST(RateLimiter, SpendsABudgetPerAddressEarnedBackOverAMinuteOfServerTime) {
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(unlimited.take("10.0.0.1"));
 }
 
+TEST(RateLimiter, EarnsABudgetBackOverItsOwnPeriod) {
+    ServerClock clock;
+    RateLimiter frames(clock, 200, std::chrono::seconds(10));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(frames.take("socket-1")) << i;
+    EXPECT_FALSE(frames.take("socket-1"));
+    clock.shift(std::chrono::seconds(1));  // a tenth of the period: twenty back
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(frames.take("socket-1")) << i;
+    EXPECT_FALSE(frames.take("socket-1"));
+    frames.forget("socket-1");  // a new socket with that key starts full
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(frames.take("socket-1")) << i;
+}
+
 TEST(RateLimiter, KeepsASpentBudgetWhileItPrunesAmongManyAddresses) {
     ServerClock clock;
     RateLimiter limiter(clock, 2);

@@ -4,6 +4,7 @@
 
 #include "server/game/Tables.h"
 
+#include <functional>
 #include <set>
 
 namespace gametest {
@@ -286,6 +287,48 @@ TEST(Tables, ALostConnectionLeavesTheTableAfterSixtySecondsUnlessItComesBack) {
     EXPECT_EQ(f.tables.tableOf("a"), nullptr);
     EXPECT_NE(f.tables.tableOf("b"), nullptr);
     EXPECT_EQ(contents(out, "c", "player-left-lobby"), std::vector<std::string>{R"({"id":"a"})"});
+}
+
+// Whoever listens for seats (the conference) learns of every seat freed, by table code, and of
+// nothing else.
+TEST(Tables, AnOutcomeNamesEverySeatItFreed) {
+    using Freed = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        std::string name;
+        std::function<Outcome(TablesFixture&)> act;
+        std::function<Freed(int code, int botCode)> expected;  // the shared table's, the bot table's
+    };
+    const std::vector<Case> cases = {
+        {"left_table", [](TablesFixture& f) { return f.tables.leaveTable(f.now, "a"); },
+         [](int code, int) { return Freed{{"a", code}}; }},
+        {"a join elsewhere", [](TablesFixture& f) { return f.tables.findRoom(f.now, human("a"), false); },
+         [](int code, int) { return Freed{{"a", code}}; }},
+        {"a rejoin keeps the seat",
+         [](TablesFixture& f) { return f.tables.joinRoom(f.now, human("a"), std::to_string(f.codeOf("a"))); },
+         [](int, int) { return Freed{}; }},
+        {"sixty seconds without a connection",
+         [](TablesFixture& f) {
+             f.tables.connectionLost(f.now, "a");
+             return f.tables.advance(f.now += 60s);
+         },
+         [](int code, int) { return Freed{{"a", code}}; }},
+        {"the last human leaves and the table ends with its bots",
+         [](TablesFixture& f) { return f.tables.leaveTable(f.now, "solo"); },
+         [](int, int botCode) { return Freed{{"solo", botCode}, {"bot-1", botCode}}; }},
+    };
+    for (const Case& c : cases) {
+        TablesFixture f;
+        f.tables.findRoom(f.now, f.player("a"), true);
+        f.tables.findRoom(f.now, f.player("b"), true);
+        f.tables.findRoom(f.now, f.player("solo"), false);
+        ASSERT_TRUE(f.tables.addBots(f.now, "solo", 1).ok());
+        const int code = f.codeOf("a");
+        const int botCode = f.codeOf("solo");
+        const Outcome out = c.act(f);
+        Freed freed;
+        for (const auto& seat : out.stoodUp) freed.emplace_back(seat.userId, seat.lobbyCode);
+        EXPECT_EQ(freed, c.expected(code, botCode)) << c.name;
+    }
 }
 
 TEST(Tables, TimersThatFellDueArePlayedBeforeTheActionAndKeptInARefusedOutcome) {

@@ -1,0 +1,27 @@
+#pragma once
+// What the game tells the modules beside it about its seats, by table code and nothing more, so
+// that they need none of the tables' insides (which may one day live on other loops). The game
+// module answers `seatedAt` and calls every `stoodUp` hook after a seat was freed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zembrik::server {
+
+struct TableSeats {
+    using Hook = std::function<void(const std::string& userId, int tableCode)>;
+
+    // Whether the user sits at the open table with that code; false until the game is installed.
+    [[nodiscard]] bool seatedAt(const std::string& userId, int tableCode) const {
+        return ask && ask(userId, tableCode);
+    }
+    void stoodUp(const std::string& userId, int tableCode) const {
+        for (const auto& hook : stoodUpHooks) hook(userId, tableCode);
+    }
+
+    std::function<bool(const std::string& userId, int tableCode)> ask;
+    std::vector<Hook> stoodUpHooks;
+};
+
+}  // namespace zembrik::server
