@@ -200,6 +200,7 @@ void GameManager::addBot() {
 }
 
 void GameManager::resetVideoConference() {
+    engine().log().info("Game Manager restarts the video conference");
     if (engine::Node* icon = references.gameHUD.callDisconnectIcon) icon->setActive(true);
     videoResetPending_ = true;
     startRoutine(initCallTest());

@@ -22,6 +22,7 @@ CallMaker gstCallMaker(const VideoSettings& settings, engine::Engine& engine) {
         options.cameraDevice = settings.cameraDevice;
         options.testPattern = settings.testPattern;
         options.testColour = testColourOf(request.playerId);
+        options.playAudio = !settings.testPattern;
         return zembrik::gst::makeGstCall(options, connector, engine.log(), [&engine] { engine.wake(); });
     };
 }

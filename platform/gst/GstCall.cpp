@@ -30,7 +30,7 @@ using video::ConnectionId;
 const std::vector<std::string> NEEDED = {"webrtcbin", "vp8enc", "vp8dec", "rtpvp8pay", "opusenc", "opusdec",
                                          "rtpopuspay", "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
                                          "audioconvert", "audioresample", "decodebin", "appsink", "tee", "queue",
-                                         "volume", "fakesink"};
+                                         "volume", "fakesink", "valve"};
 
 std::string firstCamera() {
     std::error_code ec;
@@ -130,6 +130,8 @@ public:
         gst_caps_unref(caps);
     }
 
+    void pauseSending(bool paused) override { g_object_set(sendValve_, "drop", paused ? TRUE : FALSE, nullptr); }
+
 private:
     struct Peer {
         GstElement* webrtc = nullptr;
@@ -175,6 +177,7 @@ private:
         GstElement* localConvert = make("videoconvert");
         GstElement* localSink = rgbaSink(video::INVALID_CONNECTION_ID);
         GstElement* encodeQueue = make("queue");
+        sendValve_ = make("valve");
 
         const bool useMic = useCamera && missingElements({"autoaudiosrc"}).empty();
         GstElement* audioSource;
@@ -194,12 +197,12 @@ private:
         g_object_set(audioTee_, "allow-not-linked", TRUE, nullptr);
 
         gst_bin_add_many(GST_BIN(pipeline_), videoSource, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
-                         localSink, encodeQueue, encoder, videoTee_, audioSource, audioConvert, resample, micVolume_,
+                         localSink, encodeQueue, sendValve_, encoder, videoTee_, audioSource, audioConvert, resample, micVolume_,
                          opus, audioTee_, nullptr);
         setSendSize(options_.width, options_.height);
         if (!gst_element_link_many(videoSource, convert, scale, sizeFilter_, rawTee, nullptr) ||
             !gst_element_link_many(rawTee, localQueue, localConvert, localSink, nullptr) ||
-            !gst_element_link_many(rawTee, encodeQueue, encoder, videoTee_, nullptr) ||
+            !gst_element_link_many(rawTee, encodeQueue, sendValve_, encoder, videoTee_, nullptr) ||
             !gst_element_link_many(audioSource, audioConvert, resample, micVolume_, opus, audioTee_, nullptr)) {
             gst_object_unref(pipeline_);
             throw std::runtime_error("the call's media elements do not fit together");
@@ -579,6 +582,7 @@ private:
 
     GstElement* pipeline_ = nullptr;
     GstElement* sizeFilter_ = nullptr;
+    GstElement* sendValve_ = nullptr;
     GstElement* videoTee_ = nullptr;
     GstElement* audioTee_ = nullptr;
     GstElement* micVolume_ = nullptr;

@@ -33,6 +33,8 @@ class GstCall : public video::ICall {
 public:
     // Changes the size of the picture sent from now on.
     virtual void setSendSize(int width, int height) = 0;
+    // Stops (true) or resumes sending pictures; the own picture and the sound go on.
+    virtual void pauseSending(bool paused) = 0;
 };
 
 // nullptr, with the reason in `log`, when an element the call needs is missing. `wake` is

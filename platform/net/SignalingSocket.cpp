@@ -63,7 +63,7 @@ public:
     void send(std::string text) {
         if (ended_) return;
         outbox_.push_back(std::move(text));
-        if (!writing_ && open_) asio::co_spawn(hub_->context(), writeAll(shared_from_this()), asio::detached);
+        if (open_) startWriting(shared_from_this());
     }
     void abort(std::exception_ptr) override {
         if (link_) link_->abort();
@@ -77,8 +77,7 @@ private:
             co_await self->link_->open(std::move(target));
             self->open_ = true;
             if (!self->disposed && self->handlers_.opened) self->handlers_.opened();
-            if (!self->outbox_.empty() && !self->writing_)
-                asio::co_spawn(self->hub_->context(), writeAll(self), asio::detached);
+            if (!self->outbox_.empty()) startWriting(self);
             for (;;) {
                 std::string text = co_await self->link_->read();
                 if (!self->disposed && self->handlers_.message) self->handlers_.message(text);
@@ -90,8 +89,14 @@ private:
         if (!self->disposed && self->handlers_.closed) self->handlers_.closed(why);
     }
 
-    static asio::awaitable<void> writeAll(std::shared_ptr<Core> self) {
+    // One write at a time: a WebSocket takes no second one while the first is pending.
+    static void startWriting(const std::shared_ptr<Core>& self) {
+        if (self->writing_) return;
         self->writing_ = true;
+        asio::co_spawn(self->hub_->context(), writeAll(self), asio::detached);
+    }
+
+    static asio::awaitable<void> writeAll(std::shared_ptr<Core> self) {
         try {
             while (!self->outbox_.empty() && !self->ended_) {
                 std::string text = std::move(self->outbox_.front());
