@@ -9,6 +9,7 @@
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
+#include <agent.h>  // libnice
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -39,6 +40,18 @@ std::string firstCamera() {
         if (std::filesystem::exists(path, ec)) return path;
     }
     return {};
+}
+
+// webrtcbin's ICE agents would look for a UPnP router on the network; their default becomes off
+// before the first is made, so the call talks to nothing but its peers on loopback.
+void noUpnp() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto* agentClass = static_cast<GObjectClass*>(g_type_class_ref(NICE_TYPE_AGENT));
+        if (GParamSpec* upnp = g_object_class_find_property(agentClass, "upnp"); upnp && G_IS_PARAM_SPEC_BOOLEAN(upnp))
+            G_PARAM_SPEC_BOOLEAN(upnp)->default_value = FALSE;
+        // The class stays referenced, so the changed default stays.
+    });
 }
 
 GstElement* make(const char* factory, const char* name = nullptr) {
@@ -336,6 +349,7 @@ private:
         GObject* ice = nullptr;
         g_object_get(webrtc, "ice-agent", &ice, nullptr);
         if (ice) {
+            g_object_set(ice, "ice-tcp", FALSE, nullptr);
             gboolean added = FALSE;
             // Only loopback: no candidate names another interface, and nothing leaves the machine.
             g_signal_emit_by_name(ice, "add-local-ip-address", "127.0.0.1", &added);
@@ -608,6 +622,7 @@ std::unique_ptr<GstCall> makeGstCall(CallOptions options, video::SignalingConnec
         log.error("Video call: GStreamer lacks " + names + "; the table plays on without video");
         return nullptr;
     }
+    noUpnp();
     try {
         return std::make_unique<Call>(std::move(options), std::move(connector), log, std::move(wake));
     } catch (const std::exception& e) {
