@@ -1,11 +1,10 @@
 #include "platform/gst/GstCall.h"
 
+#include "platform/gst/Elements.h"
 #include "platform/gst/GstRuntime.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
-#include <gst/video/video.h>
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
@@ -13,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -33,15 +31,6 @@ const std::vector<std::string> NEEDED = {"webrtcbin", "vp8enc", "vp8dec", "rtpvp
                                          "audioconvert", "audioresample", "decodebin", "appsink", "tee", "queue",
                                          "volume", "fakesink", "valve"};
 
-std::string firstCamera() {
-    std::error_code ec;
-    for (int i = 0; i < 10; ++i) {
-        const std::string path = "/dev/video" + std::to_string(i);
-        if (std::filesystem::exists(path, ec)) return path;
-    }
-    return {};
-}
-
 // webrtcbin's ICE agents would look for a UPnP router on the network; their default becomes off
 // before the first is made, so the call talks to nothing but its peers on loopback.
 void noUpnp() {
@@ -52,12 +41,6 @@ void noUpnp() {
             G_PARAM_SPEC_BOOLEAN(upnp)->default_value = FALSE;
         // The class stays referenced, so the changed default stays.
     });
-}
-
-GstElement* make(const char* factory, const char* name = nullptr) {
-    GstElement* e = gst_element_factory_make(factory, name);
-    if (!e) throw std::runtime_error(std::string("GStreamer has no element ") + factory);
-    return e;
 }
 
 class Call final : public GstCall {
@@ -168,45 +151,45 @@ private:
                                missingElements({"v4l2src"}).empty();
         GstElement* videoSource;
         if (useCamera) {
-            videoSource = make("v4l2src");
+            videoSource = makeElement("v4l2src");
             g_object_set(videoSource, "device", camera.c_str(), nullptr);
             log_.info("Video call: camera " + camera);
         } else {
-            videoSource = make("videotestsrc");
+            videoSource = makeElement("videotestsrc");
             g_object_set(videoSource, "is-live", TRUE, "pattern", 17 /* solid colour */, "foreground-color",
                          options_.testColour, nullptr);
             log_.info(std::string("Video call: ") + (options_.testPattern ? "test pattern chosen" : "no camera found") +
                       ", sending a test picture (videotestsrc)");
         }
-        GstElement* convert = make("videoconvert");
-        GstElement* scale = make("videoscale");
-        sizeFilter_ = make("capsfilter");
-        GstElement* encoder = make("vp8enc");
+        GstElement* convert = makeElement("videoconvert");
+        GstElement* scale = makeElement("videoscale");
+        sizeFilter_ = makeElement("capsfilter");
+        GstElement* encoder = makeElement("vp8enc");
         g_object_set(encoder, "deadline", G_GINT64_CONSTANT(1), "keyframe-max-dist", 15, "cpu-used", 8, nullptr);
-        videoTee_ = make("tee");
+        videoTee_ = makeElement("tee");
         g_object_set(videoTee_, "allow-not-linked", TRUE, nullptr);
-        GstElement* rawTee = make("tee");
-        GstElement* localQueue = make("queue");
-        GstElement* localConvert = make("videoconvert");
+        GstElement* rawTee = makeElement("tee");
+        GstElement* localQueue = makeElement("queue");
+        GstElement* localConvert = makeElement("videoconvert");
         GstElement* localSink = rgbaSink(video::INVALID_CONNECTION_ID);
-        GstElement* encodeQueue = make("queue");
-        sendValve_ = make("valve");
+        GstElement* encodeQueue = makeElement("queue");
+        sendValve_ = makeElement("valve");
 
         const bool useMic = useCamera && missingElements({"autoaudiosrc"}).empty();
         GstElement* audioSource;
         if (useMic) {
-            audioSource = make("autoaudiosrc");
+            audioSource = makeElement("autoaudiosrc");
             log_.info("Video call: the default microphone");
         } else {
-            audioSource = make("audiotestsrc");
+            audioSource = makeElement("audiotestsrc");
             g_object_set(audioSource, "is-live", TRUE, "volume", 0.02, "freq", 220.0, nullptr);
             log_.info("Video call: sending a quiet tone (audiotestsrc)");
         }
-        GstElement* audioConvert = make("audioconvert");
-        GstElement* resample = make("audioresample");
-        micVolume_ = make("volume");
-        GstElement* opus = make("opusenc");
-        audioTee_ = make("tee");
+        GstElement* audioConvert = makeElement("audioconvert");
+        GstElement* resample = makeElement("audioresample");
+        micVolume_ = makeElement("volume");
+        GstElement* opus = makeElement("opusenc");
+        audioTee_ = makeElement("tee");
         g_object_set(audioTee_, "allow-not-linked", TRUE, nullptr);
 
         gst_bin_add_many(GST_BIN(pipeline_), videoSource, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
@@ -238,40 +221,7 @@ private:
     }
 
     GstElement* rgbaSink(ConnectionId id) {
-        GstElement* sink = make("appsink");
-        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
-        g_object_set(sink, "caps", caps, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
-        gst_caps_unref(caps);
-        auto* ref = new PeerRef{this, id};
-        g_signal_connect_data(sink, "new-sample", G_CALLBACK(&Call::onSample), ref,
-                              [](gpointer p, GClosure*) { delete static_cast<PeerRef*>(p); }, GConnectFlags(0));
-        return sink;
-    }
-
-    static GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
-        auto* ref = static_cast<PeerRef*>(data);
-        GstSample* sample = gst_app_sink_pull_sample(sink);
-        if (!sample) return GST_FLOW_OK;
-        GstVideoInfo info;
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        GstVideoFrame vframe;
-        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-            gst_video_frame_map(&vframe, &info, buffer, GST_MAP_READ)) {
-            auto frame = std::make_shared<video::Frame>();
-            frame->width = GST_VIDEO_INFO_WIDTH(&info);
-            frame->height = GST_VIDEO_INFO_HEIGHT(&info);
-            const auto row = static_cast<std::size_t>(frame->width) * 4;
-            frame->rgba.resize(row * static_cast<std::size_t>(frame->height));
-            const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&vframe, 0));
-            const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&vframe, 0));
-            for (int y = 0; y < frame->height; ++y)
-                std::copy_n(pixels + stride * static_cast<std::size_t>(y), row,
-                            frame->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
-            gst_video_frame_unmap(&vframe);
-            ref->call->pushFrame(ref->id, std::move(frame));
-        }
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
+        return makeRgbaSink([this, id](std::shared_ptr<const video::Frame> frame) { pushFrame(id, std::move(frame)); });
     }
 
     void push(CallEvent event) {
@@ -342,7 +292,7 @@ private:
     void addPeer(ConnectionId id, bool offerer) {
         if (id <= 0) return;
         removePeer(id);
-        GstElement* webrtc = make("webrtcbin");
+        GstElement* webrtc = makeElement("webrtcbin");
         g_object_set(webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
         if (!options_.network.iceServers.empty())
             g_object_set(webrtc, "stun-server", options_.network.iceServers.front().c_str(), nullptr);
@@ -374,34 +324,37 @@ private:
             peers_[id] = peer;
         }
         gst_bin_add(GST_BIN(pipeline_), webrtc);
+        gst_element_sync_state_with_parent(webrtc);
         linkBranch(id, videoTee_, "rtpvp8pay", "application/x-rtp,media=video,encoding-name=VP8,payload=96");
         linkBranch(id, audioTee_, "rtpopuspay", "application/x-rtp,media=audio,encoding-name=OPUS,payload=97");
-        gst_element_sync_state_with_parent(webrtc);
     }
 
+    // The branch is playing before the tee feeds it: a tee that pushes into an element not yet
+    // playing is told "flushing" and stops the whole source.
     void linkBranch(ConnectionId id, GstElement* tee, const char* payloader, const char* rtpCaps) {
-        GstElement* queue = make("queue");
-        GstElement* pay = make(payloader);
-        GstElement* filter = make("capsfilter");
+        GstElement* queue = makeElement("queue");
+        GstElement* pay = makeElement(payloader);
+        GstElement* filter = makeElement("capsfilter");
         GstCaps* caps = gst_caps_from_string(rtpCaps);
         g_object_set(filter, "caps", caps, nullptr);
         gst_caps_unref(caps);
         gst_bin_add_many(GST_BIN(pipeline_), queue, pay, filter, nullptr);
         gst_element_link_many(queue, pay, filter, nullptr);
+        GstElement* webrtc = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            webrtc = peers_[id].webrtc;
+        }
+        gst_element_link(filter, webrtc);
+        for (GstElement* e : {filter, pay, queue}) gst_element_sync_state_with_parent(e);
         GstPad* teePad = gst_element_request_pad_simple(tee, "src_%u");
         GstPad* queuePad = gst_element_get_static_pad(queue, "sink");
         gst_pad_link(teePad, queuePad);
         gst_object_unref(queuePad);
-        GstElement* webrtc = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            Peer& peer = peers_[id];
-            webrtc = peer.webrtc;
-            peer.branch.insert(peer.branch.end(), {queue, pay, filter});
-            peer.teePads.push_back(teePad);
-        }
-        gst_element_link(filter, webrtc);
-        for (GstElement* e : {filter, pay, queue}) gst_element_sync_state_with_parent(e);
+        std::lock_guard lock(mutex_);
+        Peer& peer = peers_[id];
+        peer.branch.insert(peer.branch.end(), {queue, pay, filter});
+        peer.teePads.push_back(teePad);
     }
 
     bool removePeer(ConnectionId id) {
@@ -553,13 +506,13 @@ private:
         gst_caps_unref(caps);
         std::vector<GstElement*> chain;
         if (kind.rfind("video/", 0) == 0) {
-            chain = {make("queue"), make("videoconvert"), call.rgbaSink(ref->id)};
+            chain = {makeElement("queue"), makeElement("videoconvert"), call.rgbaSink(ref->id)};
         } else if (kind.rfind("audio/", 0) == 0) {
-            GstElement* volume = make("volume");
+            GstElement* volume = makeElement("volume");
             GstElement* sink = call.options_.playAudio ? gst_element_factory_make("autoaudiosink", nullptr) : nullptr;
-            if (!sink) sink = make("fakesink");
+            if (!sink) sink = makeElement("fakesink");
             g_object_set(sink, "sync", FALSE, nullptr);
-            chain = {make("queue"), make("audioconvert"), make("audioresample"), volume, sink};
+            chain = {makeElement("queue"), makeElement("audioconvert"), makeElement("audioresample"), volume, sink};
             std::lock_guard lock(call.mutex_);
             const auto found = call.peers_.find(ref->id);
             if (found != call.peers_.end()) {
