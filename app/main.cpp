@@ -9,6 +9,7 @@
 #include "app/video/GstCallMaker.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "platform/gst/CameraDevices.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         std::cerr << engine::logTypeName(type) << ": " << message << (trace.empty() ? "" : " [" + trace + "]") << "\n";
     });
     platform::qt::installServices(engine, {context.assetRoot, true});
+    context.cameras = std::make_shared<zembrik::gst::CameraDevices>([&engine] { engine.wake(); });
     context.makeCall = app::gstCallMaker(context.settings.video, engine);
     app::registerScenes(engine, context);
     engine.loadScene(app::kBootScene);

@@ -28,17 +28,24 @@ bool AnalyticsManager::checkFirstTurn() const { return engine().preferences().ha
 
 void AnalyticsManager::sendTurnComplete() {
     if (checkFirstTurn()) return;
-    sendFacebookLogEvent(TURNCOMPLETE);
+    // The key is the promise that the event went out; stored before that, a turn reported while
+    // the SDK starts up would be lost for good.
+    turnCompletePending_ = !sendFacebookLogEvent(TURNCOMPLETE);
+    if (turnCompletePending_) return;
     auto& preferences = engine().preferences();
     preferences.setInt(firstTurnKey(), 0);
     preferences.save();
 }
 
-void AnalyticsManager::sendFacebookLogEvent(const std::string& eventName) {
+void AnalyticsManager::update(float /*dt*/) {
+    if (turnCompletePending_ && appEvents) sendTurnComplete();
+}
+
+bool AnalyticsManager::sendFacebookLogEvent(const std::string& eventName) {
     if (!appEvents) {
         engine().log().info("Analytics: the app event '" + eventName +
                             "' was dropped because the social network is not set up");
-        return;
+        return false;
     }
-    appEvents(eventName);
+    return appEvents(eventName);
 }

@@ -16,10 +16,10 @@ public:
     // manager comes up, and it is kept for the whole run with it.
     DesignEventsManager* designEvents = nullptr;
 
-    // The social network's app events (CustomFacebookManager::sendLogCustomEvent, which drops
-    // events until that SDK is ready). Until the social sign-in is wired in, events are dropped
-    // with a log line.
-    std::function<void(const std::string& eventName)> appEvents;
+    // The social network's app events (CustomFacebookManager::sendLogCustomEvent): true when the
+    // event was handed to its SDK, false while that SDK is not ready. Without it, events are
+    // dropped with a log line.
+    std::function<bool(const std::string& eventName)> appEvents;
 
     static constexpr const char* ANALYTICSPREFIX = "analytics";
     static constexpr const char* TURNCOMPLETE = "turn_complete";
@@ -28,13 +28,20 @@ public:
 
     // True once the first completed turn has been reported on this installation.
     [[nodiscard]] bool checkFirstTurn() const;
-    // Reports the first completed turn; does nothing after the first time.
+    // Reports the first completed turn; does nothing after the first time. The turn counts as
+    // reported only once its event reached the SDK: until then it waits and is retried each frame.
     void sendTurnComplete();
-    void sendFacebookLogEvent(const std::string& eventName);
+    [[nodiscard]] bool turnCompletePending() const { return turnCompletePending_; }
+    // True when the event was handed to the social network's SDK.
+    bool sendFacebookLogEvent(const std::string& eventName);
 
     // A screen's design event through the running manager; without one it is dropped with a warning.
     static void sendDesignEvent(engine::Log& log, const std::string& eventName);
 
 protected:
     void awake() override;
+    void update(float dt) override;
+
+private:
+    bool turnCompletePending_ = false;
 };

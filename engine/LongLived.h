@@ -4,6 +4,9 @@
 //   KeepFirst  the newcomer destroys its own node; the first copy goes on serving;
 //   TakeOver   the newcomer becomes Instance; the earlier copy stays alive too.
 // Derived classes call claimInstance() at the start of their awake().
+//
+// Instance is per thread: an engine and its services belong to the thread that runs its frames,
+// so two engines on two threads (two players of the same process) each see their own.
 
 #include "Component.h"
 #include "Engine.h"
@@ -16,7 +19,7 @@ enum class DuplicatePolicy { KeepFirst, TakeOver };
 template <typename T, DuplicatePolicy Policy>
 class LongLived : public Component {
 public:
-    inline static T* Instance = nullptr;
+    inline static thread_local T* Instance = nullptr;
 
     // By the base's own pointer: by now the T part is gone, and casting to T* would be undefined.
     ~LongLived() override {
@@ -43,7 +46,7 @@ protected:
     }
 
 private:
-    inline static LongLived* claimed_ = nullptr;
+    inline static thread_local LongLived* claimed_ = nullptr;
 };
 
 }  // namespace engine

@@ -55,13 +55,14 @@ public:
           preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget) {}
 };
 
-// Raw RGBA pixels, for video frames and downloaded pictures. A texture that is refilled in place
-// (a video frame of the same size) gets a new `version`, so a window showing it uploads it again.
+// Raw RGBA pixels, for video frames and downloaded pictures.
 struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
-    std::uint64_t version = 0;
+    // Bumped by whoever rewrites the pixels of a shown texture in place (a camera's frames), so
+    // that a front end knows to draw it again.
+    std::uint64_t revision = 0;
 };
 
 class RawImage : public Component {

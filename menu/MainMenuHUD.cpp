@@ -21,3 +21,8 @@ void MainMenuHUD::updateCoins(float amount) {
 void MainMenuHUD::toggleNotification(bool active) {
     if (notification) notification->setActive(active);
 }
+
+void MainMenuHUD::showPendingCount(std::size_t count) {
+    toggleNotification(count > 0);
+    if (notificationCount) notificationCount->text = count > 99 ? "99+" : std::to_string(count);
+}

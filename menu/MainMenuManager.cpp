@@ -1,6 +1,7 @@
 #include "menu/MainMenuManager.h"
 
 #include "diagnostics/AnalyticsManager.h"
+#include "diagnostics/CustomPushManager.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -15,6 +16,8 @@
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
 #include "server_link/NetworkManager.h"
+#include "video/PermissionPanel.h"
+#include "video/PermissionsHelper.h"
 
 #include <algorithm>
 
@@ -49,6 +52,7 @@ void MainMenuManager::onEnable() {
     proxies.roomProxy.onTableInfoReceived.subscribe(this, &MainMenuManager::onRoomReceived);
     proxies.userProxy.onInvitationReceived.subscribe(this, &MainMenuManager::onInvitationReceived);
     proxies.friendsProxy.onPendingInvitationsReceived.subscribe(this, &MainMenuManager::onPendingFriendsReceived);
+    proxies.friendsProxy.onAddFriendRequestReceived.subscribe(this, &MainMenuManager::onFriendRequestReceived);
     if (LocalizationManager::Instance)
         LocalizationManager::Instance->onLanguageChanged.subscribe(this, &MainMenuManager::languageChanged);
     subscribed_ = true;
@@ -63,6 +67,7 @@ void MainMenuManager::onDisable() {
         proxies.roomProxy.onTableInfoReceived.unsubscribe(this, &MainMenuManager::onRoomReceived);
         proxies.userProxy.onInvitationReceived.unsubscribe(this, &MainMenuManager::onInvitationReceived);
         proxies.friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &MainMenuManager::onPendingFriendsReceived);
+        proxies.friendsProxy.onAddFriendRequestReceived.unsubscribe(this, &MainMenuManager::onFriendRequestReceived);
     }
     if (LocalizationManager::Instance)
         LocalizationManager::Instance->onLanguageChanged.unsubscribe(this, &MainMenuManager::languageChanged);
@@ -70,6 +75,7 @@ void MainMenuManager::onDisable() {
 
 void MainMenuManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (CustomPushManager* push = CustomPushManager::Instance) push->callback = nullptr;
 }
 
 void MainMenuManager::start() {
@@ -81,6 +87,7 @@ void MainMenuManager::start() {
     proxies.userProxy.requestUserProfile();
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
+    listenForPushId();
     // A menu that comes up before the first profile resumes with that profile instead.
     if (proxies.userProxy.user) reconnectToRoom();
     else resumeWithProfile_ = true;
@@ -106,6 +113,11 @@ void MainMenuManager::openEnterCodePanel() {
     if (enterCodePanel) enterCodePanel->node().setActive(true);
 }
 
+void MainMenuManager::openFriendsPanel() {
+    hidePanels();
+    if (friendsPanel) friendsPanel->setActive(true);
+}
+
 void MainMenuManager::openProfilePanel() {
     hidePanels();
     if (profilePanel) profilePanel->show();
@@ -120,15 +132,29 @@ void MainMenuManager::showLanguagePanel() {
     if (languagePanel) languagePanel->show();
 }
 
+void MainMenuManager::openWheelPanel() {
+    if (wheelPanel) wheelPanel->setActive(true);
+}
+
 void MainMenuManager::hidePanels() {
+    if (friendsPanel) friendsPanel->setActive(false);
     if (enterCodePanel) enterCodePanel->hide();
     if (languagePanel) languagePanel->hide();
     if (profilePanel) profilePanel->hide();
     if (genderPanel) genderPanel->hide();
+    if (wheelPanel) wheelPanel->setActive(false);
 }
 
 void MainMenuManager::showLogsPanel() {
     if (logsPanel) logsPanel->setActive(true);
+}
+
+void MainMenuManager::cameraPermissionCheck() {
+    if (PermissionsHelper::HasVideoPermission()) {
+        if (videoBackground) videoBackground->setActive(true);
+    } else if (permissionPanel) {
+        permissionPanel->show();
+    }
 }
 
 void MainMenuManager::joinRoomWithCode(const std::string& code) {
@@ -147,7 +173,16 @@ void MainMenuManager::reconnectToRoom() {
     NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
 }
 
+void MainMenuManager::listenForPushId() {
+    CustomPushManager* push = CustomPushManager::Instance;
+    if (!push) return;
+    push->callback = guard([this](const std::string& id) { updatePushID(id); });
+    if (!push->pushUserID.empty()) updatePushID(push->pushUserID);
+}
+
 void MainMenuManager::updatePushID(const std::string& id) {
+    // The backend keeps an id it has unless given another: an empty one would change nothing.
+    if (id.empty()) return;
     engine().log().info("Push id: " + id);
     NetworkManager::Instance->proxyManager.userProxy.updateUser("", "", "", "", id);
 }
@@ -180,7 +215,13 @@ void MainMenuManager::onUserReceived(const User& user) {
 }
 
 void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
-    if (mainMenuHUD) mainMenuHUD->toggleNotification(!list.empty());
+    if (mainMenuHUD) mainMenuHUD->showPendingCount(list.size());
+}
+
+void MainMenuManager::onFriendRequestReceived(const FriendData&) { refreshPendingCount(); }
+
+void MainMenuManager::refreshPendingCount() {
+    if (mainMenuHUD) mainMenuHUD->showPendingCount(NetworkManager::Instance->proxyManager.friendsProxy.invitations.size());
 }
 
 void MainMenuManager::onRoomReceived(const TableInfo&) {

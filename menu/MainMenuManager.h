@@ -3,8 +3,8 @@
 // (public, new private, a code typed in, an invitation accepted, the unfinished table of the
 // profile). Whatever asked for it, the backend's table announcement opens the table scene.
 //
-// Panels the menu does not have yet (friends, daily reward, wheel, camera, logs) are left out;
-// their seams are createRoomCallback, onDailyRewardDue and onRewardCountdownReceived.
+// The rewards (rewards/) hang on onDailyRewardDue, onRewardCountdownReceived and wheelPanel; the
+// friends screen queues its invitations for a table it opens in createRoomCallback.
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -25,6 +25,7 @@ class MainMenuHUD;
 class MainMenuProfilePanel;
 class MenuMessage;
 class NotificationPanel;
+class PermissionPanel;
 namespace engine {
 class Node;
 }
@@ -39,7 +40,7 @@ public:
     };
     explicit MainMenuManager(Settings settings) : settings_(std::move(settings)) {}
 
-    inline static MainMenuManager* Instance = nullptr;
+    inline static thread_local MainMenuManager* Instance = nullptr;  // per engine thread, as LongLived's
 
     MainMenuHUD* mainMenuHUD = nullptr;
     EnterCodePanel* enterCodePanel = nullptr;
@@ -48,8 +49,12 @@ public:
     NotificationPanel* notificationPanel = nullptr;
     LanguagePanel* languagePanel = nullptr;
     MenuMessage* message = nullptr;
-    engine::Node* logsPanel = nullptr;   // the log viewer; none yet
-    engine::Node* logsButton = nullptr;  // shown outside production, when there is a log viewer
+    PermissionPanel* permissionPanel = nullptr;  // asks to allow the camera
+    engine::Node* videoBackground = nullptr;      // the live camera background
+    engine::Node* wheelPanel = nullptr;  // the lucky wheel's panel: shown, it claims the wheel
+    engine::Node* friendsPanel = nullptr;  // the friends screen
+    engine::Node* logsPanel = nullptr;     // the log viewer
+    engine::Node* logsButton = nullptr;    // shown outside production, when there is a log viewer
     std::vector<std::function<void()>> createRoomCallback;
     // A table code to join once the menu is up (the app's --join); taken by the first menu.
     std::shared_ptr<std::optional<std::string>> joinOnStart;
@@ -63,11 +68,16 @@ public:
     void findPublicRoom();
     void findPrivateRoom();
     void openEnterCodePanel();
+    void openFriendsPanel();
     void openProfilePanel();
     void openGenderPanel();
     void showLanguagePanel();
+    // Over the other panels; also the countdown reward's way to the wheel.
+    void openWheelPanel();
     void hidePanels();
     void showLogsPanel();
+    // Shows the camera background where the camera is allowed, else the panel that asks for it.
+    void cameraPermissionCheck();
 
     // A code of one to nine digits goes to the backend; anything else, and a code the backend
     // refuses (no such table, a full one), is said in a message and the player stays here.
@@ -81,6 +91,10 @@ public:
     void onRoomReceived(const QuorvexUtilities::ServerLink::TableInfo& table);
     void onInvitationReceived(const QuorvexUtilities::ServerLink::Invite& invite);
     void onPendingFriendsReceived(const std::vector<QuorvexUtilities::ServerLink::FriendData>& list);
+    // A request that arrives while the menu is up counts on the badge at once.
+    void onFriendRequestReceived(const QuorvexUtilities::ServerLink::FriendData& request);
+    // The badge counts the requests the friends proxy holds now.
+    void refreshPendingCount();
 
 protected:
     void awake() override;
@@ -91,6 +105,8 @@ protected:
 
 private:
     void languageChanged(const QuorvexUtilities::Localization::Language& language);
+    // Sends the push id now if the push manager has one, and each time it hands one out.
+    void listenForPushId();
     Settings settings_;
     bool subscribed_ = false;
     bool leaving_ = false;

@@ -22,16 +22,26 @@ void FriendsProxy::requestFriends() {
 void FriendsProxy::requestPendingInvitations() {
     network_.rpc(
         std::string(ServerRequest::LIST_FRIENDS_RPC),
-        [this](const std::string& payload) { pendingInvitationsReceived(payload); }, nullptr,
+        [this, asked = changes_.size()](const std::string& payload) { pendingInvitationsReceived(payload, asked); }, nullptr,
         wire::toJson(FriendsParam{kListLimit, SENTSTATE}));
 }
 
-void FriendsProxy::addFriend(const std::string& userId) { network_.addFriend(userId, nullptr, nullptr); }
+void FriendsProxy::addFriend(const std::string& userId) {
+    network_.addFriend(userId, nullptr, nullptr);
+    forgetRequestOf(userId);  // accepting answers that person's request
+}
 
 void FriendsProxy::removeFriend(const std::string& userId) {
     network_.removeFriend(userId, nullptr, nullptr);
-    auto it = std::find_if(invitations.begin(), invitations.end(), [&](const FriendData& f) { return f._id == userId; });
-    if (it != invitations.end()) invitations.erase(it);
+    forgetRequestOf(userId);
+}
+
+void FriendsProxy::forgetRequestOf(const std::string& userId) {
+    // A request heard live and listed as well is held twice.
+    std::erase_if(invitations, [&](const FriendData& f) { return f._id == userId; });
+    FriendData answered;
+    answered._id = userId;
+    changes_.push_back({answered, false});
 }
 
 void FriendsProxy::inviteFriend(const std::string& userId, const std::string& table) {
@@ -54,8 +64,15 @@ void FriendsProxy::friendsReceived(const std::string& content) {
     onFriendsReceived.raise(current);
 }
 
-void FriendsProxy::pendingInvitationsReceived(const std::string& content) {
+void FriendsProxy::pendingInvitationsReceived(const std::string& content, std::size_t changesWhenAsked) {
     invitations = parseFriendsData(content).friends;
+    // A list asked for before a request came or was answered does not know of it yet.
+    for (std::size_t i = changesWhenAsked; i < changes_.size(); ++i) {
+        const auto& [person, added] = changes_[i];
+        const auto same = [&](const FriendData& f) { return f._id == person._id; };
+        if (!added) std::erase_if(invitations, same);
+        else if (std::none_of(invitations.begin(), invitations.end(), same)) invitations.push_back(person);
+    }
     const auto current = invitations;
     onPendingInvitationsReceived.raise(current);
 }
@@ -64,6 +81,7 @@ void FriendsProxy::friendRequestReceived(const std::string& content) {
     const FriendData request = parseFriendRequestData(content).friend_;
     network_.engine().log().info(request._id);
     invitations.push_back(request);
+    changes_.push_back({request, true});
     onAddFriendRequestReceived.raise(request);
 }
 

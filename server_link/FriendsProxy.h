@@ -5,6 +5,8 @@
 #include "engine/Event.h"
 #include "protocol/records/FriendsRecords.h"
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,18 +31,28 @@ public:
 
     void requestFriends();
     void requestPendingInvitations();
+    // Sends a request, or accepts the one that person sent; an accepted request leaves
+    // `invitations` at once, as a declined one does.
     void addFriend(const std::string& userId);
     // Declines a pending request: the entry leaves `invitations` at once, whatever the backend says.
     void removeFriend(const std::string& userId);
     void inviteFriend(const std::string& userId, const std::string& table);
 
     void friendsReceived(const std::string& content);
-    void pendingInvitationsReceived(const std::string& content);
+    // `changesWhenAsked`: how many requests had come or been answered when the list was asked for.
+    void pendingInvitationsReceived(const std::string& content,
+                                    std::size_t changesWhenAsked = std::numeric_limits<std::size_t>::max());
     void friendRequestReceived(const std::string& content);
 
 private:
     FriendsResponse parseFriendsData(const std::string& content);
     FriendRequestResponse parseFriendRequestData(const std::string& content);
+    void forgetRequestOf(const std::string& userId);
+    struct Change {
+        FriendData person;
+        bool added;  // a request came; else one was answered
+    };
+    std::vector<Change> changes_;  // to the pending requests, in order
     NetworkManager& network_;
 };
 

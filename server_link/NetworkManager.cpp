@@ -113,21 +113,28 @@ std::string NetworkManager::fullErrorText(const std::exception& error) {
 }
 
 void NetworkManager::rpc(const std::string& id, PayloadCallback success, Callback failure, const std::string& payload) {
-    startRoutine(rpcRoutine(id, std::move(success), std::move(failure), payload));
+    RefusalCallback refused;
+    if (failure) refused = [failure = std::move(failure)](const ApiError&) { failure(); };
+    startRoutine(rpcRoutine(id, std::move(success), std::move(refused), payload));
 }
 
-engine::Routine NetworkManager::rpcRoutine(std::string id, PayloadCallback success, Callback failure,
+void NetworkManager::rpcWithRefusal(const std::string& id, PayloadCallback success, RefusalCallback refused,
+                                    const std::string& payload) {
+    startRoutine(rpcRoutine(id, std::move(success), std::move(refused), payload));
+}
+
+engine::Routine NetworkManager::rpcRoutine(std::string id, PayloadCallback success, RefusalCallback failure,
                                            std::string payload) {
     const Session& current = requireSession();
-    bool failed = false;
+    std::optional<ApiError> refusal;
     try {
         auto answer = co_await client->rpc(current, id, payload);
         if (success) success(answer.payload);
     } catch (const ApiError& e) {
         engine().log().error("NetworkManager.RpcCall exception at call: " + id + " " + fullErrorText(e));
-        failed = true;
+        refusal = e;
     }
-    if (failed && failure) failure();
+    if (refusal && failure) failure(*refusal);
 }
 
 void NetworkManager::command(const std::string& id, const std::string& payload) {

@@ -29,6 +29,7 @@ public:
     using Notification = QuorvexUtilities::ServerLink::Notification;
     using Callback = std::function<void()>;
     using PayloadCallback = std::function<void(const std::string&)>;
+    using RefusalCallback = std::function<void(const QuorvexUtilities::ServerLink::ApiError&)>;
 
     ServerSettings settings;
     std::string disconnectSceneName = "Disconnect";
@@ -53,6 +54,9 @@ public:
     void reconnect();
     void checkForcedDisconnect();
     void rpc(const std::string& id, PayloadCallback success, Callback failure, const std::string& payload);
+    // As rpc, for callers that tell the player why: a refusal reaches `refused` with the backend's error.
+    void rpcWithRefusal(const std::string& id, PayloadCallback success, RefusalCallback refused,
+                        const std::string& payload);
     void command(const std::string& id, const std::string& payload);
     void onNotificationReceived(const Notification& notification);
 
@@ -89,7 +93,7 @@ private:
     // live in the routine's own frame, so queueing one costs a single allocation.
     engine::Routine notificationRoutine(std::optional<std::string> subject, std::string content);
     engine::Routine connectRoutine();
-    engine::Routine rpcRoutine(std::string id, PayloadCallback success, Callback failure, std::string payload);
+    engine::Routine rpcRoutine(std::string id, PayloadCallback success, RefusalCallback failure, std::string payload);
     engine::Routine friendRoutine(bool add, std::string id, Callback success, Callback failure);
     engine::Routine facebookLoginRoutine(std::string token, Callback callback, Callback failure, engine::AsyncResult<> done);
     engine::Routine importFriendsRoutine(std::string token, Callback success, Callback failure);

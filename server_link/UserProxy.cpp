@@ -27,20 +27,20 @@ void UserProxy::answerInvite(const std::string& tableNumber, const std::string& 
                  wire::toJson(AnswerInviteParam{tableNumber, senderId, answer}));
 }
 
-void UserProxy::claimCountdown(std::function<void()> success) {
+void UserProxy::claimCountdown(std::function<void()> success, Refused refused) {
     std::function<void(const std::string&)> onAnswer;
     if (success) onAnswer = [success](const std::string&) { success(); };
-    network_.rpc(std::string(ServerRequest::CLAIM_COUNTDOWN), onAnswer, nullptr, "{}");
+    network_.rpcWithRefusal(std::string(ServerRequest::CLAIM_COUNTDOWN), onAnswer, std::move(refused), "{}");
 }
 
-void UserProxy::requestLuckyWheel() {
-    network_.rpc(std::string(ServerRequest::REQUEST_LUCKY_WHEEL), answerTo(&UserProxy::wheelRewardsReceived), nullptr,
-                 "{}");
+void UserProxy::requestLuckyWheel(Refused refused) {
+    network_.rpcWithRefusal(std::string(ServerRequest::REQUEST_LUCKY_WHEEL), answerTo(&UserProxy::wheelRewardsReceived),
+                            std::move(refused), "{}");
 }
 
-void UserProxy::claimLuckyWheel() {
-    network_.rpc(std::string(ServerRequest::LUCKY_WHEEL_CLAIM), answerTo(&UserProxy::claimWheelReceived), nullptr,
-                 "{}");
+void UserProxy::claimLuckyWheel(Refused refused) {
+    network_.rpcWithRefusal(std::string(ServerRequest::LUCKY_WHEEL_CLAIM), answerTo(&UserProxy::claimWheelReceived),
+                            std::move(refused), "{}");
 }
 
 User UserProxy::parseUser(const std::string& c) { return wire::fromJson<User>(c); }

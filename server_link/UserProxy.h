@@ -3,6 +3,7 @@
 // profile, sign-in with an account, invitations, the countdown reward and the lucky wheel.
 
 #include "engine/Event.h"
+#include "server_link/BackendClient.h"
 #include "protocol/records/UserRecords.h"
 
 #include <functional>
@@ -34,9 +35,11 @@ public:
     void answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer,
                       std::function<void(const std::string&)> success = nullptr,
                       std::function<void()> failure = nullptr);
-    void claimCountdown(std::function<void()> success = nullptr);
-    void requestLuckyWheel();
-    void claimLuckyWheel();
+    // `refused` hears the backend's refusal (a claim before its time is code 9).
+    using Refused = std::function<void(const ApiError&)>;
+    void claimCountdown(std::function<void()> success = nullptr, Refused refused = nullptr);
+    void requestLuckyWheel(Refused refused = nullptr);
+    void claimLuckyWheel(Refused refused = nullptr);
 
     // Answers.
     void receivedUser(const std::string& content);

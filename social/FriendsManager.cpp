@@ -33,20 +33,28 @@ void FriendsManager::findElements() {
     if (!inviteFriendsButton) inviteFriendsButton = layout::nodeAt(*this, INVITE_BUTTON);
     if (!shareToast) shareToast = node().find(SHARE_TOAST);
     if (toggles.empty()) {
-        toggles.push_back(layout::element<engine::Toggle>(*this, FRIENDS_TAB, "Toggle"));
-        toggles.push_back(layout::element<engine::Toggle>(*this, REQUESTS_TAB, "Toggle"));
-        toggles.erase(std::remove(toggles.begin(), toggles.end(), nullptr), toggles.end());
+        for (const char* name : {FRIENDS_TAB, REQUESTS_TAB})
+            if (engine::Node* tab = layout::nodeAt(*this, name))
+                toggles.push_back(tab->get<CustomToggle>() ? tab->get<CustomToggle>() : &tab->add<CustomToggle>());
     }
     for (std::size_t i = 0; i < toggles.size(); ++i) {
-        engine::Toggle* tab = toggles[i];
-        tab->onValueChanged.subscribe(this, guard([this, tab, friendsTab = i == 0](bool isOn) {
-            if (!isOn) return handleToggles(tab);  // a chosen tab stays chosen
+        CustomToggle* tab = toggles[i];
+        auto* button = tab->node().get<engine::Button>();
+        if (!button) {
+            layout::reportMissing(*this, tab->node().name(), "Button");
+            continue;
+        }
+        button->onClick.subscribe(this, guard([this, tab, friendsTab = i == 0] {
             if (friendsTab) showFriends(tab);
             else showPending(tab);
         }));
     }
     layout::onButton(*this, INVITE_BUTTON, [this] { inviteFriends(); });
     layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
+    scroll_.upButton = node().find(SCROLL_UP);
+    scroll_.downButton = node().find(SCROLL_DOWN);
+    if (scroll_.upButton) layout::onButton(*this, SCROLL_UP, [this] { scroll_.scrollBy(-1); });
+    if (scroll_.downButton) layout::onButton(*this, SCROLL_DOWN, [this] { scroll_.scrollBy(1); });
 }
 
 void FriendsManager::onEnable() {
@@ -72,44 +80,49 @@ void FriendsManager::onDisable() {
     }
 }
 
-void FriendsManager::handleToggles(engine::Toggle* toggle) {
-    const auto mark = [](engine::Toggle* tab, bool on, const engine::Color& color) {
-        tab->setIsOnWithoutNotify(on);
-        if (auto* label = tab->node().find(TAB_LABEL); label && label->get<engine::Text>())
-            label->get<engine::Text>()->color = color;
-    };
-    for (auto* tab : toggles) mark(tab, false, unselectedTextColor);
-    if (toggle) mark(toggle, true, selectedTextColor);
+void FriendsManager::handleToggles(CustomToggle* toggle) {
+    for (auto* tab : toggles) tab->manuelSwitch(false, unselectedTextColor);
+    if (toggle) toggle->manuelSwitch(true, selectedTextColor);
 }
 
-void FriendsManager::showFriends(engine::Toggle* toggle) {
+void FriendsManager::showFriends(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = true;
     if (auto* p = proxies()) p->friendsProxy.requestFriends();
 }
 
-void FriendsManager::showPending(engine::Toggle* toggle) {
+void FriendsManager::showPending(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = false;
     if (auto* p = proxies()) p->friendsProxy.requestPendingInvitations();
 }
 
 void FriendsManager::clearRows() {
+    scroll_.setRows({}, {}, 0, 0);
     for (auto* row : rows) row->node().destroy();
     rows.clear();
 }
 
 void FriendsManager::connect(FriendRow& row) {
-    row.onAcceptFriend.subscribe(this, guard([](const std::string& id) {
+    row.onAcceptFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.addFriend(id);
+        requestAnswered();
     }));
-    row.onDeclineFriend.subscribe(this, guard([](const std::string& id) {
+    row.onDeclineFriend.subscribe(this, guard([this](const std::string& id) {
         if (auto* p = proxies()) p->friendsProxy.removeFriend(id);
+        requestAnswered();
     }));
-    row.onPlayWithFriend.subscribe(this, guard([](const std::string& code) {
-        if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
+    row.onPlayWithFriend.subscribe(this, guard([this](const std::string& code) {
+        if (joinTable) joinTable(code);
+        else if (auto* p = proxies()) p->roomProxy.joinWithCode(code);
     }));
     row.onToggleFriend.subscribe(this, guard([this](const std::string& id, bool isOn) { toggleFriend(id, isOn); }));
+}
+
+void FriendsManager::requestAnswered() {
+    const auto* p = proxies();
+    show(notificationIcon, p && !p->friendsProxy.invitations.empty());
+    onRequestAnswered.raise();
 }
 
 void FriendsManager::setRows(const std::vector<FriendData>& list) {
@@ -120,16 +133,19 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
     // Rows stack downwards from the template's place.
     const engine::Vec2 first = rowTemplate->node().position;
     const float step = rowTemplate->node().size.y + ROW_GAP;
+    std::vector<engine::Node*> nodes;
     for (const auto& person : list) {
         auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
-        row->node().position = {first.x, first.y + step * static_cast<float>(rows.size())};
         connect(*row);
         row->setRow(person._id, person.display_name, "", person.online, isFriend);
         if (person.table_info.lobby_code != 0) row->setLobbyCode(person.table_info.lobby_code);
         else row->setInvitationToggle();
         rows.push_back(row);
+        nodes.push_back(&row->node());
     }
     rowTemplate->node().setActive(false);
+    const auto fit = step > 0 && content.size.y > 0 ? static_cast<std::size_t>((content.size.y / 2 - first.y + step / 2) / step) : 0;
+    scroll_.setRows(std::move(nodes), first, step, fit);
 }
 
 void FriendsManager::toggleFriend(const std::string& id, bool isOn) {

@@ -5,13 +5,16 @@
 // none); and sharing the table's code. The table's heads-up display and the main menu open the
 // same screen.
 //
-// Layout, under the screen's node: Toggles "FriendsTab" and "RequestsTab" (each with a Text
-// "Label"), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
-// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has one, the node
-// "ShareToast".
+// Layout, under the screen's node: the tabs "FriendsTab" and "RequestsTab" (CustomToggle.h), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
+// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has them, the node
+// "ShareToast" and the Buttons "ScrollUpButton" and "ScrollDownButton" for a list longer than
+// "List".
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/ListScroll.h"
 #include "engine/Ui.h"
+#include "menu/CustomToggle.h"
 #include "protocol/records/FriendsRecords.h"
 
 #include <functional>
@@ -28,19 +31,20 @@ public:
 
     static constexpr const char* FRIENDS_TAB = "FriendsTab";
     static constexpr const char* REQUESTS_TAB = "RequestsTab";
-    static constexpr const char* TAB_LABEL = "Label";
     static constexpr const char* NOTIFICATION_ICON = "RequestsTab/NotificationIcon";
     static constexpr const char* ROW_TEMPLATE = "List/RowTemplate";
     static constexpr const char* INVITE_BUTTON = "InviteButton";
     static constexpr const char* SHARE_BUTTON = "ShareButton";
     static constexpr const char* SHARE_TOAST = "ShareToast";
+    static constexpr const char* SCROLL_UP = "ScrollUpButton";
+    static constexpr const char* SCROLL_DOWN = "ScrollDownButton";
     static constexpr const char* DATA_COUNT = "Data count:";
     static constexpr float ROW_GAP = 8;  // between two rows, below the template's height
 
     // Found under the screen when not set. The first tab is the friends tab.
     FriendRow* rowTemplate = nullptr;
     engine::Node* notificationIcon = nullptr;
-    std::vector<engine::Toggle*> toggles;
+    std::vector<CustomToggle*> toggles;
     engine::Node* inviteFriendsButton = nullptr;
     engine::Node* shareToast = nullptr;
     engine::Color selectedTextColor{1.0f, 0.835f, 0.29f, 1};
@@ -50,19 +54,25 @@ public:
     // Set by the main menu: runs the given work once the private table that invite asks for is
     // announced. Without it, invitations that need a new table are not sent.
     std::function<void(std::function<void()>)> queueAfterNewTable;
+    // Set by the main menu: joins a friend's table and tells the player when the backend refuses
+    // (the friend has left, the table is full). Without it the join goes out unwatched.
+    std::function<void(const std::string& code)> joinTable;
+
+    // Raised after a request was accepted or declined here: fewer requests wait.
+    engine::Event<> onRequestAnswered;
 
     std::vector<FriendRow*> rows;
     bool isFriend = true;
     std::vector<std::string> invitedFriends;  // in the order chosen
 
-    void showFriends(engine::Toggle* toggle);
-    void showPending(engine::Toggle* toggle);
+    void showFriends(CustomToggle* toggle);
+    void showPending(CustomToggle* toggle);
     void clearRows();
     void toggleFriend(const std::string& id, bool isOn);
     void inviteFriends();
     void sendInvitations();
     void shareCode();
-    void handleToggles(engine::Toggle* toggle);
+    void handleToggles(CustomToggle* toggle);
 
 protected:
     void awake() override { findElements(); }
@@ -73,7 +83,10 @@ private:
     void findElements();
     void setRows(const std::vector<FriendData>& list);
     void connect(FriendRow& row);
+    // The tab's badge and whoever counts requests hear that one fewer waits.
+    void requestAnswered();
     bool found_ = false;
+    engine::ListScroll scroll_;
 };
 
 }  // namespace QuorvexUtilities::Friends

@@ -17,6 +17,8 @@ FriendsManager& addFriendsScreen(engine::Node& panel, const std::string& shareNo
     panel.add<FriendsPanel>();
     auto& manager = panel.add<FriendsManager>();
     manager.rowTemplate = &row;
+    for (const char* tab : {FriendsManager::FRIENDS_TAB, FriendsManager::REQUESTS_TAB})
+        manager.toggles.push_back(&panel.child(tab).add<CustomToggle>());
     manager.shareNote = shareNote;
     return manager;
 }

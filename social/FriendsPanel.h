@@ -28,8 +28,8 @@ protected:
 class FriendsManager;
 
 // Puts the friends screen on `panel` (a node laid out as FriendsPanel.h and FriendsManager.h
-// say): its container, its logic and the row template's row. Throws std::out_of_range naming the
-// row template when the layout has none.
+// say): its container, its logic, its tabs and the row template's row. Throws std::out_of_range
+// naming the first of these the layout lacks.
 FriendsManager& addFriendsScreen(engine::Node& panel, const std::string& shareNote);
 
 }  // namespace QuorvexUtilities::Friends

@@ -57,7 +57,7 @@ public:
     static constexpr int SEATS = 6;
 
     // The controller of the loaded table scene; set on creation, cleared when it goes.
-    inline static GameManager* Instance = nullptr;
+    inline static thread_local GameManager* Instance = nullptr;  // per engine thread, as LongLived's
 
     // The heads-up display's pieces that the table uses.
     struct HudPieces {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
+#include "video/PermissionsHelper.h"
 
 #include <charconv>
 #include <exception>
@@ -34,13 +35,8 @@ void VideoConferenceController::awake() {
     time = 0;
 }
 
-void VideoConferenceController::StartConference() { startRoutine(requestPermissions()); }
-
-// Camera and microphone need no asking on a desktop; the set-up still comes a frame later, as
-// it does after a phone's permission prompt.
-engine::Routine VideoConferenceController::requestPermissions() {
-    co_await engine::nextFrame();
-    SetupConference();
+void VideoConferenceController::StartConference() {
+    startRoutine(PermissionsHelper::RequestPermissions([this] { SetupConference(); }, true, true));
 }
 
 void VideoConferenceController::SetupConference() {
@@ -164,7 +160,7 @@ void VideoConferenceController::UpdateTexture(std::shared_ptr<engine::Texture>& 
         texture->height = frame.height;
     }
     texture->rgba.assign(frame.rgba.begin(), frame.rgba.end());
-    ++texture->version;
+    ++texture->revision;
 }
 
 void VideoConferenceController::hide(VideoData& data) {

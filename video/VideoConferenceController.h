@@ -65,7 +65,7 @@ public:
     void CleanupCall();
     void checkDisconnect(float deltaTime);
 
-    void ToggleMuteLocalAudio();
+    virtual void ToggleMuteLocalAudio();
     virtual void ToggleMutePlayer(const std::string& playerId);
     [[nodiscard]] virtual bool getPlayerMuteState(const std::string& playerId) const;
     // Video views shown now: the local picture and one per announced remote player.
@@ -79,7 +79,6 @@ protected:
     void onDestroy() override { CleanupCall(); }
 
 private:
-    engine::Routine requestPermissions();
     [[nodiscard]] std::string localPlayerId() const;
     void hide(VideoData& data);
 

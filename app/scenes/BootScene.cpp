@@ -75,7 +75,7 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
             CustomFacebookManager::Settings{context.settings.social.graphUrl},
             socialNetwork(root.engine(), context.settings.social));
         analytics.get<AnalyticsManager>()->appEvents = [&facebook](const std::string& name) {
-            facebook.sendLogCustomEvent(name);
+            return facebook.sendLogCustomEvent(name);
         };
         root.addChild("SocialAuthManager").add<SocialAuthManager>();
         scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);

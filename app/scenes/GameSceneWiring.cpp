@@ -12,6 +12,7 @@
 #include "table/hud/MenuPanel.h"
 #include "table/hud/ProfilePanel.h"
 #include "table/hud/RulesPanel.h"
+#include "table/hud/SettingsPanel.h"
 
 namespace app {
 
@@ -58,6 +59,7 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     auto& exit = game.child("ExitPanel").add<ExitPanel>();
     exit.mainMenuScene = settings.scenes.mainMenu;
     auto& profile = game.child("ProfilePanel").add<ProfilePanel>();
+    auto& media = game.child("SettingsPanel").add<SettingsPanel>();
     engine::Node& friendsNode = game.child("FriendsPanel");
     QuorvexUtilities::Friends::addFriendsScreen(friendsNode, settings.product.shareNote);
 
@@ -67,6 +69,7 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     hud.exitPanel = &exit;
     hud.profilePanel = &profile.node();
     hud.friendsPanel = &friendsNode;
+    hud.settingsPanel = &media.node();
     wired.table.gameManager->references.gameHUD.profilePanel = &profile;
     hud.callDisconnectIcon = &game.child("HUD/CallDisconnectIcon");
     wired.table.gameManager->references.gameHUD.callDisconnectIcon = hud.callDisconnectIcon;

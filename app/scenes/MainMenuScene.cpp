@@ -13,7 +13,7 @@ void registerMainMenuScene(engine::Engine& engine, const SceneContext& context) 
     engine.registerScene(context.settings.scenes.mainMenu, [context](engine::Scene& scene) {
         const auto layout = engine::loadLayout(scene, context.assetRoot / "layouts/MainMenu.json");
         for (engine::Node* root : layout.roots) localizeLabels(*root);
-        wireMainMenuScene(scene, context.settings, context.joinCode);
+        wireMainMenuScene(scene, context.settings, context.joinCode, context.cameras);
     });
 }
 

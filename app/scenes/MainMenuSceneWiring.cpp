@@ -1,5 +1,7 @@
 #include "app/scenes/MainMenuSceneWiring.h"
 
+#include "app/scenes/ButtonWiring.h"
+#include "app/scenes/RewardsWiring.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -12,14 +14,15 @@
 #include "menu/MainMenuProfilePanel.h"
 #include "menu/MenuMessage.h"
 #include "menu/NotificationPanel.h"
+#include "social/FriendsManager.h"
+#include "social/FriendsPanel.h"
+#include "diagnostics/LogsPanel.h"
+#include "video/PermissionPanel.h"
+#include "video/VideoBackground.h"
 
 namespace app {
 
 namespace {
-
-void onClick(engine::Node& node, const char* path, std::function<void()> action) {
-    node.child(path).require<engine::Button>().onClick.subscribe(&node, std::move(action));
-}
 
 MainMenuHUD& wireHeader(engine::Node& header) {
     auto& hud = header.add<MainMenuHUD>();
@@ -29,7 +32,6 @@ MainMenuHUD& wireHeader(engine::Node& header) {
     hud.userIDText = &header.child("UserIDText").require<engine::Text>();
     hud.coinsText = &header.child("CoinsText").require<engine::Text>();
     hud.rewardPanel = &header.child("RewardPanel");
-    hud.notification = &header.child("Notification");
     return hud;
 }
 
@@ -69,10 +71,35 @@ LanguagePanel& wireLanguage(engine::Node& node) {
     return panel;
 }
 
+// The friends screen of the menu: a join that the backend refuses is told like a code typed in,
+// and invitations that need a new table wait for it with the menu's other work.
+void wireFriends(engine::Node& node, MainMenuManager& menu, const Settings& settings) {
+    auto& friends = QuorvexUtilities::Friends::addFriendsScreen(node, settings.product.shareNote);
+    friends.joinTable = [&menu](const std::string& code) { menu.joinRoomWithCode(code); };
+    friends.queueAfterNewTable = [&menu](std::function<void()> work) { menu.createRoomCallback.push_back(std::move(work)); };
+    friends.onRequestAnswered.subscribe(&menu, [&menu] { menu.refreshPendingCount(); });
+    menu.friendsPanel = &node;
+}
+
+void wireCamera(MainMenuManager& menu, engine::Node& root, std::shared_ptr<CameraSource> cameras) {
+    auto& permission = root.child("PermissionPanel").add<PermissionPanel>();
+    engine::Node& background = root.child("VideoBackground");
+    permission.videoBackground = &background;
+    auto& video = background.add<VideoBackground>();
+    video.bgImg = &background.child("BgImg").require<engine::RawImage>();
+    video.bgImgIOS = &background.child("BgImgIOS").require<engine::RawImage>();
+    video.permissionPanel = &permission;
+    video.cameras = std::move(cameras);
+    menu.permissionPanel = &permission;
+    menu.videoBackground = &background;
+    onClick(root, "CameraButton", [&menu] { menu.cameraPermissionCheck(); });
+}
+
 }  // namespace
 
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
-                                   std::shared_ptr<std::optional<std::string>> joinCode) {
+                                   std::shared_ptr<std::optional<std::string>> joinCode,
+                                   std::shared_ptr<CameraSource> cameras) {
     engine::Node& root = *scene.find("MainMenu");
     auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
     menu.joinOnStart = std::move(joinCode);
@@ -84,13 +111,21 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     menu.genderPanel = &root.child("GenderPanel").add<GenderSelectionPanel>();
     menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
     menu.message = &root.child("Message").add<MenuMessage>();
+    menu.mainMenuHUD->notification = &root.child("FriendsButton/Notification");
+    menu.mainMenuHUD->notificationCount = &root.child("FriendsButton/Notification/Count").require<engine::Text>();
+    wireFriends(root.child("FriendsPanel"), menu, settings);
+    menu.logsPanel = &root.child("LogsPanel");
+    menu.logsPanel->add<LogsPanel>();
     menu.logsButton = &root.child("Header/LogsButton");
+    wireCamera(menu, root, std::move(cameras));
+    wireRewards(root, menu, settings);
 
     onClick(root, "Tables/PublicButton", [&menu] { menu.findPublicRoom(); });
     onClick(root, "Tables/PrivateButton", [&menu] { menu.findPrivateRoom(); });
     onClick(root, "Tables/CodeButton", [&menu] { menu.openEnterCodePanel(); });
     onClick(root, "Header/ProfileButton", [&menu] { menu.openProfilePanel(); });
     onClick(root, "Header/LogsButton", [&menu] { menu.showLogsPanel(); });
+    onClick(root, "FriendsButton", [&menu] { menu.openFriendsPanel(); });
     return menu;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+class CameraSource;
 class MainMenuManager;
 namespace engine {
 class Scene;
@@ -15,7 +16,9 @@ class Scene;
 
 namespace app {
 
+// `cameras`: the system's cameras for the menu's background; none leaves it without a picture.
 MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& settings,
-                                   std::shared_ptr<std::optional<std::string>> joinCode);
+                                   std::shared_ptr<std::optional<std::string>> joinCode,
+                                   std::shared_ptr<CameraSource> cameras = nullptr);
 
 }  // namespace app

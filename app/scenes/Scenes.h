@@ -3,6 +3,7 @@
 // menu, the table, and the disconnect screen loaded on top of them when the connection is lost.
 
 #include "app/settings/Settings.h"
+#include "video/CameraSource.h"
 #include "video/VideoCall.h"
 
 #include <filesystem>
@@ -31,6 +32,8 @@ struct SceneContext {
     std::filesystem::path assetRoot;  // the assets folder: layouts/, and the root of every asset path
     // A table code to join once signed in (--join CODE); the first main menu takes it.
     std::shared_ptr<std::optional<std::string>> joinCode = std::make_shared<std::optional<std::string>>();
+    // The system's cameras, for the main menu's background; none: the background has no picture.
+    std::shared_ptr<CameraSource> cameras;
     CallMaker makeCall;  // empty: the table has no video call
 };
 

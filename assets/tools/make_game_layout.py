@@ -6,7 +6,7 @@ written twice by hand. A label written "@id" shows the text of that id in the cu
 (assets/localization/). Run from anywhere: python3 assets/tools/make_game_layout.py
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text, write
-from shared_panels import friends_panel, profile_panel
+from shared_panels import friends_panel, profile_panel, settings_panel
 
 
 def seat(name, w, top):
@@ -107,7 +107,7 @@ layout = {
             hidden(node("VideoTemplate")),
             node("HUD", children=[
                 button("MenuButton", (-860, -490), "@table_menu", (160, 70), color="#000000a0", label_color=WHITE),
-                hidden(button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE)),
+                button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE),
                 button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE),
                 button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE),
                 hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
@@ -136,6 +136,7 @@ layout = {
             ]),
             profile_panel(),
             friends_panel(),
+            settings_panel(),
         ]),
     ],
 }

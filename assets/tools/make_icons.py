@@ -7,11 +7,14 @@
     assets/marks/Master.svg          the master mark of a seat
     assets/marks/Female.svg          the female symbol of the profile panel
     assets/marks/Male.svg            the male symbol of the profile panel
+    assets/marks/Wheel.svg           the lucky wheel's disc, eight sectors from the top clockwise
+    assets/marks/WheelPointer.svg    the pointer above the lucky wheel
     assets/avatars/Default.svg       the picture of a player who has none yet
 
 Run from anywhere: python3 assets/tools/make_icons.py
 """
 
+import math
 import os
 import sys
 
@@ -163,6 +166,37 @@ def avatar():
             f'<path d="M36,256 C36,192 78,164 {c},164 C178,164 220,192 220,256 Z" fill="#8fa1ab"/>']
 
 
+WHEEL = 512
+
+
+def wheel(sectors=8):
+    """Sector k (from 0) runs clockwise from k slots past the top, as the slots are laid out."""
+    c, r = WHEEL / 2, WHEEL / 2 - 22
+
+    def at(degrees, radius):
+        a = math.radians(90 - degrees)
+        return f"{fmt(c + radius * math.cos(a))},{fmt(c - radius * math.sin(a))}"
+
+    size = 360 / sectors
+    parts = [f'<circle cx="{c}" cy="{c}" r="{WHEEL / 2 - 4}" fill="{GOLD_DARK}"/>',
+             f'<circle cx="{c}" cy="{c}" r="{WHEEL / 2 - 12}" fill="{GOLD}"/>']
+    for k in range(sectors):
+        colour = "#fff3c4" if k % 2 == 0 else "#2f6d4a"
+        parts.append(f'<path d="M{c},{c} L{at(k * size, r)} A{r},{r} 0 0 1 {at((k + 1) * size, r)} Z" '
+                     f'fill="{colour}" stroke="#ffffff" stroke-width="3"/>')
+    parts += [f'<circle cx="{at(k * size, r + 10).split(",")[0]}" cy="{at(k * size, r + 10).split(",")[1]}" r="6" '
+              f'fill="#ffffff" stroke="{GOLD_DARK}" stroke-width="2"/>' for k in range(sectors)]
+    parts += [f'<circle cx="{c}" cy="{c}" r="46" fill="{GOLD}" stroke="{GOLD_DARK}" stroke-width="6"/>',
+              f'<circle cx="{c}" cy="{c}" r="16" fill="{GOLD_DARK}"/>']
+    return parts
+
+
+def pointer():
+    return ['<path d="M8,8 L88,8 L48,112 Z" fill="#c62828" stroke="#ffffff" stroke-width="6" '
+            'stroke-linejoin="round"/>',
+            '<circle cx="48" cy="30" r="10" fill="#ffffff"/>']
+
+
 def main():
     root = assets_dir()
     for name, body, defs in icons():
@@ -173,6 +207,8 @@ def main():
     write(marks, "Master.svg", document(MARK, MARK, "Master", master()))
     write(marks, "Female.svg", document(MARK, MARK, "Female", gender("#c2185b", False)))
     write(marks, "Male.svg", document(MARK, MARK, "Male", gender("#1e66c4", True)))
+    write(marks, "Wheel.svg", document(WHEEL, WHEEL, "Lucky wheel", wheel()))
+    write(marks, "WheelPointer.svg", document(96, 120, "Lucky wheel pointer", pointer()))
     write(os.path.join(root, "avatars"), "Default.svg", document(AVATAR, AVATAR, "Default avatar", avatar()))
 
 

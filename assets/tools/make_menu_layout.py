@@ -6,6 +6,8 @@ A label written "@id" shows the text of that id in the current language (assets/
 Run from anywhere: python3 assets/tools/make_menu_layout.py
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, text, write
+from shared_panels import friends_panel, logs_panel, permission_panel
+from reward_panels import daily_reward_panel, reward_panel, wheel_panel
 
 BACKGROUND = "#0d2416"
 RED, BLUE, GREEN, GREY = "#b3412e", "#3b5bb5", "#3a9d4f", "#2b2b2b"
@@ -50,12 +52,18 @@ header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, ch
     node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
     node("UserIDText", (-160, 0), (720, 50), text=text("", 24, align="left")),
-    hidden(node("RewardPanel", (240, 0), (300, 100), image={"color": "#000000a0"})),
-    hidden(button("FriendsButton", (200, 0), "@table_friends", (200, 80), color="#000000a0", label_color=WHITE)),
-    hidden(node("Notification", (290, -30), (34, 34), image={"color": RED})),
+    reward_panel((700, 135)),
     node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}),
     node("CoinsText", (680, 0), (220, 70), text=text("", 44, CREAM, True, align="left")),
     hidden(button("LogsButton", (870, 0), "@mainmenu_logs", (130, 70), color="#000000a0", label_color=WHITE)),
+])
+
+# The badge counts the friend requests that wait for an answer.
+friends_button = node("FriendsButton", (0, 390), (420, 90), image={"color": "#000000a0"}, button={}, children=[
+    node("Label", size=(400, 80), text=text("@table_friends", 40, WHITE, True)),
+    hidden(node("Notification", (200, -40), (46, 46), image={"color": RED}, children=[
+        node("Count", size=(46, 46), text=text("", 26, WHITE, True)),
+    ])),
 ])
 
 enter_code = (760, 460)
@@ -71,18 +79,26 @@ main_menu = {
     "nodes": [
         node("MainMenu", size=(1920, 1080), image={"color": BACKGROUND}, children=[
             node("Felt", (0, 130), (1660, 700), image={"color": "#1d6b3d"}),
+            # The camera's picture arrives turned a quarter turn; the surfaces turn it back.
+            hidden(node("VideoBackground", size=(1920, 1080), children=[
+                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={})) for n in ("BgImg", "BgImgIOS")])),
             node("Title", (0, -305), (1400, 140), text=text("zembrik", 100, CREAM, True)),
             header,
+            button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE),
             node("Tables", children=[
                 tile("PublicButton", -540, "@mainmenu_public", "@mainmenu_public_note", "#e0a526"),
                 tile("PrivateButton", 0, "@mainmenu_private", "@mainmenu_private_note", "#6ec6ff"),
                 tile("CodeButton", 540, "@mainmenu_code", "@mainmenu_code_note", "#9ccc65"),
             ]),
+            friends_button,
+            daily_reward_panel(),
+            wheel_panel(),
             panel("EnterCodePanel", enter_code, "@mainmenu_code_title", [
                 node("Input", (0, -20), (460, 90), image={"color": WHITE}, input={"placeholder": "123456"}),
                 button("JoinButton", (0, 130), "@mainmenu_join", (300, 90)),
                 close_button(enter_code),
             ], PANEL),
+            friends_panel(),
             panel("NotificationPanel", invite, "@mainmenu_invite", [
                 picture("ProfilePic", (-330, -40), (200, 200)),
                 node("TitleText", (120, -90), (680, 120), text=text("", 32, CREAM, True)),
@@ -124,6 +140,8 @@ main_menu = {
                 button("ConfirmButton", (0, 220), "@language_panel_confirm", (300, 90)),
                 close_button(language),
             ], PANEL),
+            logs_panel(),
+            permission_panel(),
             hidden(node("Message", size=message, image={"color": PANEL}, children=[
                 node("Text", (0, -50), (message[0] - 80, 180), text=text("", 34, CREAM)),
                 button("OkButton", (0, 110), "@mainmenu_ok", (240, 90)),

@@ -1,7 +1,8 @@
-"""The player profile, the friends screen and the log viewer, for every layout that shows them.
+"""The player profile, the friends screen, the media settings, the camera question and the log viewer,
+for every layout that shows them.
 
 Their components find these elements by name (table/hud/ProfilePanel.h, social/FriendsManager.h,
-social/FriendRow.h, diagnostics/LogsPanel.h).
+social/FriendRow.h, table/hud/SettingsPanel.h, video/PermissionPanel.h, diagnostics/LogsPanel.h).
 """
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
@@ -31,6 +32,11 @@ def profile_panel():
     ])
 
 
+def answer_button(name, position, label, color):
+    """Accept or decline, side by side in a row: a smaller label than a panel's buttons."""
+    return node(name, position, (160, 70), image={"color": color}, button={}, text=text(label, 30, WHITE, True))
+
+
 def friend_row():
     return {
         "name": "RowTemplate", "template": True, "position": [0, -225], "size": [860, 110], "image": {"color": "#ffffff14"},
@@ -39,9 +45,9 @@ def friend_row():
             node("DisplayNameText", (-110, -18), (400, 50), text=text("", 34, WHITE, True, align="left")),
             node("StatusText", (-110, 26), (400, 40), text=text("", 26, GREEN, align="left")),
             hidden(node("OnlineIcon", (-335, 35), (22, 22), image={"color": GREEN})),
-            hidden(node("PendingPanel", (300, 0), children=[
-                button("AcceptButton", (-70, 0), "@friends_accept", (130, 70), color=GREEN, label_color=WHITE),
-                button("DeclineButton", (70, 0), "@friends_decline", (130, 70), color=RED, label_color=WHITE),
+            hidden(node("PendingPanel", (262, 0), children=[
+                answer_button("AcceptButton", (-84, 0), "@friends_accept", GREEN),
+                answer_button("DeclineButton", (84, 0), "@friends_decline", RED),
             ])),
             hidden(node("FriendsPanel", (300, 0), children=[
                 hidden(button("JoinButton", (0, 0), "@friends_join", (200, 70), color=GREEN, label_color=WHITE)),
@@ -51,13 +57,25 @@ def friend_row():
     }
 
 
+def scroll_buttons(area_position, area_size):
+    """Up and down at the right edge of a list's area, shown while there is more that way."""
+    x, y = area_position
+    w, h = area_size
+    return [
+        hidden(button("ScrollUpButton", (x + w / 2 - 30, y - h / 2 + 35), "\u25b2", (56, 64), color="#ffffff30",
+                      label_color=WHITE)),
+        hidden(button("ScrollDownButton", (x + w / 2 - 30, y + h / 2 - 35), "\u25bc", (56, 64), color="#ffffff30",
+                      label_color=WHITE)),
+    ]
+
+
 def tab(name, position, label, notification=False):
-    """A tab: its switch is the check mark, with the label beside it."""
-    x, y = position
-    children = [node("Label", (150, 0), (220, 70), text=text(label, 36, WHITE, True, align="left"))]
+    """A tab (a CustomToggle): a button whose check mark underlines the label while it is chosen."""
+    children = [hidden(node("CheckMark", (0, 34), (280, 8), image={"color": GOLD})),
+                node("Label", size=(280, 60), text=text(label, 36, WHITE, True))]
     if notification:
-        children.append(hidden(node("NotificationIcon", (240, -24), (28, 28), image={"color": RED})))
-    return node(name, (x - 100, y), (90, 46), toggle={}, children=children)
+        children.append(hidden(node("NotificationIcon", (150, -26), (28, 28), image={"color": RED})))
+    return node(name, position, (300, 76), image={"color": "#ffffff14"}, button={}, children=children)
 
 
 def friends_panel():
@@ -65,6 +83,7 @@ def friends_panel():
         tab("FriendsTab", (-170, -330), "@friends_tab_friends"),
         tab("RequestsTab", (170, -330), "@friends_tab_requests", notification=True),
         node("List", (0, 10), (880, 560), children=[friend_row()]),
+        *scroll_buttons((0, 10), (960, 560)),
         hidden(button("InviteButton", (-220, 370), "@friends_invite", (380, 80))),
         button("ShareButton", (220, 370), "@menu_share", (380, 80)),
         hidden(node("ShareToast", (0, 300), (600, 50), text=text("@menu_share_done", 28, GOLD))),
@@ -78,7 +97,34 @@ def logs_panel():
             {"name": "Line", "template": True, "size": [1300, 110],
              "text": text("", 18, CREAM, align="left")},
         ]),
+        *scroll_buttons((0, -10), (1400, 660)),
         button("CopyButton", (-320, 380), "@logs_copy", (280, 80)),
         button("ClearButton", (0, 380), "@logs_clear", (280, 80), color=RED, label_color=WHITE),
         button("CloseButton", (320, 380), "@logs_close", (280, 80), color="#000000", label_color=WHITE),
     ])
+
+
+def switch_row(name, y, label, on=True):
+    """A label and its switch, side by side."""
+    return [node(name + "Label", (-110, y), (400, 60), text=text(label, 34, align="left")),
+            node(name + "Toggle", (220, y), (120, 56), toggle={"isOn": on} if on else {})]
+
+
+def settings_panel():
+    return panel("SettingsPanel", (720, 520), "@settings_title", [
+        *switch_row("Camera", -110, "@settings_camera"),
+        *switch_row("Microphone", -10, "@settings_microphone"),
+        *switch_row("Headphones", 90, "@settings_headphones"),
+        node("Note", (0, 180), (640, 50), text=text("@settings_note", 24, CREAM)),
+        close_button((300, -200)),
+    ], "#141414")
+
+
+def permission_panel():
+    return panel("PermissionPanel", (860, 460), "@permission_title", [
+        node("CameraIcon", (0, -80), (120, 80), image={"color": GOLD}, children=[
+            node("Lens", size=(44, 44), image={"color": DARK})]),
+        node("Text", (0, 30), (760, 110), text=text("@permission_text", 32, CREAM)),
+        button("AllowButton", (0, 150), "@permission_allow", (320, 90), color=GREEN, label_color=WHITE),
+        close_button((370, -170)),
+    ], "#141414")

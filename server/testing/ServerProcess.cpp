@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,7 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,22 +81,33 @@ ServerProcess::ServerProcess(Options options) {
     // By default the log goes beside the database, to read when a test fails.
     const std::string log = options.log.empty() ? options.database.string() + ".log" : options.log.string();
     const int logFlags = O_WRONLY | O_CREAT | (options.truncateLog ? O_TRUNC : O_APPEND);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), logFlags, 0600);
-    // posix_spawn has no limits of its own: the child inherits ours, lowered for the moment of
-    // the spawn.
+    const int logFd = ::open(log.c_str(), logFlags | O_CLOEXEC, 0600);
+    if (logFd < 0) {
+        const int error = errno;
+        ::close(out[0]);
+        ::close(out[1]);
+        throw std::runtime_error("cannot open " + log + ": " + std::strerror(error));
+    }
     rlimit ours{};
     const bool lower = options.maxDescriptors && ::getrlimit(RLIMIT_NOFILE, &ours) == 0;
-    if (lower) {
-        rlimit child = ours;
-        child.rlim_cur = std::min<rlim_t>(*options.maxDescriptors, ours.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &child);
+    rlimit child = ours;
+    if (lower) child.rlim_cur = std::min<rlim_t>(*options.maxDescriptors, ours.rlim_max);
+    const pid_t parent = ::getpid();
+
+    // fork and exec rather than posix_spawn, so the server can be told to die with the test: a
+    // test that aborts must not leave servers behind. Only async-signal-safe calls after fork.
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(logFd, STDERR_FILENO);
+        if (lower) ::setrlimit(RLIMIT_NOFILE, &child);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
     }
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    if (lower) ::setrlimit(RLIMIT_NOFILE, &ours);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = pid_ < 0 ? errno : 0;
+    ::close(logFd);
     ::close(out[1]);
     if (rc != 0) {
         ::close(out[0]);

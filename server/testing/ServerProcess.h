@@ -13,6 +13,8 @@
 
 namespace zembrik::testing {
 
+// A backend binary run for a test. It is killed when the thread that started it ends, so a test
+// that aborts leaves no server behind; start it from the thread that outlives it.
 class ServerProcess {
 public:
     struct Options {

@@ -89,7 +89,8 @@ void CustomFacebookManager::APICallback(const GraphResult& result) {
     onFacebookLoginCallback.raise(token);
 }
 
-void CustomFacebookManager::sendLogCustomEvent(const std::string& eventName) {
-    if (!isReady) return;
+bool CustomFacebookManager::sendLogCustomEvent(const std::string& eventName) {
+    if (!isReady) return false;
     sdk_->logAppEvent(eventName);
+    return true;
 }

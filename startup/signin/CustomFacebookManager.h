@@ -26,8 +26,8 @@ public:
 
     [[nodiscard]] bool isLoggedIn() const;
     void loginFacebook();
-    // The social network's app events; dropped until the SDK is ready.
-    void sendLogCustomEvent(const std::string& eventName);
+    // The social network's app events; dropped until the SDK is ready. True when handed to it.
+    bool sendLogCustomEvent(const std::string& eventName);
 
     void InitCallback();
     void authCallback(const QuorvexUtilities::Social::LoginResult& result);

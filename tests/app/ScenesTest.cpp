@@ -93,7 +93,8 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
     engine::Scene* menu = e.findScene("MainMenu");
     ASSERT_NE(menu, nullptr);
     // Every panel open at once, so that every label is shown.
-    for (const char* panel : {"EnterCodePanel", "NotificationPanel", "ProfilePanel", "GenderPanel", "LanguagePanel"})
+    for (const char* panel : {"EnterCodePanel", "NotificationPanel", "ProfilePanel", "GenderPanel", "LanguagePanel",
+                              "DailyRewardPanel", "WheelPanel"})
         menu->find(std::string("MainMenu/") + panel)->setActive(true);
     e.runFrame(0.02f);
     expectArabic("MainMenu", "MainMenu/Tables/CodeButton/Label", "انضم برمز");

@@ -150,7 +150,10 @@ TEST_F(AnalyticsManagerTest, ASecondManagerFromALaterSceneDestroysItselfAndTheFi
 TEST_F(AnalyticsManagerTest, TheFirstCompletedTurnIsReportedOncePerInstallation) {
     auto built = buildAnalytics(e.activeScene());
     std::vector<std::string> sent;
-    built.manager->appEvents = [&sent](const std::string& name) { sent.push_back(name); };
+    built.manager->appEvents = [&sent](const std::string& name) {
+        sent.push_back(name);
+        return true;
+    };
 
     EXPECT_EQ(AnalyticsManager::firstTurnKey(), "analyticsturn_complete");
     EXPECT_FALSE(built.manager->checkFirstTurn());
@@ -165,11 +168,48 @@ TEST_F(AnalyticsManagerTest, TheFirstCompletedTurnIsReportedOncePerInstallation)
     EXPECT_TRUE(reloaded.hasKey("analyticsturn_complete"));
 }
 
+// The social network's SDK may come up before or after the first turn ends; either way the event
+// goes out once and the key is stored only after it did.
+TEST_F(AnalyticsManagerTest, TheFirstCompletedTurnWaitsForTheSocialNetworkInEitherOrder) {
+    for (const bool readyFirst : {true, false}) {
+        SCOPED_TRACE(readyFirst ? "ready, then the turn" : "the turn, then ready");
+        engine::headless::TestEngine fresh;
+        auto built = buildAnalytics(fresh.engine().activeScene());
+        bool ready = readyFirst;
+        std::vector<std::string> sent;
+        built.manager->appEvents = [&](const std::string& name) {
+            if (ready) sent.push_back(name);
+            return ready;
+        };
+        fresh.engine().runFrame(0.02f);
+
+        built.manager->sendTurnComplete();
+        fresh.engine().runFrame(0.02f);
+        EXPECT_EQ(built.manager->checkFirstTurn(), readyFirst);
+        EXPECT_EQ(built.manager->turnCompletePending(), !readyFirst);
+        if (!readyFirst) {
+            EXPECT_FALSE(fresh.engine().preferences().hasKey("analyticsturn_complete"));
+            ready = true;
+            fresh.engine().runFrame(0.02f);
+        }
+        EXPECT_TRUE(built.manager->checkFirstTurn());
+        EXPECT_FALSE(built.manager->turnCompletePending());
+        built.manager->sendTurnComplete();
+        fresh.engine().runFrame(0.02f);
+        EXPECT_EQ(sent, std::vector<std::string>{"turn_complete"});
+        engine::Preferences reloaded(fresh.engine().preferences().file(), fresh.engine().log());
+        EXPECT_TRUE(reloaded.hasKey("analyticsturn_complete"));
+    }
+}
+
 TEST_F(AnalyticsManagerTest, AppEventsGoToTheSocialNetworkOrAreDroppedWithoutIt) {
     auto built = buildAnalytics(e.activeScene());
     built.manager->sendFacebookLogEvent("level_up");  // nothing wired: dropped, nothing breaks
     std::vector<std::string> sent;
-    built.manager->appEvents = [&sent](const std::string& name) { sent.push_back(name); };
+    built.manager->appEvents = [&sent](const std::string& name) {
+        sent.push_back(name);
+        return true;
+    };
     built.manager->sendFacebookLogEvent("level_up");
     EXPECT_EQ(sent, std::vector<std::string>{"level_up"});
     EXPECT_TRUE(events().empty());  // app events are not design events

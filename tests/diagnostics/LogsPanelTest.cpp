@@ -65,6 +65,38 @@ TEST_F(LogsPanelTest, ShowsTheKeptRecordsWithTheDropNoticeFirstAndCopiesTheFullO
     EXPECT_NE(system->clipboard.find("stackTrace: "), std::string::npos);
 }
 
+TEST_F(LogsPanelTest, ALongRecordIsShortenedOnScreenOnlyAndNeverInsideACharacter) {
+    const std::string longText = "x" + std::string(400, 'y') + "\u00e9\u00e9\u00e9" + std::string(400, 'z');
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(cut);
+        manager->fullLogs.clear();
+        manager->displayLogs.clear();
+        // Put the two-byte letters where the cut falls, one byte later on the second pass.
+        const std::string record = LogManager::shortRecord("", engine::LogType::Log);
+        const std::string message = std::string(LogsPanel::SHOWN_BYTES - record.size() - 1 + cut, 'a') + "\u00e9\u00e9" + longText;
+        e.log().info(message);
+        open();
+        ASSERT_EQ(shownLines().size(), 1u);
+        const std::string shown = shownLines().front();
+        EXPECT_LE(shown.size(), LogsPanel::SHOWN_BYTES + 3);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+        const std::string kept = shown.substr(0, shown.size() - 3);
+        EXPECT_EQ(manager->displayLogs.front().rfind(kept, 0), 0u);
+        EXPECT_NE(static_cast<unsigned char>(kept.back()), 0xC3);  // no half of a two-byte letter
+        EXPECT_NE(panel->fullText.find(longText), std::string::npos);  // the copy is whole
+        panel->node().setActive(false);
+        e.runFrame(0.1f);
+    }
+}
+
+TEST_F(LogsPanelTest, ARecordOfManyLinesShowsItsFirstOnly) {
+    e.log().info("first\nsecond\nthird");
+    open();
+    ASSERT_EQ(shownLines().size(), 1u);
+    EXPECT_EQ(shownLines().front(), LogManager::shortRecord("first", engine::LogType::Log) + "\u2026");
+    EXPECT_NE(panel->fullText.find("first\nsecond\nthird"), std::string::npos);
+}
+
 TEST_F(LogsPanelTest, ClearingEmptiesTheManagerButTheScreenAndTheCopyKeepTheOldRecordsUntilReopened) {
     e.log().info("hello");
     open();

@@ -3,14 +3,17 @@
 
 #include "MenuApp.h"
 #include "OffscreenTable.h"
+#include "RewardWatch.h"
 #include "TableSceneFixture.h"
 
 #include "engine/Ui.h"
 #include "engine/headless/TestEngine.h"
 #include "menu/MainMenuManager.h"
+#include "rewards/WheelManager.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
+#include "platform/gst/CameraDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +31,10 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     e2e::OffscreenApplication application;
 
     engine::headless::TempFolder serverFolder, installation;
-    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "4"});
-    const auto context = e2e::sceneContextFor(server);
+    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "600", "--seed", "4"});
+    auto context = e2e::sceneContextFor(server);
+    // The frames are taken in by the tour's own frames; nothing needs waking for them.
+    context.cameras = std::make_shared<zembrik::gst::CameraDevices>(nullptr);
     e2e::MenuApp app(installation.path(), context, GetParam().systemLanguage);
     platform::qt::installServices(app.engine(), {context.assetRoot, false});
     platform::qt::GameWindow window(app.engine(), e2e::offscreenWindowOptions(context.assetRoot));
@@ -55,6 +60,10 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     app.click("Onboarding", "Onboarding/GuestButton");
     ASSERT_TRUE(app.runUntilIn("MainMenu"));
     ASSERT_TRUE(app.runUntil([&] { return !app.userId().empty(); }));
+    // A newcomer's first profile of the day brings the daily reward.
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/DailyRewardPanel").activeSelf(); }));
+    shoot("DailyRewardPanel");
+    app.click("MainMenu", "MainMenu/DailyRewardPanel/OkButton");
     shoot("main-menu");
 
     app.click("MainMenu", "MainMenu/Tables/CodeButton");
@@ -75,6 +84,25 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     app.click("MainMenu", "MainMenu/GenderPanel/CloseButton");
     app.click("MainMenu", "MainMenu/ProfilePanel/LanguageButton");
     shoot("language");
+    app.click("MainMenu", "MainMenu/LanguagePanel/CloseButton");
+    app.node("MainMenu", "MainMenu/PermissionPanel").setActive(true);  // what a phone without the camera allowed sees
+    shoot("PermissionPanel");
+    app.click("MainMenu", "MainMenu/PermissionPanel/AllowButton");
+    app.click("MainMenu", "MainMenu/PermissionPanel/CloseButton");
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/VideoBackground/BgImgIOS").activeSelf(); }));
+    shoot("main-menu-camera");  // this machine's last camera, or the generated picture
+
+    // The countdown's series (a second each on this backend's clock), then the wheel at rest.
+    e2e::RewardWatch rewards(app);
+    ASSERT_TRUE(rewards.claimWhenDue());
+    ASSERT_TRUE(app.runUntil([&] { return rewards.coinsDue(); }));
+    shoot("RewardPanel");
+    for (int claim = 2; claim <= 5; ++claim) ASSERT_TRUE(rewards.claimWhenDue()) << claim;
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/Header/RewardPanel/WheelButton").activeInHierarchy(); }));
+    app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
+    auto* wheel = app.node("MainMenu", "MainMenu/WheelPanel").get<WheelManager>();
+    ASSERT_TRUE(app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60)));
+    shoot("WheelPanel");
     for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;
 }
 

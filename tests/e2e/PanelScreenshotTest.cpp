@@ -4,6 +4,10 @@
 #include "diagnostics/LogsPanel.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/Ui.h"
+#include "menu/CustomToggle.h"
+#include "social/FriendRow.h"
+#include "social/FriendsManager.h"
 #include "table/PlayerPrefab.h"
 #include "table/hud/GameHUD.h"
 
@@ -18,15 +22,23 @@ class PanelScreenshot : public ::testing::TestWithParam<Language> {};
 
 std::string languageName(const ::testing::TestParamInfo<Language>& language) { return language.param.systemLanguage; }
 
-// Friends as the backend lists them: one online at a table, one online, one away.
+// Friends as the backend lists them: one online at a table, some online, some away; more than
+// the list's area holds, so it scrolls.
 constexpr const char* FRIENDS = R"({"friends":[
   {"_id":"f1","display_name":"Samira","online":true,"table_info":{"lobby_code":482913}},
   {"_id":"f2","display_name":"Karim","online":true,"table_info":{"lobby_code":0}},
-  {"_id":"f3","display_name":"Lina","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":0})";
+  {"_id":"f3","display_name":"Lina","online":false,"table_info":{"lobby_code":0}},
+  {"_id":"f4","display_name":"Omar","online":true,"table_info":{"lobby_code":0}},
+  {"_id":"f5","display_name":"Yasmin","online":false,"table_info":{"lobby_code":0}},
+  {"_id":"f6","display_name":"Tarek","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":0})";
 
-// The table's player profile, its friends screen and the log viewer in a real (offscreen) window, saved as build
+constexpr const char* REQUESTS = R"({"friends":[
+  {"_id":"r1","display_name":"Nadia","online":true,"table_info":{"lobby_code":0}},
+  {"_id":"r2","display_name":"Hassan","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":2})";
+
+// The table's player profile, its friends screen, its media settings and the log viewer in a real (offscreen) window, saved as build
 // artefacts in each language: build/screens/<panel><suffix>.png.
-TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
+TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     auto& engine = table.engine();
     const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
@@ -54,6 +66,30 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         }
         NetworkManager::Instance->proxyManager.friendsProxy.friendsReceived(FRIENDS);
         shoot("FriendsPanel");
+        // The invite chooser: two friends chosen, the invite button up, the list scrolled on.
+        auto& friends = engine.activeScene().find("Game/FriendsPanel")->require<QuorvexUtilities::Friends::FriendsManager>();
+        ASSERT_GE(friends.rows.size(), 4u);
+        friends.rows[1]->inviteToggle->setIsOn(true);
+        friends.rows[3]->inviteToggle->setIsOn(true);
+        ASSERT_TRUE(engine.activeScene().find("Game/FriendsPanel/ScrollDownButton")->require<engine::Button>().click());
+        shoot("FriendsInvite");
+        // The requests that wait, each with its answers.
+        auto& requests = engine.activeScene().find("Game/FriendsPanel/RequestsTab")->require<QuorvexUtilities::CustomToggle>();
+        auto& friendsProxy = NetworkManager::Instance->proxyManager.friendsProxy;
+        bool backendListed = false;  // its own (empty) list first; these requests replace it
+        friendsProxy.onPendingInvitationsReceived.subscribe(&backendListed, [&](const auto&) { backendListed = true; });
+        friends.showPending(&requests);
+        for (int i = 0; i < 100 && !backendListed; ++i) {
+            table.frames(1);
+            engine.waitForWork(std::chrono::milliseconds(16));
+        }
+        friendsProxy.onPendingInvitationsReceived.unsubscribe(&backendListed);
+        EXPECT_TRUE(backendListed);
+        friendsProxy.pendingInvitationsReceived(REQUESTS);
+        shoot("FriendsRequests");
+        hud->hidePanels();
+        hud->showSettingsPanel();
+        shoot("SettingsPanel");
         hud->hidePanels();
         // The log viewer has no scene yet: its own layout over the table.
         engine::loadLayout(engine.activeScene(), std::filesystem::path(ZEMBRIK_TEST_ASSETS_DIR) / "layouts/LogsPanel.json");
@@ -65,7 +101,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 3u);
+    ASSERT_EQ(saved.size(), 6u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 

@@ -82,7 +82,7 @@ TEST_F(SocialE2E, ARequestAcceptedFromTheFriendsScreenMakesBothFriends) {
     network->proxyManager.friendsProxy.onFriendsReceived.subscribe(this, [this](const auto&) { ++friendLists; });
     panel->setActive(true);
     ASSERT_TRUE(until([&] { return friendLists == 1; }));
-    panel->child(FriendsManager::REQUESTS_TAB).require<engine::Toggle>().setIsOn(true);
+    EXPECT_TRUE(panel->child(FriendsManager::REQUESTS_TAB).require<QuorvexUtilities::CustomToggle>().click());
     ASSERT_TRUE(until([&] { return listed(otherId()); }));
     FriendRow* request = manager->rows.front();
     EXPECT_TRUE(request->pendingPanel->activeSelf());
@@ -92,7 +92,7 @@ TEST_F(SocialE2E, ARequestAcceptedFromTheFriendsScreenMakesBothFriends) {
 
     // Both now list each other as friends.
     ASSERT_TRUE(until([&] { return otherLists(0, me()); }));
-    panel->child(FriendsManager::FRIENDS_TAB).require<engine::Toggle>().setIsOn(true);
+    EXPECT_TRUE(panel->child(FriendsManager::FRIENDS_TAB).require<QuorvexUtilities::CustomToggle>().click());
     ASSERT_TRUE(until([&] { return friendLists == 2 && listed(otherId()); }));
     EXPECT_TRUE(manager->rows.front()->friendsPanel->activeSelf());
     EXPECT_EQ(network->proxyManager.friendsProxy.friends.size(), 1u);

@@ -149,6 +149,24 @@ TEST_F(NetworkManagerTest, RpcApiErrorIsLoggedAndCallsTheFailureCallback) {
                   "NetworkManager.RpcCall exception at call: bet ApiError: not your turn (HTTP 400, code 9)"}));
 }
 
+TEST_F(NetworkManagerTest, ARefusalReachesItsCallbackWithTheBackendsCodeAndMessage) {
+    connectNow();
+    std::vector<std::pair<int, std::string>> refusals;
+    const auto refused = [&](const QuorvexUtilities::ServerLink::ApiError& error) { refusals.emplace_back(error.code, error.message); };
+    network->rpcWithRefusal("claim_countdown", nullptr, refused, "{}");
+    network->rpcWithRefusal("claim_luckywheel", nullptr, refused, "{}");
+    network->rpcWithRefusal("luckywheel", nullptr, refused, "{}");
+    refuse(0, 400, 9, "the countdown has not ended yet");
+    answer(1, "{}");
+    backend->rpcs[2].answer.fail(std::make_exception_ptr(NetworkError("connection reset")));
+    e.runFrame(0.02f);
+    EXPECT_EQ(refusals, (std::vector<std::pair<int, std::string>>{{9, "the countdown has not ended yet"}}))
+        << "an answer and a lost call are no refusal";
+    EXPECT_EQ(lines(LogType::Error),
+              std::vector<std::string>{"NetworkManager.RpcCall exception at call: claim_countdown ApiError: the countdown "
+                                       "has not ended yet (HTTP 400, code 9)"});
+}
+
 TEST_F(NetworkManagerTest, RpcWithoutAnApiAnswerIsAnUnhandledErrorAndCallsNoCallback) {
     connectNow();
     int calls = 0;

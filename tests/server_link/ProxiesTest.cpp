@@ -278,6 +278,24 @@ TEST_F(ProxiesTest, DecliningARequestRemovesItAtOnceAndALaterListReplacesAll) {
     EXPECT_EQ(f.invitations[0]._id, "p");
 }
 
+// A list asked for before a request came, or before the player answered one, is answered after:
+// it must neither drop the new request nor bring the answered one back.
+TEST_F(ProxiesTest, AListAskedForBeforeARequestCameOrWasAnsweredKeepsWhatHappenedSince) {
+    auto& f = proxies().friendsProxy;
+    f.requestPendingInvitations();
+    notify("add_friend_request", R"({"friend":)" + friendJson("n") + "}");
+    f.addFriend("p");  // accepts the request of p
+    answer(0, R"({"friends":[)" + friendJson("p") + "," + friendJson("q") + "]}");
+    ASSERT_EQ(f.invitations.size(), 2u);
+    EXPECT_EQ(f.invitations[0]._id, "q");
+    EXPECT_EQ(f.invitations[1]._id, "n");
+
+    f.requestPendingInvitations();  // asked after both: it is the truth
+    answer(1, R"({"friends":[)" + friendJson("q") + "]}");
+    ASSERT_EQ(f.invitations.size(), 1u);
+    EXPECT_EQ(f.invitations[0]._id, "q");
+}
+
 TEST_F(ProxiesTest, AddFriendGoesThroughTheClientsFriendOperation) {
     proxies().friendsProxy.addFriend("x");
     ASSERT_EQ(backend->friendCalls.size(), 1u);

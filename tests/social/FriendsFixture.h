@@ -49,7 +49,9 @@ protected:
     }
 
     [[nodiscard]] engine::Node& at(const std::string& path) const { return panel->child(path); }
-    [[nodiscard]] engine::Toggle& tab(const char* name) const { return at(name).require<engine::Toggle>(); }
+    [[nodiscard]] QuorvexUtilities::CustomToggle& tab(const char* name) const {
+        return at(name).require<QuorvexUtilities::CustomToggle>();
+    }
     engine::Node& row(std::size_t i) const { return manager->rows.at(i)->node(); }
     [[nodiscard]] std::vector<std::string> rowNames() const {
         std::vector<std::string> names;

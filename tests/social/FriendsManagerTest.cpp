@@ -62,8 +62,8 @@ TEST_F(FriendsManagerTest, TheFriendsListFillsOneRowPerPersonInTheBackendsOrder)
         EXPECT_EQ(r.joinButton->activeSelf(), expected[i].join);
         EXPECT_EQ(r.inviteToggle->node().activeSelf(), expected[i].invite);
     }
-    EXPECT_EQ(tab(FriendsManager::FRIENDS_TAB).isOn(), true);
-    EXPECT_EQ(tab(FriendsManager::REQUESTS_TAB).isOn(), false);
+    EXPECT_EQ(tab(FriendsManager::FRIENDS_TAB).isOn, true);
+    EXPECT_EQ(tab(FriendsManager::REQUESTS_TAB).isOn, false);
 
     // A new list replaces the rows; an empty one empties the screen.
     network->proxyManager.friendsProxy.friendsReceived(list({}));
@@ -75,10 +75,10 @@ TEST_F(FriendsManagerTest, TheFriendsListFillsOneRowPerPersonInTheBackendsOrder)
 TEST_F(FriendsManagerTest, RequestsAreAnsweredFromTheirRowsWhichGoAtOnce) {
     network->proxyManager.friendsProxy.invitations = {};
     openWith({});
-    tab(FriendsManager::REQUESTS_TAB).setIsOn(true);
+    tab(FriendsManager::REQUESTS_TAB).click();
     e.runFrame(0.02f);
     EXPECT_EQ(backend->rpcs.back().payload, R"({"limit":100,"state":2})");
-    EXPECT_FALSE(tab(FriendsManager::FRIENDS_TAB).isOn());
+    EXPECT_FALSE(tab(FriendsManager::FRIENDS_TAB).isOn);
     answerLast(list({person("r1"), person("r2")}, 2));
     ASSERT_EQ(manager->rows.size(), 2u);
     EXPECT_TRUE(manager->rows[0]->pendingPanel->activeSelf());
@@ -90,13 +90,19 @@ TEST_F(FriendsManagerTest, RequestsAreAnsweredFromTheirRowsWhichGoAtOnce) {
         const char* kind;
         const char* id;
     };
+    int answered = 0;
+    manager->onRequestAnswered.subscribe(&answered, [&] { ++answered; });
     for (const auto& c : {Case{0, FriendRow::ACCEPT_BUTTON, "add", "r1"}, Case{1, FriendRow::DECLINE_BUTTON, "delete", "r2"}}) {
         SCOPED_TRACE(c.button);
         EXPECT_TRUE(pressInRow(c.row, c.button));
         EXPECT_EQ(backend->friendCalls.back().kind, c.kind);
         EXPECT_EQ(backend->friendCalls.back().ids, std::vector<std::string>{c.id});
         EXPECT_FALSE(row(c.row).activeSelf());
+        // The tab's badge goes with the last request that waited.
+        EXPECT_EQ(at(FriendsManager::NOTIFICATION_ICON).activeSelf(), c.row == 0);
     }
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(network->proxyManager.friendsProxy.invitations.empty());
 }
 
 TEST_F(FriendsManagerTest, TheLastListToArriveWinsWhicheverTabIsChosen) {
@@ -115,11 +121,11 @@ TEST_F(FriendsManagerTest, TheBadgeShowsWhenRequestsWaitAndEveryShowingStartsOnT
         if (waiting) network->proxyManager.friendsProxy.invitations.emplace_back();
         hud->hidePanels();
         e.runFrame(0.02f);
-        tab(FriendsManager::REQUESTS_TAB).setIsOn(true);
+        tab(FriendsManager::REQUESTS_TAB).manuelSwitch(true, manager->selectedTextColor);  // chosen while hidden
         EXPECT_TRUE(press(GameHUD::FRIENDS_BUTTON));
         EXPECT_EQ(at(FriendsManager::NOTIFICATION_ICON).activeSelf(), waiting);
-        EXPECT_TRUE(tab(FriendsManager::FRIENDS_TAB).isOn());
-        EXPECT_FALSE(tab(FriendsManager::REQUESTS_TAB).isOn());
+        EXPECT_TRUE(tab(FriendsManager::FRIENDS_TAB).isOn);
+        EXPECT_FALSE(tab(FriendsManager::REQUESTS_TAB).isOn);
         EXPECT_FALSE(inviteShown());
     }
     EXPECT_TRUE(pressAt(QuorvexUtilities::Friends::FriendsPanel::CLOSE_BUTTON));

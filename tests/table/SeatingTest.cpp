@@ -168,7 +168,7 @@ TEST_F(SeatingTest, EnteringStartsTheConferenceOnTheTablesCodeWithTheOwnPicture)
     proxies().roomProxy.tableInfo->lobby_code = 52341;
     openTable({"L", "A"});
     EXPECT_TRUE(videoCalls.empty()) << "the permissions come first";
-    e.runFrame(FRAME);
+    for (int i = 0; i < 120 && videoCalls.empty(); ++i) e.runFrame(FRAME);
     ASSERT_EQ(videoCalls.size(), 1u);
     EXPECT_EQ(videoCalls[0]->listened, std::vector<std::string>{"52341"});
     EXPECT_EQ(gm().references.videoConferenceController->videoViewCount(), 1u);

@@ -80,10 +80,12 @@ struct VideoConferenceTest : ::testing::Test {
 
     void step(double seconds = 1.0 / 60) { t.engine().runFor(seconds, 1.0f / 60); }
     FakeCall& call() { return *calls.back(); }
+    // The permission requests come first (the test engine is an Android phone): a few frames.
     void start() {
+        const std::size_t before = calls.size();
         video->StartConference();
-        step();
-        ASSERT_FALSE(calls.empty());
+        for (int i = 0; i < 120 && calls.size() == before; ++i) step();
+        ASSERT_GT(calls.size(), before);
     }
     // A peer joins and announces itself.
     void join(video::ConnectionId id, const std::string& text) {
@@ -173,12 +175,12 @@ TEST_F(VideoConferenceTest, AFrameSizeChangeReplacesTheTextureAndTheSameSizeRefi
     EXPECT_EQ(first->width, 640);
     EXPECT_EQ(first->height, 480);
     EXPECT_EQ(first->rgba.size(), 640u * 480u * 4u);
-    const auto version = first->version;
+    const auto revision = first->revision;
 
     frame(1, 640, 480, 20);
     step();
     EXPECT_EQ(image->texture, first) << "the same size reuses the texture";
-    EXPECT_GT(image->texture->version, version) << "so the window knows to upload it again";
+    EXPECT_GT(image->texture->revision, revision) << "so the window knows to upload it again";
     EXPECT_EQ(image->texture->rgba[0], 20);
 
     frame(1, 1280, 720, 30);
@@ -331,7 +333,7 @@ TEST_F(VideoConferenceTest, WithoutACallTheTablePlaysOnAndSaysWhy) {
         logs.clear();
         video->callFactory = c.factory;
         video->StartConference();
-        step();
+        step(1);
         const bool said = std::any_of(logs.begin(), logs.end(), [](const auto& l) {
             return l.first == engine::LogType::Error && l.second.rfind("Failed to create call", 0) == 0;
         });

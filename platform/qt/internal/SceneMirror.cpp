@@ -455,10 +455,10 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
-    const std::uint64_t version = r.texture ? r.texture->version : 0;
-    if (r.texture != e.texture || version != e.textureVersion) {
+    const std::uint64_t revision = r.texture ? r.texture->revision : 0;
+    if (r.texture != e.texture || revision != e.textureRevision) {
         e.texture = r.texture;
-        e.textureVersion = version;
+        e.textureRevision = revision;
         QImage picture;
         bool broken = false;
         if (const auto* tex = r.texture.get()) {

@@ -89,7 +89,7 @@ private:
         SpriteItem* picture = nullptr;    // item itself, for an image or a raw image
         std::vector<QVariant> last;       // the values last handed to the delegate, by slot
         std::shared_ptr<const engine::Texture> texture;
-        std::uint64_t textureVersion = 0;  // a texture refilled in place is uploaded again
+        std::uint64_t textureRevision = 0;
         std::string sprite;
         std::string font;
         QVariant family;                  // the font's family, once looked up
