@@ -46,6 +46,7 @@ struct RemotePeer {
     engine::Log log;  // before the call: GStreamer's threads may log until the call has gone
     std::unique_ptr<zembrik::gst::GstCall> call;
     int accepted = 0;
+    int listeningFailed = 0;
     std::vector<std::string> heard;
 
     RemotePeer(const zembrik::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
@@ -70,6 +71,7 @@ struct RemotePeer {
                 c.Send(player.session().userId + ",android");
             }
             if (e.type == CallEventType::Message) heard.push_back(e.text);
+            if (e.type == CallEventType::ListeningFailed) ++listeningFailed;
         });
         call->Listen(code);
     }
@@ -198,6 +200,16 @@ TEST_F(VideoConferenceE2E, ThreePlayersEachSeeTheOthersAndOneLeavingEndsOnlyItsC
     EXPECT_EQ(logged("My Call Ended"), 0);
     EXPECT_EQ(conference().videoViewCount(), 2u);
     EXPECT_TRUE(shows(x));
+}
+
+TEST_F(VideoConferenceE2E, APlayerWhoIsNotSeatedAtTheTableCannotListenOnItsCode) {
+    RemotePeer& x = sitDown();
+    RemotePeer& stranger = peer("video-device-0003");
+    stranger.joinCall(std::to_string(code));
+    ASSERT_TRUE(runUntil([&] { return stranger.listeningFailed == 1; }));
+    EXPECT_EQ(stranger.accepted, 0);
+    ASSERT_TRUE(runUntil([&] { return shows(x); }));
+    EXPECT_EQ(conference().videoViewCount(), 2u) << "the table's own conference is not disturbed";
 }
 
 TEST_F(VideoConferenceE2E, ASenderThatStopsGivesAStallAndExactlyOneReset) {
