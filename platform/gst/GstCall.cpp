@@ -381,18 +381,10 @@ private:
             gst_element_set_state(e, GST_STATE_NULL);
             gst_bin_remove(GST_BIN(pipeline_), e);
         }
-        std::vector<GstElement*> received;
-        {
-            std::lock_guard lock(mutex_);
-            received.swap(receivers_[id]);
-            receivers_.erase(id);
-        }
+        // The peer's receiving elements stay, idle, until the call ends: a streaming thread may
+        // still be building them, and removing them would pull them from under it.
         gst_element_set_state(peer.webrtc, GST_STATE_NULL);
         gst_bin_remove(GST_BIN(pipeline_), peer.webrtc);
-        for (GstElement* e : received) {
-            gst_element_set_state(e, GST_STATE_NULL);
-            gst_bin_remove(GST_BIN(pipeline_), e);
-        }
         return true;
     }
 
@@ -489,7 +481,6 @@ private:
         if (!decode) return;
         g_signal_connect_data(decode, "pad-added", G_CALLBACK(&Call::onDecodedPad), new PeerRef{*ref},
                               [](gpointer p, GClosure*) { delete static_cast<PeerRef*>(p); }, GConnectFlags(0));
-        call.keepReceiver(ref->id, decode);
         gst_bin_add(GST_BIN(call.pipeline_), decode);
         gst_element_sync_state_with_parent(decode);
         GstPad* sink = gst_element_get_static_pad(decode, "sink");
@@ -522,20 +513,12 @@ private:
         } else {
             return;
         }
-        for (GstElement* e : chain) {
-            call.keepReceiver(ref->id, e);
-            gst_bin_add(GST_BIN(call.pipeline_), e);
-        }
+        for (GstElement* e : chain) gst_bin_add(GST_BIN(call.pipeline_), e);
         for (std::size_t i = 0; i + 1 < chain.size(); ++i) gst_element_link(chain[i], chain[i + 1]);
         for (GstElement* e : chain) gst_element_sync_state_with_parent(e);
         GstPad* sink = gst_element_get_static_pad(chain.front(), "sink");
         gst_pad_link(pad, sink);
         gst_object_unref(sink);
-    }
-
-    void keepReceiver(ConnectionId id, GstElement* e) {
-        std::lock_guard lock(mutex_);
-        receivers_[id].push_back(e);
     }
 
     CallOptions options_;
@@ -557,7 +540,6 @@ private:
     std::mutex mutex_;
     bool closing_ = false;
     std::map<ConnectionId, Peer> peers_;
-    std::map<ConnectionId, std::vector<GstElement*>> receivers_;
     std::vector<CallEvent> events_;
     std::map<ConnectionId, std::shared_ptr<const video::Frame>> frames_;
     std::unique_ptr<video::SignalingLink> link_;
