@@ -6,6 +6,7 @@
 #include "app/scenes/Scenes.h"
 #include "app/settings/Folders.h"
 #include "app/settings/Settings.h"
+#include "app/video/GstCallMaker.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "platform/gst/CameraDevices.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     });
     platform::qt::installServices(engine, {context.assetRoot, true});
     context.cameras = std::make_shared<zembrik::gst::CameraDevices>([&engine] { engine.wake(); });
+    context.makeCall = app::gstCallMaker(context.settings.video, engine);
     app::registerScenes(engine, context);
     engine.loadScene(app::kBootScene);
 

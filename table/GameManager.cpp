@@ -163,6 +163,17 @@ PlayerPrefab* GameManager::seatOf(const std::string& id) const {
     return seat;
 }
 
+std::string GameManager::conferenceAddress() const {
+    const auto& info = proxies_ ? proxies_->roomProxy.tableInfo : std::nullopt;
+    return std::to_string(info ? info->lobby_code : 0);
+}
+
+std::optional<video::SeatVideo> GameManager::seatVideo(const std::string& playerId) {
+    PlayerPrefab* seat = getPlayerById(playerId);
+    if (!seat) return std::nullopt;
+    return video::SeatVideo{seat->references.androidDisplayImage, seat->references.IOSDisplayImage, &seat->platform};
+}
+
 void GameManager::userReceived(const User& user) {
     const auto it =
         std::find_if(players_.begin(), players_.end(), [](const PlayerPrefab* p) { return p->isLocalPlayer; });
@@ -189,12 +200,15 @@ void GameManager::addBot() {
 }
 
 void GameManager::resetVideoConference() {
+    engine().log().info("Game Manager restarts the video conference");
     if (engine::Node* icon = references.gameHUD.callDisconnectIcon) icon->setActive(true);
+    videoResetPending_ = true;
     startRoutine(initCallTest());
 }
 
 engine::Routine GameManager::initCallTest() {
     co_await engine::seconds(settings.restartCheckTime);
+    videoResetPending_ = false;
     VideoConferenceController* current = references.videoConferenceController;
     if (current && current->videoViewCount() > 1) {
         if (engine::Node* icon = references.gameHUD.callDisconnectIcon) icon->setActive(false);

@@ -13,10 +13,12 @@
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/RoomRecords.h"
 #include "protocol/records/UserRecords.h"
+#include "video/ConferenceTable.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +41,7 @@ class ProfilePanelView;
 class TableManager;
 class VideoConferenceController;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public video::ConferenceTable {
 public:
     using RoomPlayer = QuorvexUtilities::ServerLink::RoomPlayer;
     using User = QuorvexUtilities::ServerLink::User;
@@ -114,7 +116,7 @@ public:
     void chatModeChanged(const ChatModeResponse& response);
     void report(const std::string& id);
     void addBot();
-    void resetVideoConference();
+    void resetVideoConference() override;
 
     // The round.
     void startRound(const std::string& id);
@@ -163,6 +165,12 @@ public:
     [[nodiscard]] int currentOffer() const { return currentOffer_; }
     [[nodiscard]] bool hasReported() const { return hasReported_; }
 
+    // What the video conference asks of the table.
+    [[nodiscard]] std::string conferenceLocalPlayerId() const override { return localPlayerID(); }
+    [[nodiscard]] std::string conferenceAddress() const override;
+    [[nodiscard]] std::optional<video::SeatVideo> seatVideo(const std::string& playerId) override;
+    [[nodiscard]] bool videoResetPending() const override { return videoResetPending_; }
+
 protected:
     void start() override;
     void onDestroy() override;
@@ -196,6 +204,7 @@ private:
     int currentBet_ = 0;
     int currentOffer_ = 0;
     bool hasReported_ = false;
+    bool videoResetPending_ = false;
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;
     QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear

@@ -140,5 +140,6 @@ GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const T
 
     r.videoConferenceController = &game.child("Video").add<VideoConferenceController>();
     r.videoCallPrefab = &game.child("VideoTemplate").add<VideoConferenceController>();
+    for (VideoConferenceController* video : {r.videoConferenceController, r.videoCallPrefab}) video->table = &manager;
     return bound;
 }

@@ -13,7 +13,7 @@ void registerGameScene(engine::Engine& engine, const SceneContext& context) {
     engine.registerScene(context.settings.scenes.game, [context](engine::Scene& scene) {
         const auto layout = engine::loadLayout(scene, context.assetRoot / "layouts/Game.json");
         for (engine::Node* root : layout.roots) localizeLabels(*root);
-        wireGameScene(scene, context.settings);
+        wireGameScene(scene, context.settings, context.makeCall);
     });
 }
 

@@ -1,6 +1,10 @@
 #include "GameSceneWiring.h"
 
+#include "engine/FileText.h"
+#include "engine/ImageDecode.h"
 #include "engine/Scene.h"
+#include "server_link/NetworkManager.h"
+#include "video/VideoConferenceController.h"
 #include "social/FriendsPanel.h"
 #include "table/GameManager.h"
 #include "table/hud/ExitPanel.h"
@@ -12,9 +16,41 @@
 
 namespace app {
 
-WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings) {
+namespace {
+
+std::shared_ptr<const engine::Texture> placeholderPicture(const Settings& settings) {
+    std::string bytes;
+    const auto path = assetPath(settings.assets, settings.assets.table.pictures.uNoImgTexture);
+    if (engine::readFileText(path, bytes) == engine::FileRead::Done)
+        if (auto texture = engine::decodeImage(bytes)) return std::make_shared<engine::Texture>(std::move(*texture));
+    return nullptr;
+}
+
+// The session is read when the call is made: a conference that restarts after a reconnect uses
+// the new token.
+video::CallFactory callFactoryFor(const CallMaker& makeCall) {
+    if (!makeCall) return {};
+    return [makeCall](const video::NetworkConfig& network) -> std::unique_ptr<video::ICall> {
+        const auto* session = NetworkManager::Instance ? NetworkManager::Instance->currentSession() : nullptr;
+        if (!session) return nullptr;
+        return makeCall(CallRequest{network, session->token, session->userId});
+    };
+}
+
+}  // namespace
+
+WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, const CallMaker& makeCall) {
     WiredGameScene wired;
     wired.table = bindGameScene(scene, settings.assets.table, settings.table);
+    auto& references = wired.table.gameManager->references;
+    const auto placeholder = placeholderPicture(settings);
+    for (VideoConferenceController* video : {references.videoConferenceController, references.videoCallPrefab}) {
+        video->callFactory = callFactoryFor(makeCall);
+        video->network.iceServers = settings.video.iceServers;
+        video->network.signalingUrl = settings.video.signallingUrl;
+        video->timeOut = static_cast<float>(settings.video.timeOut);
+        video->uNoImgTexture = placeholder;
+    }
 
     engine::Node& game = *scene.find("Game");
     auto& menu = game.child("MenuPanel").add<MenuPanel>();

@@ -2,6 +2,7 @@
 // Binds the table's components and its heads-up display to the nodes of the "Game" layout.
 // Throws std::out_of_range naming the first element the layout lacks.
 
+#include "app/scenes/Scenes.h"
 #include "app/settings/Settings.h"
 #include "table/GameSceneBinding.h"
 
@@ -17,6 +18,7 @@ struct WiredGameScene {
     GameHUD* hud = nullptr;
 };
 
-WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings);
+// The conferences' calls come from `makeCall` (none: the table plays without video).
+WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, const CallMaker& makeCall = {});
 
 }  // namespace app

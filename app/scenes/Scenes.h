@@ -4,8 +4,10 @@
 
 #include "app/settings/Settings.h"
 #include "video/CameraSource.h"
+#include "video/VideoCall.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,15 @@ class Engine;
 
 namespace app {
 
+// What the table's video call is made from: the conference's network, the session's token and
+// the local player.
+struct CallRequest {
+    video::NetworkConfig network;
+    std::string token;  // never logged
+    std::string playerId;
+};
+using CallMaker = std::function<std::unique_ptr<video::ICall>(const CallRequest&)>;
+
 struct SceneContext {
     Settings settings;
     std::filesystem::path assetRoot;  // the assets folder: layouts/, and the root of every asset path
@@ -23,6 +34,7 @@ struct SceneContext {
     std::shared_ptr<std::optional<std::string>> joinCode = std::make_shared<std::optional<std::string>>();
     // The system's cameras, for the main menu's background; none: the background has no picture.
     std::shared_ptr<CameraSource> cameras;
+    CallMaker makeCall;  // empty: the table has no video call
 };
 
 // Registers every scene with the engine; the first to load is "Boot".

@@ -8,6 +8,7 @@
 #include "menu/MyUtilities.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
+#include "tests/video/FakeCall.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ inline app::SceneContext realContext() {
     app::SceneContext context;
     context.settings = app::loadSettings(sources);
     context.assetRoot = context.settings.assets.root;
+    // A call that keeps to itself: these tests are about the table, not its video.
+    context.makeCall = [](const app::CallRequest&) { return std::make_unique<FakeCall>(); };
     return context;
 }
 

@@ -152,4 +152,6 @@ void OtherPlayer::invite(const std::string& userId, std::int32_t code) {
 
 void OtherPlayer::leaveTable() { rpc("left_table", "{}"); }
 
+void OtherPlayer::joinTable(std::int32_t code) { rpc("join_room", R"({"code":")" + std::to_string(code) + "\"}"); }
+
 }  // namespace e2e

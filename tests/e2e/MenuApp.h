@@ -66,6 +66,8 @@ public:
     void addBots(int count);
     void invite(const std::string& userId, std::int32_t code);
     void leaveTable();
+    void joinTable(std::int32_t code);
+    [[nodiscard]] const QuorvexUtilities::ServerLink::Session& session() const { return session_; }
 
 private:
     template <typename T>

@@ -2,6 +2,7 @@
 
 #include "app/settings/Settings.h"
 #include "engine/Ui.h"
+#include "tests/video/FakeCall.h"
 
 #include <chrono>
 
@@ -14,6 +15,8 @@ app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server)
     app::SceneContext context;
     context.settings = app::loadSettings(sources);
     context.assetRoot = context.settings.assets.root;
+    // A call that keeps to itself: these tests are about the table, not its video.
+    context.makeCall = [](const app::CallRequest&) { return std::make_unique<FakeCall>(); };
     return context;
 }
 

@@ -163,9 +163,16 @@ TEST_F(SeatingTest, AddBotSendsTheRoomsBotCommand) {
     EXPECT_EQ(rpcs("add_bots"), std::vector<std::string>{R"({"count":1})"});
 }
 
-TEST_F(SeatingTest, EnteringStartsTheConferenceWhichSaysVideoIsNotThereYet) {
-    openTable({"L"});
-    EXPECT_TRUE(logged(engine::LogType::Log, VideoConferenceController::NOT_AVAILABLE));
+TEST_F(SeatingTest, EnteringStartsTheConferenceOnTheTablesCodeWithTheOwnPicture) {
+    proxies().roomProxy.tableInfo = QuorvexUtilities::ServerLink::TableInfo{};
+    proxies().roomProxy.tableInfo->lobby_code = 52341;
+    openTable({"L", "A"});
+    EXPECT_TRUE(videoCalls.empty()) << "the permissions come first";
+    for (int i = 0; i < 120 && videoCalls.empty(); ++i) e.runFrame(FRAME);
+    ASSERT_EQ(videoCalls.size(), 1u);
+    EXPECT_EQ(videoCalls[0]->listened, std::vector<std::string>{"52341"});
+    EXPECT_EQ(gm().references.videoConferenceController->videoViewCount(), 1u);
+    EXPECT_TRUE(gm().getPlayerById("L")->references.androidDisplayImage->node().activeSelf());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "table/PlayerPrefab.h"
 #include "table/SliderButton.h"
 #include "table/TableManager.h"
+#include "tests/video/FakeCall.h"
+#include "video/VideoConferenceController.h"
 
 #include <string>
 #include <vector>
@@ -85,6 +87,8 @@ protected:
 
     // Builds and binds the table scene with `seated` as the room's players (in the room's
     // order), then runs the first frame, in which the table seats them.
+    std::vector<FakeCall*> videoCalls;  // the conferences' calls, valid while their conference lives
+
     void openTable(const std::vector<std::string>& seated, TableSettings settings = {}) {
         proxies().roomProxy.players() = roomPlayers(seated);
         scene = &e.createScene("Game");
@@ -92,6 +96,13 @@ protected:
         TableAssets assets;
         assets.clips = {"deal.wav", "bet.wav", "fold.wav", "challenge.wav", "offer.wav", "accept_offer.wav", "win.wav"};
         game = bindGameScene(*scene, assets, settings);
+        auto& r = game.gameManager->references;
+        for (VideoConferenceController* video : {r.videoConferenceController, r.videoCallPrefab})
+            video->callFactory = [this](const video::NetworkConfig&) {
+                auto call = std::make_unique<FakeCall>();
+                videoCalls.push_back(call.get());
+                return call;
+            };
         e.runFrame(FRAME);
     }
 

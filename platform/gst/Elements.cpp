@@ -1,0 +1,69 @@
+#include "platform/gst/Elements.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace zembrik::gst {
+
+namespace {
+
+using FrameHandler = std::function<void(std::shared_ptr<const video::Frame>)>;
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+    const auto& onFrame = *static_cast<FrameHandler*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample) return GST_FLOW_OK;
+    GstVideoInfo info;
+    GstVideoFrame mapped;
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        gst_video_frame_map(&mapped, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        auto frame = std::make_shared<video::Frame>();
+        frame->width = GST_VIDEO_INFO_WIDTH(&info);
+        frame->height = GST_VIDEO_INFO_HEIGHT(&info);
+        const auto row = static_cast<std::size_t>(frame->width) * 4;
+        frame->rgba.resize(row * static_cast<std::size_t>(frame->height));
+        const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
+        const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0));
+        for (int y = 0; y < frame->height; ++y)
+            std::copy_n(pixels + stride * static_cast<std::size_t>(y), row,
+                        frame->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        gst_video_frame_unmap(&mapped);
+        onFrame(std::move(frame));
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+}  // namespace
+
+GstElement* makeElement(const char* factory) {
+    GstElement* e = gst_element_factory_make(factory, nullptr);
+    if (!e) throw std::runtime_error(std::string("GStreamer has no element ") + factory);
+    return e;
+}
+
+GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)> onFrame) {
+    GstElement* sink = makeElement("appsink");
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
+    g_object_set(sink, "caps", caps, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+    gst_caps_unref(caps);
+    g_signal_connect_data(sink, "new-sample", G_CALLBACK(&onSample), new FrameHandler(std::move(onFrame)),
+                          [](gpointer p, GClosure*) { delete static_cast<FrameHandler*>(p); }, GConnectFlags(0));
+    return sink;
+}
+
+std::string firstCamera() {
+    std::error_code ec;
+    for (int i = 0; i < 10; ++i) {
+        const std::string path = "/dev/video" + std::to_string(i);
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return {};
+}
+
+}  // namespace zembrik::gst

@@ -1,0 +1,195 @@
+#include "platform/gst/GstCall.h"
+#include "tests/platform/gst/LocalSignaling.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using video::CallEvent;
+using video::CallEventType;
+using video::ConnectionId;
+
+// One client: a real call over loopback, its events as the main thread sees them.
+struct Client {
+    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::vector<CallEvent> events;
+    std::map<ConnectionId, std::shared_ptr<const video::Frame>> lastFrame;
+
+    [[nodiscard]] int count(CallEventType type) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.type == type; }));
+    }
+    [[nodiscard]] std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.type == CallEventType::Message) out.push_back(e.text);
+        return out;
+    }
+    [[nodiscard]] ConnectionId firstPeer() const {
+        for (const auto& e : events)
+            if (e.type == CallEventType::CallAccepted) return e.connectionId;
+        return 0;
+    }
+};
+
+// The centre pixel's colour as 0xRRGGBB.
+std::uint32_t centre(const video::Frame& f) {
+    const auto i = (static_cast<std::size_t>(f.height / 2) * static_cast<std::size_t>(f.width) +
+                    static_cast<std::size_t>(f.width / 2)) * 4;
+    return (std::uint32_t{f.rgba[i]} << 16) | (std::uint32_t{f.rgba[i + 1]} << 8) | f.rgba[i + 2];
+}
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int x = static_cast<int>((a >> shift) & 0xff);
+        const int y = static_cast<int>((b >> shift) & 0xff);
+        if (std::abs(x - y) > 24) return false;  // VP8 and the colour conversion move a colour a little
+    }
+    return true;
+}
+
+struct GstCallTest : ::testing::Test {
+    LocalSignaling hub;
+    engine::Log log;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool work = false;
+    std::vector<std::unique_ptr<Client>> clients;
+
+    void SetUp() override {
+        log.messageReceived.subscribe(this, [](const std::string& m, const std::string&, engine::LogType) {
+            if (std::getenv("CALL_LOG")) fprintf(stderr, "%s\n", m.c_str());
+        });
+    }
+
+    Client& join(std::uint32_t colour, const std::string& address = "4711") {
+        auto client = std::make_unique<Client>();
+        zembrik::gst::CallOptions options;
+        options.network.signalingUrl = "ws://127.0.0.1:1/signaling";
+        options.testPattern = true;
+        options.testColour = 0xff000000 | colour;
+        options.width = 320;
+        options.height = 240;
+        options.playAudio = false;
+        client->call = zembrik::gst::makeGstCall(options, hub.connector(), log, [this] {
+            std::lock_guard lock(mutex);
+            work = true;
+            woken.notify_all();
+        });
+        EXPECT_NE(client->call, nullptr);
+        Client* c = client.get();
+        client->call->CallEvents.subscribe(c, [c](video::ICall&, const CallEvent& e) {
+            if (e.type == CallEventType::FrameUpdate) c->lastFrame[e.connectionId] = e.frame;
+            else c->events.push_back(e);
+        });
+        client->call->Configure({});
+        client->call->Listen(address);
+        clients.push_back(std::move(client));
+        return *clients.back();
+    }
+
+    // Runs every client's update until `done` holds; waiting on media has a real deadline.
+    template <typename Done>
+    bool pumpUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            for (auto& c : clients)
+                if (c->call) c->call->Update();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::unique_lock lock(mutex);
+            woken.wait_for(lock, std::chrono::milliseconds(20), [&] { return work; });
+            work = false;
+        }
+    }
+
+    static bool seesColour(const Client& c, ConnectionId from, std::uint32_t colour) {
+        const auto found = c.lastFrame.find(from);
+        return found != c.lastFrame.end() && near(centre(*found->second), colour);
+    }
+};
+
+constexpr std::uint32_t RED = 0xd02020, BLUE = 0x2040d0, GREEN = 0x20b040;
+
+TEST_F(GstCallTest, TwoCallsMeetOverLoopbackTalkAndEachSeesTheOthersPicture) {
+    Client& a = join(RED);
+    ASSERT_TRUE(pumpUntil([&] { return a.count(CallEventType::WaitForIncomingCall) == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return seesColour(a, video::INVALID_CONNECTION_ID, RED); })) << "the own picture";
+    Client& b = join(BLUE);
+    ASSERT_TRUE(pumpUntil([&] { return a.firstPeer() && b.firstPeer(); })) << "Connection established on both sides";
+    a.call->Send("A,android");
+    b.call->Send("B,ios");
+    ASSERT_TRUE(pumpUntil([&] { return !a.messages().empty() && !b.messages().empty(); }));
+    EXPECT_EQ(a.messages(), std::vector<std::string>{"B,ios"});
+    EXPECT_EQ(b.messages(), std::vector<std::string>{"A,android"});
+    EXPECT_TRUE(pumpUntil([&] { return seesColour(a, a.firstPeer(), BLUE) && seesColour(b, b.firstPeer(), RED); }));
+
+    for (const auto& candidate : hub.candidates()) {
+        EXPECT_NE(candidate.find(" 127.0.0.1 "), std::string::npos) << candidate;
+    }
+    EXPECT_FALSE(hub.candidates().empty());
+
+    EXPECT_NO_THROW(a.call->SetVolume(0, a.firstPeer()));
+    EXPECT_THROW(a.call->SetVolume(0, 999), std::out_of_range);
+    a.call->SetMute(true);
+    EXPECT_TRUE(a.call->IsMute());
+
+    clients[1]->call.reset();  // B leaves
+    EXPECT_TRUE(pumpUntil([&] { return a.count(CallEventType::CallEnded) == 1; }));
+    EXPECT_EQ(a.events.back().connectionId, a.firstPeer());
+}
+
+TEST_F(GstCallTest, ABiggerPictureFromTheSenderArrivesInItsNewSize) {
+    Client& a = join(RED);
+    Client& b = join(GREEN);
+    ASSERT_TRUE(pumpUntil([&] { return a.firstPeer() && b.lastFrame.count(b.firstPeer()) && b.firstPeer(); }));
+    EXPECT_EQ(b.lastFrame[b.firstPeer()]->width, 320);
+    a.call->setSendSize(640, 360);
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto& f = b.lastFrame[b.firstPeer()];
+        return f && f->width == 640 && f->height == 360;
+    }));
+}
+
+TEST_F(GstCallTest, ThreeCallsFormAFullMeshAndEachSeesBothOthers) {
+    Client& a = join(RED);
+    Client& b = join(GREEN);
+    Client& c = join(BLUE);
+    const auto seesBoth = [](const Client& x, std::uint32_t one, std::uint32_t two) {
+        int seen = 0;
+        for (const auto& [id, f] : x.lastFrame)
+            if (id != video::INVALID_CONNECTION_ID && (near(centre(*f), one) || near(centre(*f), two))) ++seen;
+        return seen == 2;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return seesBoth(a, GREEN, BLUE) && seesBoth(b, RED, BLUE) && seesBoth(c, RED, GREEN); }));
+    for (const Client* x : {&a, &b, &c}) {
+        EXPECT_EQ(x->count(CallEventType::CallAccepted), 2);
+    }
+}
+
+TEST_F(GstCallTest, ASignallingServiceThatGoesAwayEndsTheCallWithAFailure) {
+    Client& a = join(RED);
+    ASSERT_TRUE(pumpUntil([&] { return a.count(CallEventType::WaitForIncomingCall) == 1; }));
+    hub.drop(1);
+    EXPECT_TRUE(pumpUntil([&] { return a.count(CallEventType::ConnectionFailed) == 1; }));
+}
+
+TEST_F(GstCallTest, NoSignallingServiceMeansListeningFailed) {
+    engine::Log quiet;
+    zembrik::gst::CallOptions options;
+    options.testPattern = true;
+    auto call = zembrik::gst::makeGstCall(options, nullptr, quiet, {});
+    ASSERT_NE(call, nullptr);
+    std::vector<CallEventType> seen;
+    call->CallEvents.subscribe(&seen, [&](video::ICall&, const CallEvent& e) {
+        if (e.type != CallEventType::FrameUpdate) seen.push_back(e.type);
+    });
+    call->Listen("1");
+    call->Update();
+    EXPECT_EQ(seen, std::vector<CallEventType>{CallEventType::ListeningFailed});
+}
+
+}  // namespace
