@@ -161,6 +161,12 @@ private:
             log_.info(std::string("Video call: ") + (options_.testPattern ? "test pattern chosen" : "no camera found") +
                       ", sending a test picture (videotestsrc)");
         }
+        // A running clock in a corner makes the generated picture move; its middle keeps the colour.
+        const bool clockOn = !useCamera && missingElements({"timeoverlay"}).empty();
+        GstElement* clock = makeElement(clockOn ? "timeoverlay" : "identity");
+        if (clockOn) {
+            g_object_set(clock, "halignment", 0 /* left */, "valignment", 2 /* top */, "font-desc", "Sans 28", nullptr);
+        }
         GstElement* convert = makeElement("videoconvert");
         GstElement* scale = makeElement("videoscale");
         sizeFilter_ = makeElement("capsfilter");
@@ -192,11 +198,11 @@ private:
         audioTee_ = makeElement("tee");
         g_object_set(audioTee_, "allow-not-linked", TRUE, nullptr);
 
-        gst_bin_add_many(GST_BIN(pipeline_), videoSource, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
+        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
                          localSink, encodeQueue, sendValve_, encoder, videoTee_, audioSource, audioConvert, resample, micVolume_,
                          opus, audioTee_, nullptr);
         setSendSize(options_.width, options_.height);
-        if (!gst_element_link_many(videoSource, convert, scale, sizeFilter_, rawTee, nullptr) ||
+        if (!gst_element_link_many(videoSource, clock, convert, scale, sizeFilter_, rawTee, nullptr) ||
             !gst_element_link_many(rawTee, localQueue, localConvert, localSink, nullptr) ||
             !gst_element_link_many(rawTee, encodeQueue, sendValve_, encoder, videoTee_, nullptr) ||
             !gst_element_link_many(audioSource, audioConvert, resample, micVolume_, opus, audioTee_, nullptr)) {
