@@ -39,7 +39,7 @@ def close_button(position):
     return button("CloseButton", position, "X", (70, 70), color="#000000", label_color=WHITE)
 
 
-def panel(name, size, title, children, color="#141414f2"):
+def panel(name, size, title, children, color="#141414ff"):
     return hidden(node(name, size=size, image={"color": color},
                        children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
                        + children))
