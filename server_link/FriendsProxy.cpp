@@ -68,8 +68,8 @@ void FriendsProxy::pendingInvitationsReceived(const std::string& content, std::s
     invitations = parseFriendsData(content).friends;
     // A list asked for before a request came or was answered does not know of it yet.
     for (std::size_t i = changesWhenAsked; i < changes_.size(); ++i) {
-        const FriendData& person = changes_[i].first;
-        const bool added = changes_[i].second;
+        const FriendData& person = changes_[i].person;
+        const bool added = changes_[i].added;
         const auto same = [&](const FriendData& f) { return f._id == person._id; };
         if (!added) std::erase_if(invitations, same);
         else if (std::none_of(invitations.begin(), invitations.end(), same)) invitations.push_back(person);
