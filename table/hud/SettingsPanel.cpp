@@ -22,10 +22,12 @@ void SettingsPanel::onToggleCamera(bool isOn) {
         engine().log().error("SettingsPanel: the camera switch works at a table only");
         return;
     }
-    NetworkManager::Instance->proxyManager.roomProxy.setChatMode(!isOn);
+    // A chat mode of true shows the picture, so the switch's own position is sent: sending its
+    // opposite would hide the picture exactly when the player turns the camera on.
+    NetworkManager::Instance->proxyManager.roomProxy.setChatMode(isOn);
     GameManager::ChatModeResponse change;
     change.player_id = table->localPlayerID();
-    change.value = !isOn;
+    change.value = isOn;
     table->chatModeChanged(change);
 }
 

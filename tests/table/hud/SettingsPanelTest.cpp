@@ -63,9 +63,9 @@ TEST_F(SettingsPanelTest, TheCameraSwitchTellsTheBackendAndTheLocalSeatAtOnce) {
     struct Case {
         bool isOn;
         const char* payload;
-        bool pictureShown;  // the seat's chat mode is the switch's opposite
+        bool pictureShown;  // the camera on shows the picture, off hides it
     };
-    for (const auto& c : {Case{false, R"({"mode":true})", true}, Case{true, R"({"mode":false})", false}}) {
+    for (const auto& c : {Case{false, R"({"mode":false})", false}, Case{true, R"({"mode":true})", true}}) {
         SCOPED_TRACE(c.isOn);
         local.references.androidDisplayImage->node().setActive(!c.pictureShown);
         const auto sent = rpcs("set_chat_mode").size();
