@@ -125,7 +125,6 @@ private:
     std::vector<SceneRequest> sceneRequests_;
     std::vector<Component*> components_;  // creation order; destroyed ones removed at frame end
     bool destructionPending_ = false;
-    std::uint64_t structureRevision_ = 0;
 
     double time_ = 0;
     std::uint64_t frame_ = 0;
@@ -135,6 +134,7 @@ private:
     std::condition_variable wakeCondition_;
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
+    std::uint64_t structureRevision_ = 0;
 };
 
 }  // namespace engine
