@@ -52,10 +52,9 @@ struct Hash {
 
 std::uint64_t SceneMirror::digest() const {
     Hash h;
-    for (std::size_t n = 0; n < walked_.size(); ++n) {
-        const engine::Node& node = *walkedNodes_[n];
-        h.all(node.position, node.size, node.rotation);
-        for (const Element& e : walked_[n]->elements) {
+    for (const auto& [node, entry] : walked_) {
+        h.all(node->position, node->size, node->rotation);
+        for (const Element& e : entry->elements) {
             const engine::Component& c = *e.component;
             switch (e.kind) {
             case ElementKind::Text: {

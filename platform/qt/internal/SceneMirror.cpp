@@ -181,7 +181,6 @@ void SceneMirror::sync() {
 void SceneMirror::walk() {
     ++walks_;
     walked_.clear();
-    walkedNodes_.clear();
     ++generation_;
     int z = 0;
     auto syncScene = [&](engine::Scene& scene) {
@@ -220,8 +219,7 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
-    walked_.push_back(&entry);
-    walkedNodes_.push_back(&node);
+    walked_.emplace_back(&node, &entry);
     QQuickItem& item = *entry.item;
     if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
     item.setZ(z);

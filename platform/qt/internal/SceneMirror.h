@@ -139,8 +139,7 @@ private:
     std::vector<std::function<void()>> input_;
     std::uint64_t generation_ = 0;
     // What the last walk met, in walk order, and what it saw of the scenes around it.
-    std::vector<const Entry*> walked_;
-    std::vector<const engine::Node*> walkedNodes_;
+    std::vector<std::pair<const engine::Node*, const Entry*>> walked_;
     std::optional<std::uint64_t> structure_;
     std::uint64_t digest_ = 0;
     QSizeF canvasSize_;
