@@ -85,6 +85,11 @@ public:
     // Tells every shown component that the app went to the background or came back.
     void setApplicationPaused(bool paused);
 
+    // Counts changes to the scenes' shape: a node made, destroyed, shown or hidden, or moved to
+    // the long-lived scene, a component attached, a scene made or destroyed. While it stands still
+    // every node and component a front end holds a pointer to is still there.
+    [[nodiscard]] std::uint64_t structureRevision() const { return structureRevision_; }
+
     // Thread-safe: wakes whoever waits for work (an event-driven main loop, an end-to-end test).
     void wake();
     // Waits until wake() is called or `timeout` passes; true when woken.
@@ -93,6 +98,8 @@ public:
 private:
     friend class Node;
     friend class Component;
+    friend class Scene;
+    void structureChanged() { ++structureRevision_; }
     void registerComponent(Component* c) { components_.push_back(c); }
     void markForDestruction() { destructionPending_ = true; }
     void applySceneRequests();
@@ -127,6 +134,7 @@ private:
     std::condition_variable wakeCondition_;
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
+    std::uint64_t structureRevision_ = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ bool Node::activeInHierarchy() const {
 
 void Node::setActive(bool active) {
     if (active == active_) return;
+    engine_->structureChanged();
     const bool was = activeInHierarchy();
     active_ = active;
     refreshActivation(was);
@@ -58,6 +59,7 @@ void Node::attach(std::unique_ptr<Component> component) {
     c->node_ = this;
     c->destroyed_ = destroyed_;
     components_.push_back(std::move(component));
+    engine_->structureChanged();
     engine_->registerComponent(c);
     if (destroyed_ || !activeInHierarchy()) return;
     c->awoken_ = true;
@@ -70,6 +72,7 @@ void Node::attach(std::unique_ptr<Component> component) {
 
 Node& Node::addChild(std::string name) {
     children_.push_back(std::make_unique<Node>(*engine_, *scene_, std::move(name), this));
+    engine_->structureChanged();
     return *children_.back();
 }
 
@@ -109,6 +112,7 @@ std::size_t Node::siblingIndex() const {
 void Node::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    engine_->structureChanged();
     for (auto& c : components_) c->destroyed_ = true;
     for (auto& child : children_) child->destroy();
     engine_->markForDestruction();

@@ -1,9 +1,12 @@
 #include "Scene.h"
 
+#include "Engine.h"
+
 namespace engine {
 
 Node& Scene::createRoot(std::string name) {
     roots_.push_back(std::make_unique<Node>(*engine_, *this, std::move(name), nullptr));
+    engine_->structureChanged();
     return *roots_.back();
 }
 

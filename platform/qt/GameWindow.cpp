@@ -145,6 +145,8 @@ bool GameWindow::saveScreenshot(const std::filesystem::path& file) {
 
 QQuickItem* GameWindow::itemFor(const engine::Node& node) const { return impl_->mirror->itemFor(node); }
 
+std::uint64_t GameWindow::sceneWalks() const { return impl_->mirror->walks(); }
+
 QQuickItem* GameWindow::elementFor(const engine::Component& component) const {
     return impl_->mirror->elementFor(component);
 }

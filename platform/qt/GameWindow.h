@@ -5,6 +5,7 @@
 
 #include "engine/Node.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ public:
     [[nodiscard]] QQuickItem* itemFor(const engine::Node& node) const;
     [[nodiscard]] QQuickItem* elementFor(const engine::Component& component) const;
     [[nodiscard]] QQuickWindow* quickWindow() const;
+    // How many frames walked the nodes: one where nothing shown changed does not (for tests).
+    [[nodiscard]] std::uint64_t sceneWalks() const;
 
 private:
     struct Impl;

@@ -147,6 +147,8 @@ SceneMirror::~SceneMirror() {
 void SceneMirror::applyInput() {
     auto actions = std::move(input_);
     input_.clear();
+    // A control's delegate may show what its input asked for, not what the component kept.
+    if (!actions.empty()) inputApplied_ = true;
     for (auto& action : actions) action();
 }
 
@@ -163,6 +165,22 @@ QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
 }
 
 void SceneMirror::sync() {
+    const bool sameShape = structure_ == engine_.structureRevision() && canvas_.size() == canvasSize_ && !inputApplied_;
+    std::optional<std::uint64_t> values;
+    if (sameShape) {
+        values = digest();
+        if (*values == digest_) return;
+    }
+    walk();
+    structure_ = engine_.structureRevision();
+    canvasSize_ = canvas_.size();
+    inputApplied_ = false;
+    digest_ = values ? *values : digest();
+}
+
+void SceneMirror::walk() {
+    ++walks_;
+    walked_.clear();
     ++generation_;
     int z = 0;
     auto syncScene = [&](engine::Scene& scene) {
@@ -201,6 +219,7 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
+    walked_.emplace_back(&node, &entry);
     QQuickItem& item = *entry.item;
     if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
     item.setZ(z);

@@ -70,8 +70,12 @@ public:
 
     // Hands the input queued since the last frame to the components, in arrival order.
     void applyInput();
-    // Brings the items in step with the nodes: creates, updates and removes.
+    // Brings the items in step with the nodes: creates, updates and removes. When the scenes
+    // have the same shape as at the last walk and every value the items show is as it was,
+    // nothing is walked.
     void sync();
+    // How many times sync walked the scenes.
+    [[nodiscard]] std::uint64_t walks() const { return walks_; }
 
     void post(std::function<void()> action) { input_.push_back(std::move(action)); }
 
@@ -109,6 +113,9 @@ private:
     using ClickTarget = std::pair<engine::Component*, engine::Node*>;
     static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
 
+    void walk();
+    // A hash of every value read from the nodes and elements met in the last walk.
+    [[nodiscard]] std::uint64_t digest() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
     void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
     void rebuildElements(engine::Node& node, Entry& entry);
@@ -131,6 +138,13 @@ private:
     std::unordered_map<const engine::Node*, Entry> nodes_;
     std::vector<std::function<void()>> input_;
     std::uint64_t generation_ = 0;
+    // What the last walk met, in walk order, and what it saw of the scenes around it.
+    std::vector<std::pair<const engine::Node*, const Entry*>> walked_;
+    std::optional<std::uint64_t> structure_;
+    std::uint64_t digest_ = 0;
+    QSizeF canvasSize_;
+    bool inputApplied_ = false;
+    std::uint64_t walks_ = 0;
 };
 
 }  // namespace platform::qt

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QVariant>
 #include <QQuickItem>
 
 namespace platform::qt {
@@ -29,6 +30,8 @@ public:
 
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
+    // What it was last told to show (for tests).
+    [[nodiscard]] QVariantList shown() const { return {image_.cacheKey(), color_, fill_, method_, preserveAspect_}; }
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;

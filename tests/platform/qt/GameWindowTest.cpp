@@ -340,3 +340,136 @@ TEST_F(WindowTest, DrivenFramesFollowTheWindowWithAMeasuredAndBoundedDuration) {
 }
 
 }  // namespace
+
+// One node per kind of element, and one row per value the window shows: a frame after any one
+// change shows it, and a frame after none walks nothing.
+struct ChangesTest : WindowTest {
+    ChangesTest() {
+        engine::Scene& scene = t.engine().createScene("Changes");
+        engine::Node& root = scene.createRoot("Root");
+        root.size = {800, 600};
+        const auto add = [&](const char* name) -> engine::Node& {
+            engine::Node& n = root.addChild(name);
+            n.size = {200, 80};
+            return n;
+        };
+        label = &add("Label").add<engine::Text>();
+        label->text = "one";
+        picture = &add("Picture").add<engine::Image>();
+        picture->sprite = "assets/cards/Back.svg";
+        raw = &add("Raw").add<engine::RawImage>();
+        raw->texture = texture(0);
+        button = &add("Button").add<engine::Button>();
+        toggle = &add("Switch").add<engine::Toggle>();
+        slider = &add("Slider").add<engine::Slider>();
+        slider->setRange(0, 10);
+        field = &add("Field").add<engine::InputField>();
+        node = &root.child("Label");
+        open();
+        frames(1);
+    }
+    static std::shared_ptr<engine::Texture> texture(std::uint8_t shade) {
+        auto tex = std::make_shared<engine::Texture>();
+        tex->width = tex->height = 2;
+        tex->rgba.assign(16, shade);
+        return tex;
+    }
+    QVariant property(const engine::Component& c, const char* name) const { return window->elementFor(c)->property(name); }
+    QVariant sprite(const engine::Component& c) const {
+        return qobject_cast<platform::qt::SpriteItem*>(window->elementFor(c))->shown();
+    }
+    QVariant place() const {
+        const QQuickItem& i = *window->itemFor(*node);
+        return QVariantList{i.position(), i.size(), i.rotation(), i.isVisible(), i.opacity(), i.childItems().size()};
+    }
+
+    engine::Node* node = nullptr;
+    engine::Text* label = nullptr;
+    engine::Image* picture = nullptr;
+    engine::RawImage* raw = nullptr;
+    engine::Button* button = nullptr;
+    engine::Toggle* toggle = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::InputField* field = nullptr;
+};
+
+TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
+    struct Change {
+        const char* what;
+        std::function<void(ChangesTest&)> make;
+        std::function<QVariant(const ChangesTest&)> shown;
+    };
+    const auto text = [](const char* name) {
+        return [name](const ChangesTest& f) { return f.property(*f.label, name); };
+    };
+    const auto pictureShown = [](const ChangesTest& f) { return f.sprite(*f.picture); };
+    const auto rawShown = [](const ChangesTest& f) { return f.sprite(*f.raw); };
+    const auto place = [](const ChangesTest& f) { return f.place(); };
+    const Change changes[] = {
+        {"position", [](ChangesTest& f) { f.node->position.x += 10; }, place},
+        {"size", [](ChangesTest& f) { f.node->size.y = 90; }, place},
+        {"rotation", [](ChangesTest& f) { f.node->rotation = 15; }, place},
+        {"hidden", [](ChangesTest& f) { f.node->setActive(false); }, place},
+        {"a child", [](ChangesTest& f) { f.node->addChild("Child"); }, place},
+        {"a dimming button", [](ChangesTest& f) { f.node->add<engine::Button>().interactable = false; }, place},
+        {"text", [](ChangesTest& f) { f.label->text = "two"; }, text("value")},
+        {"text colour", [](ChangesTest& f) { f.label->color.g = 0; }, text("color")},
+        {"font size", [](ChangesTest& f) { f.label->fontSize = 40; }, text("pixelSize")},
+        {"bold", [](ChangesTest& f) { f.label->bold = true; }, text("bold")},
+        {"alignment", [](ChangesTest& f) { f.label->align = engine::TextAlign::Left; }, text("align")},
+        {"direction", [](ChangesTest& f) { f.label->rightToLeft = true; }, text("rtl")},
+        {"font", [](ChangesTest& f) { f.label->font = "Monospace"; }, text("family")},
+        {"text presses", [](ChangesTest& f) { f.label->raycastTarget = false; }, text("raycast")},
+        {"sprite", [](ChangesTest& f) { f.picture->sprite = "assets/cards/Clubs_Ace.svg"; }, pictureShown},
+        {"tint", [](ChangesTest& f) { f.picture->color.a = 0.5f; }, pictureShown},
+        {"fill", [](ChangesTest& f) { f.picture->fillAmount = 0.25f; }, pictureShown},
+        {"fill method", [](ChangesTest& f) { f.picture->fillMethod = engine::FillMethod::Radial; }, pictureShown},
+        {"aspect", [](ChangesTest& f) { f.picture->preserveAspect = true; }, pictureShown},
+        {"picture presses", [](ChangesTest& f) { f.picture->raycastTarget = false; },
+         [](const ChangesTest& f) { return f.property(*f.picture, "raycast"); }},
+        {"texture", [](ChangesTest& f) { f.raw->texture = texture(200); }, rawShown},
+        {"texture rewritten", [](ChangesTest& f) {
+             auto& tex = const_cast<engine::Texture&>(*f.raw->texture);
+             tex.rgba.assign(16, 90);
+             ++tex.revision;
+         }, rawShown},
+        {"no texture", [](ChangesTest& f) { f.raw->texture = nullptr; }, rawShown},
+        {"raw presses", [](ChangesTest& f) { f.raw->raycastTarget = false; },
+         [](const ChangesTest& f) { return f.property(*f.raw, "raycast"); }},
+        {"button", [](ChangesTest& f) { f.button->interactable = false; },
+         [](const ChangesTest& f) { return f.property(*f.button, "interactable"); }},
+        {"switch on", [](ChangesTest& f) { f.toggle->setIsOnWithoutNotify(true); },
+         [](const ChangesTest& f) { return f.property(*f.toggle, "isOn"); }},
+        {"switch", [](ChangesTest& f) { f.toggle->interactable = false; },
+         [](const ChangesTest& f) { return f.property(*f.toggle, "interactable"); }},
+        {"slider range", [](ChangesTest& f) { f.slider->setRange(0, 20); },
+         [](const ChangesTest& f) { return f.property(*f.slider, "to"); }},
+        {"slider value", [](ChangesTest& f) { f.slider->setValueWithoutNotify(4); },
+         [](const ChangesTest& f) { return f.property(*f.slider, "value"); }},
+        {"whole numbers", [](ChangesTest& f) { f.slider->wholeNumbers = true; },
+         [](const ChangesTest& f) { return f.property(*f.slider, "whole"); }},
+        {"upright", [](ChangesTest& f) { f.slider->vertical = true; },
+         [](const ChangesTest& f) { return f.property(*f.slider, "upright"); }},
+        {"slider", [](ChangesTest& f) { f.slider->interactable = false; },
+         [](const ChangesTest& f) { return f.property(*f.slider, "interactable"); }},
+        {"typed text", [](ChangesTest& f) { f.field->text = "typed"; },
+         [](const ChangesTest& f) { return f.property(*f.field, "text"); }},
+        {"placeholder", [](ChangesTest& f) { f.field->placeholder = "name"; },
+         [](const ChangesTest& f) { return f.property(*f.field, "placeholder"); }},
+        {"text field", [](ChangesTest& f) { f.field->interactable = false; },
+         [](const ChangesTest& f) { return f.property(*f.field, "interactable"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        frames(1);
+        const std::uint64_t walks = window->sceneWalks();
+        const QVariant before = change.shown(*this);
+        frames(3);
+        EXPECT_EQ(window->sceneWalks(), walks) << "nothing changed, yet the scene was walked";
+        change.make(*this);
+        frames(1);
+        EXPECT_EQ(window->sceneWalks(), walks + 1);
+        EXPECT_NE(change.shown(*this), before);
+    }
+    EXPECT_TRUE(logged.empty()) << logged.front();
+}
