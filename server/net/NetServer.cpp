@@ -54,11 +54,10 @@ NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, c
       acceptor(gameIo),
       retry(gameIo) {}
 
-boost::asio::io_context& NetServer::Impl::nextHome() {
+boost::asio::io_context& NetServer::Impl::homeFor(const std::string& origin) {
     auto& pool = threads.impl();
     if (pool.threads.empty()) return gameIo;
-    pool.next = (pool.next + 1) % pool.threads.size();
-    return pool.threads[pool.next]->io;
+    return pool.threads[std::hash<std::string>{}(origin) % pool.threads.size()]->io;
 }
 
 namespace {
@@ -78,7 +77,7 @@ constexpr auto kRefusalLogEvery = std::chrono::seconds(1);
 }  // namespace
 
 void NetServer::Impl::accept() {
-    acceptor.async_accept(nextHome(), [self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (!ec) {
             self->admit(std::move(socket));
@@ -106,10 +105,20 @@ void NetServer::Impl::admit(tcp::socket socket) {
     }
     // Small frames go out at once rather than waiting for the peer's acknowledgement.
     socket.set_option(tcp::no_delay(true), ec);
+    auto& home = homeFor(origin);
     ConnectionSlot slot(shared_from_this(), std::move(origin));
-    auto& home = static_cast<boost::asio::io_context&>(socket.get_executor().context());
     if (onGameLoop(home)) return startHttpSession(shared_from_this(), std::move(socket), std::move(slot));
-    boost::asio::post(home, [self = shared_from_this(), socket = std::move(socket), slot = std::move(slot)]() mutable {
+    // Accepted on the loop's context; from here on the home thread's.
+    const auto descriptor = socket.release(ec);
+    if (ec) return;
+    tcp::socket moved(home);
+    moved.assign(remote.protocol(), descriptor, ec);
+    if (ec) {
+        tcp::socket closer(gameIo);  // closes the descriptor as it goes
+        closer.assign(remote.protocol(), descriptor, ec);
+        return;
+    }
+    boost::asio::post(home, [self = shared_from_this(), socket = std::move(moved), slot = std::move(slot)]() mutable {
         startHttpSession(self, std::move(socket), std::move(slot));
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The listening side: HTTP/1.1 with keep-alive and WebSocket upgrades on one port, with the
 // protocol's limits. Accepts on the event loop and hands each connection to one of `threads`
-// in turn, which reads and writes it; requests, frames and the endpoints' calls reach the loop
+// (the same one for every connection of an address), which reads and writes it; requests, frames and the endpoints' calls reach the loop
 // whole, and what the loop sends goes back to the connection's thread in order. Every call is
 // made on the loop's thread.
 

@@ -13,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -63,8 +64,10 @@ private:
 struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     Impl(EventLoop& loop, NetThreads& threads, ServerLog& log, const HttpRoutes& routes, NetLimits limits);
 
-    // The context the next accepted connection lives on, in turn.
-    boost::asio::io_context& nextHome();
+    // The context a connection from `origin` lives on. Every connection of one address shares
+    // it, so a client's socket frame and its next HTTP request are read in the order they came,
+    // as on one loop; many addresses spread over the threads.
+    boost::asio::io_context& homeFor(const std::string& origin);
     [[nodiscard]] bool onGameLoop(boost::asio::io_context& home) const { return &home == &gameIo; }
     // Runs `task` on the game loop: at once when the caller is on it, else posted in order.
     template <typename Task>

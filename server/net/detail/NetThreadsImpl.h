@@ -21,7 +21,6 @@ struct NetThreads::Impl {
 
     // Declared first, so that the contexts go after everything their threads could touch.
     std::vector<std::unique_ptr<Thread>> threads;
-    std::size_t next = 0;
     bool joined = false;
 };
 
