@@ -51,8 +51,8 @@ NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, c
       log(log_),
       routes(routes_),
       limits(limits_),
-      acceptor(gameIo),
-      retry(gameIo) {}
+      acceptor(std::in_place, gameIo),
+      retry(std::in_place, gameIo) {}
 
 boost::asio::io_context& NetServer::Impl::homeFor(const std::string& origin) {
     auto& pool = threads.impl();
@@ -77,7 +77,7 @@ constexpr auto kRefusalLogEvery = std::chrono::seconds(1);
 }  // namespace
 
 void NetServer::Impl::accept() {
-    acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptor->async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (!ec) {
             self->admit(std::move(socket));
@@ -119,7 +119,7 @@ void NetServer::Impl::admit(tcp::socket socket) {
         return;
     }
     boost::asio::post(home, [self = shared_from_this(), socket = std::move(moved), slot = std::move(slot)]() mutable {
-        startHttpSession(self, std::move(socket), std::move(slot));
+        if (!self->stopping) startHttpSession(self, std::move(socket), std::move(slot));
     });
 }
 
@@ -142,8 +142,8 @@ void NetServer::Impl::backOff(const boost::system::error_code& ec) {
     lastExhausted = now;
     log.line("accept failed: " + ec.message() + "; accepting again in " + std::to_string(backoff.count()) + " ms");
     shedIdle();
-    retry.expires_after(backoff);
-    retry.async_wait([self = shared_from_this()](const boost::system::error_code& waited) {
+    retry->expires_after(backoff);
+    retry->async_wait([self = shared_from_this()](const boost::system::error_code& waited) {
         if (waited || self->stopping) return;
         self->accept();
     });
@@ -199,8 +199,12 @@ NetServer::NetServer(EventLoop& loop, NetThreads& threads, ServerLog& log, const
 
 NetServer::~NetServer() {
     boost::system::error_code ignored;
-    impl_->acceptor.close(ignored);
-    impl_->retry.cancel();
+    impl_->stopping = true;
+    impl_->acceptor->close(ignored);
+    impl_->retry->cancel();
+    // The loop's context may go before the last connection lets go of impl_.
+    impl_->acceptor.reset();
+    impl_->retry.reset();
 }
 
 void NetServer::addSocketEndpoint(std::string path, SocketEndpoint& endpoint) {
@@ -214,7 +218,7 @@ std::uint16_t NetServer::listen(const std::string& host, std::uint16_t port) {
     const auto address = boost::asio::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
     const tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor;
+    auto& acceptor = *impl_->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -231,8 +235,8 @@ std::uint16_t NetServer::listen(const std::string& host, std::uint16_t port) {
 void NetServer::stop() {
     impl_->stopping = true;
     boost::system::error_code ignored;
-    impl_->acceptor.close(ignored);
-    impl_->retry.cancel();
+    impl_->acceptor->close(ignored);
+    impl_->retry->cancel();
     for (auto& connection : impl_->openNow()) {
         auto& home = connection->home();
         boost::asio::post(home, [connection = std::move(connection)] { connection->shutdownNow(); });

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -98,8 +99,9 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     const HttpRoutes& routes;
     NetLimits limits;
     std::map<std::string, SocketEndpoint*, std::less<>> socketEndpoints;
-    tcp::acceptor acceptor;
-    boost::asio::steady_timer retry;
+    // On the loop's context; gone with the NetServer, while connections may keep this longer.
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<boost::asio::steady_timer> retry;
     std::chrono::milliseconds backoff{0};
     std::chrono::steady_clock::time_point lastExhausted;
     std::size_t refusedSinceLog = 0;
