@@ -2,6 +2,8 @@
 
 #include "server/net/detail/NetThreadsImpl.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -9,7 +11,7 @@
 namespace zembrik::server {
 
 NetThreads::NetThreads(std::size_t count, ServerLog& log) : impl_(std::make_unique<Impl>()) {
-    for (std::size_t i = 0; i < count; ++i) impl_->threads.push_back(std::make_unique<Impl::Thread>());
+    for (std::size_t i = 0; i < count; ++i) impl_->threads.push_back(std::make_unique<Impl::Thread>(log));
     for (auto& thread : impl_->threads) {
         thread->thread = std::thread([&io = thread->io, &log] {
             // A handler that throws must not take the thread's connections with it.
@@ -32,6 +34,38 @@ void NetThreads::join() {
     impl_->joined = true;
     for (auto& thread : impl_->threads) thread->io.stop();
     for (auto& thread : impl_->threads) thread->thread.join();
+}
+
+void Outbox::push(std::function<void()> task) {
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        wake = tasks_.empty();
+        tasks_.push_back(std::move(task));
+    }
+    if (wake) boost::asio::post(io_, [this] { drain(); });
+}
+
+void Outbox::drain() {
+    {
+        const std::lock_guard lock(mutex_);
+        running_.swap(tasks_);
+    }
+    for (auto& task : running_) {
+        try {
+            task();
+        } catch (const std::exception& error) {
+            log_.line(std::string("a network handler failed, serving on: ") + error.what());
+        }
+    }
+    running_.clear();
+}
+
+Outbox* NetThreads::Impl::outboxOf(boost::asio::io_context& io) {
+    for (auto& thread : threads) {
+        if (&thread->io == &io) return &thread->outbox;
+    }
+    return nullptr;
 }
 
 std::size_t NetThreads::count() const { return impl_->threads.size(); }

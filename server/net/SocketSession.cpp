@@ -5,6 +5,7 @@
 // and what the game loop sends or closes is posted back, in order, to the home thread.
 
 #include "server/net/detail/NetImpl.h"
+#include "server/net/detail/NetThreadsImpl.h"
 
 #include <algorithm>
 #include <deque>
@@ -25,6 +26,7 @@ public:
                   SocketPeer peer, ConnectionSlot slot)
         : server_(std::move(server)),
           home_(static_cast<boost::asio::io_context&>(stream.get_executor().context())),
+          outbox_(server_->threads.impl().outboxOf(home_)),
           ws_(std::move(stream)),
           endpoint_(endpoint),
           peer_(std::move(peer)),
@@ -111,6 +113,7 @@ private:
 
     template <typename Task>
     void post(Task&& task) {
+        if (outbox_ != nullptr) return outbox_->push(std::forward<Task>(task));
         boost::asio::post(home_, std::forward<Task>(task));
     }
 
@@ -260,6 +263,7 @@ private:
 
     std::shared_ptr<NetServer::Impl> server_;
     boost::asio::io_context& home_;
+    Outbox* outbox_;  // what the game loop sends goes through it, in order
     websocket::stream<beast::tcp_stream> ws_;
     SocketEndpoint& endpoint_;
     SocketPeer peer_;
