@@ -57,6 +57,7 @@ struct Settings {
     std::string serverKey = "defaultkey";
     std::string serverBinary = zembrik::testing::serverBinary();
     std::string serverLog = "/dev/null";
+    int fromAddresses = 0;  // players connect from 127.0.0.1 up to 127.0.0.N in turn; 0: any address
 };
 
 constexpr int kMaxClients = 5000;
@@ -101,6 +102,7 @@ std::optional<Settings> parse(int argc, char** argv) {
         else if (name == "--server-key") s.serverKey = value;
         else if (name == "--server-binary") s.serverBinary = value;
         else if (name == "--server-log") s.serverLog = value;
+        else if (name == "--from-addresses") ok = number(value, s.fromAddresses) && s.fromAddresses >= 1 && s.fromAddresses <= 250;
         else if (name == "--moves-per-second") ok = number(value, s.movesPerSecond) && s.movesPerSecond > 0 && s.movesPerSecond <= 1e6;
         else if (name == "--server") {
             const auto colon = value.rfind(':');
@@ -120,6 +122,10 @@ std::optional<Settings> parse(int argc, char** argv) {
             std::cerr << "load_driver: bad value for " << name << ": " << value << "\n";
             return std::nullopt;
         }
+    }
+    if (s.fromAddresses > 0 && s.host.rfind("127.", 0) != 0) {
+        std::cerr << "load_driver: --from-addresses wants a server at a 127.x.x.x address\n";
+        return std::nullopt;
     }
     if (s.humansPerTable + s.botsPerTable > 6 || s.humansPerTable + s.botsPerTable < 2) {
         std::cerr << "load_driver: a table seats 2 to 6 players (humans + bots)\n";
@@ -266,6 +272,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < settings.clients; ++i) {
         const bool opener = i % settings.humansPerTable == 0;
         if (opener) group = std::make_shared<TableGroup>();
+        // A server spreads its connections over its network threads by address.
+        if (settings.fromAddresses > 0) options.from = "127.0.0." + std::to_string(1 + i % settings.fromAddresses);
         players.push_back(std::make_unique<LoadPlayer>(io, options, group, opener, settings.botsPerTable,
                                                        static_cast<std::uint64_t>(i) * 7919u + 1, pace));
     }

@@ -3,6 +3,7 @@
 #include "protocol/encoding/Base64.h"
 #include "protocol/encoding/Percent.h"
 #include "server/testing/HttpExchange.h"
+#include "server/testing/LocalAddress.h"
 #include "server/testing/SocketJson.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -56,6 +57,7 @@ asio::awaitable<std::string> AsyncClient::authenticate(const std::string& device
     if (ec) co_return step("bad host", ec);
     beast::tcp_stream stream(io_);
     stream.expires_after(options_.signInTimeout);
+    if (const auto bound = testing::bindLocal(stream.socket(), options_.from)) co_return step("bind", bound);
     co_await stream.async_connect(tcp::endpoint(address, options_.port), asio::redirect_error(kAwait, ec));
     if (ec) co_return step("connect", ec);
     co_await asio::async_write(stream, asio::buffer(bytes), asio::redirect_error(kAwait, ec));
@@ -80,6 +82,7 @@ asio::awaitable<std::string> AsyncClient::connectSocket() {
     auto& ws = socket_->ws;
     auto& lowest = beast::get_lowest_layer(ws);
     lowest.expires_after(options_.signInTimeout);
+    if (const auto bound = testing::bindLocal(lowest.socket(), options_.from)) co_return step("socket bind", bound);
     co_await lowest.async_connect(tcp::endpoint(address, options_.port), asio::redirect_error(kAwait, ec));
     if (ec) co_return step("socket connect", ec);
     websocket::response_type response;

@@ -32,6 +32,7 @@ public:
         std::string serverKey = "defaultkey";
         std::chrono::milliseconds timeout{2000};        // of each wait on the socket once playing
         std::chrono::milliseconds signInTimeout{2000};  // of each step until then
+        std::string from;  // the local address connections are made from; empty: any
     };
     using Match = std::function<bool(const ReceivedNotification&)>;
 

@@ -18,6 +18,7 @@
 #include "server/core/detail/EventLoopImpl.h"
 #include "server/net/HttpRoutes.h"
 #include "server/net/NetServer.h"
+#include "server/net/NetThreads.h"
 #include "server/realtime/Presence.h"
 #include "server/realtime/RealtimeEndpoint.h"
 #include "server/rpc/Registry.h"
@@ -57,6 +58,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions options_)
         : options(std::move(options_)),
           log(options.log),
+          netThreads(options.ioThreads.value_or(NetThreads::defaultCount()), log),
           clock(options.timeScale),
           timers(loop, clock),
           rng(options.seed),
@@ -76,7 +78,7 @@ struct Server::Impl {
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           signaling(auth, clock, log,
                     [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); }),
-          net(loop, log, routes, limitsFor(options)),
+          net(loop, netThreads, log, routes, limitsFor(options)),
           signals(loop.impl().io) {
         seats.stoodUpHooks.push_back(
             [this](const std::string& userId, int tableCode) { signaling.stoodUp(userId, tableCode); });
@@ -85,9 +87,13 @@ struct Server::Impl {
         net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);
         log.line("database " + options.database.string() + " at schema version " +
-                 std::to_string(schemaVersion(db)) + (options.testHooks ? "; test hooks on" : "") +
+                 std::to_string(schemaVersion(db)) + "; " + std::to_string(netThreads.count()) +
+                 " network thread(s)" + (options.testHooks ? "; test hooks on" : "") +
                  (options.standIns ? "; sign-in stand-ins on" : ""));
     }
+
+    // Nothing runs on the network threads from here on; their connections go with the members.
+    ~Impl() { netThreads.join(); }
 
     void beginShutdown() {
         if (stopping) return;
@@ -118,6 +124,8 @@ struct Server::Impl {
 
     ServerOptions options;
     ServerLog log;
+    // Before the loop: handlers the loop still holds keep connections that live on these threads.
+    NetThreads netThreads;
     EventLoop loop;
     ServerClock clock;
     Timers timers;

@@ -66,6 +66,7 @@ bool isLoopback(const std::string& host) {
 
 constexpr std::size_t kMostConnections = 1000000;
 constexpr std::uint32_t kMostPerMinute = 1000000;
+constexpr std::size_t kMostIoThreads = 64;
 
 std::uint32_t* rateLimit(RateLimitOptions& limits, const std::string& name) {
     if (name == "--rate-new-accounts") return &limits.newAccounts;
@@ -87,6 +88,8 @@ std::string usage() {
            "  --idle-timeout SECONDS  silence after which a socket is dropped (default 30)\n"
            "  --max-connections N  connections open at once (default 1024)\n"
            "  --max-connections-per-address N  of them from one address (default 128)\n"
+           "  --io-threads N       threads that read and write the sockets (default: one less than the\n"
+           "                       cores, at most 4; 0: the game loop does it)\n"
            "  --rate-new-accounts N  new accounts per minute from one address (default 20; 0: no limit)\n"
            "  --rate-table-misses N  join_room with a code that is no table, per minute and address\n"
            "                       (default 30; 0: no limit)\n"
@@ -148,6 +151,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
                 return failWith(name + " wants a number from 1 to 1000000");
             }
             (name == "--max-connections" ? options.maxConnections : options.maxConnectionsPerAddress) = count;
+        } else if (name == "--io-threads") {
+            std::size_t count = 0;
+            if (!parseNumber(value, count) || count > kMostIoThreads) return failWith("--io-threads wants a number from 0 to 64");
+            options.ioThreads = count;
         } else if (auto* limit = rateLimit(options.rateLimits, name)) {
             if (!parseNumber(value, *limit) || *limit > kMostPerMinute) {
                 return failWith(name + " wants calls per minute from 0 (no limit) to 1000000");

@@ -44,6 +44,7 @@ struct ServerOptions {
     std::chrono::seconds socketIdle{30};
     std::size_t maxConnections = 1024;           // past it a new connection is closed at once
     std::size_t maxConnectionsPerAddress = 128;  // the same from one address
+    std::optional<std::size_t> ioThreads;  // threads that read and write sockets; 0: the game loop; empty: by cores
     RateLimitOptions rateLimits;
     StartupAnswers startup;
     std::ostream* log = nullptr;  // where log lines go; nullptr: nowhere

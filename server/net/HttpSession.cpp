@@ -1,5 +1,6 @@
 // One HTTP/1.1 connection: reads requests within the limits, hands them to the routes, writes
-// the answers, and hands WebSocket upgrades to their endpoint.
+// the answers, and hands WebSocket upgrades to their endpoint. It reads and writes on its home
+// thread; the routes and the endpoint's admit() run on the game loop, one request at a time.
 
 #include "protocol/encoding/Percent.h"
 #include "server/net/ApiError.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace zembrik::server {
 
@@ -21,11 +23,16 @@ std::string text(beast::string_view view) { return std::string(view.data(), view
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(std::shared_ptr<NetServer::Impl> server, tcp::socket socket, ConnectionSlot slot)
-        : server_(std::move(server)), stream_(std::move(socket)), slot_(std::move(slot)) {
+        : server_(std::move(server)),
+          home_(static_cast<boost::asio::io_context&>(socket.get_executor().context())),
+          stream_(std::move(socket)),
+          slot_(std::move(slot)) {
         boost::system::error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("unknown") : describe(remote);
     }
+
+    [[nodiscard]] boost::asio::io_context& home() override { return home_; }
 
     void start() {
         id_ = server_->track(weak_from_this());
@@ -82,14 +89,26 @@ private:
         if (!QuorvexUtilities::ServerLink::wire::nestingWithin(parsed.body)) {
             return refuse(400, "the body nests deeper than 64 levels");
         }
-        HttpResponse answer;
-        try {
-            answer = server_->routes.handle(parsed);
-        } catch (const std::exception& error) {
-            server_->log.line("internal error on " + parsed.method + " " + parsed.path + ": " + error.what());
-            answer = apiError(ErrorCode::Internal, "internal error");
+        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive = request.keep_alive()] {
+            auto answer = std::make_shared<HttpResponse>();
+            try {
+                *answer = self->server_->routes.handle(parsed);
+            } catch (const std::exception& error) {
+                self->server_->log.line("internal error on " + parsed.method + " " + parsed.path + ": " + error.what());
+                *answer = apiError(ErrorCode::Internal, "internal error");
+            }
+            self->onHome([self, answer, keepAlive] { self->write(*answer, keepAlive && !self->server_->stopping); });
+        });
+    }
+
+    // Runs `task` on the home thread: at once when the caller is on it.
+    template <typename Task>
+    void onHome(Task&& task) {
+        if (server_->onGameLoop(home_)) {
+            task();
+        } else {
+            boost::asio::post(home_, std::forward<Task>(task));
         }
-        write(answer, request.keep_alive() && !server_->stopping);
     }
 
     bool toRequest(const http::request<http::string_body>& request, HttpRequest& out) const {
@@ -115,13 +134,24 @@ private:
         if (endpoint == server_->socketEndpoints.end() || server_->stopping) {
             return refuse(404, ErrorCode::NotFound, "no such endpoint");
         }
-        auto admission = endpoint->second->admit(parsed);
+        SocketEndpoint& target = *endpoint->second;
+        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), request = std::move(request),
+                                &target]() mutable {
+            auto admission = std::make_shared<SocketEndpoint::Admission>(target.admit(parsed));
+            self->onHome([self, admission, request = std::move(request), &target]() mutable {
+                self->admitted(std::move(*admission), std::move(request), target);
+            });
+        });
+    }
+
+    void admitted(SocketEndpoint::Admission admission, http::request<http::string_body> request,
+                  SocketEndpoint& endpoint) {
         if (!admission.peer) return refuseWith(admission.refusal);
         admission.peer->address = peer_;
         admission.peer->origin = slot_.origin();
         stream_.expires_never();
-        startSocketSession(server_, std::move(stream_), std::move(request), *endpoint->second,
-                           std::move(*admission.peer), std::move(slot_));
+        startSocketSession(server_, std::move(stream_), std::move(request), endpoint, std::move(*admission.peer),
+                           std::move(slot_));
     }
 
     void write(const HttpResponse& answer, bool keepAlive) {
@@ -171,6 +201,7 @@ private:
     }
 
     std::shared_ptr<NetServer::Impl> server_;
+    boost::asio::io_context& home_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;

@@ -2,6 +2,7 @@
 
 #include "server/core/detail/EventLoopImpl.h"
 #include "server/net/detail/NetImpl.h"
+#include "server/net/detail/NetThreadsImpl.h"
 
 #include <boost/asio/ip/address.hpp>
 
@@ -29,19 +30,35 @@ std::string originOf(const boost::asio::ip::address& address) {
 
 ConnectionSlot::ConnectionSlot(std::shared_ptr<NetServer::Impl> server, std::string origin)
     : server_(std::move(server)), origin_(std::move(origin)) {
+    const std::lock_guard lock(server_->capsMutex);
     ++server_->admitted;
     ++server_->perOrigin[origin_];
 }
 
 ConnectionSlot::~ConnectionSlot() {
     if (!server_) return;
+    const std::lock_guard lock(server_->capsMutex);
     --server_->admitted;
     const auto count = server_->perOrigin.find(origin_);
     if (count != server_->perOrigin.end() && --count->second == 0) server_->perOrigin.erase(count);
 }
 
-NetServer::Impl::Impl(EventLoop& loop_, ServerLog& log_, const HttpRoutes& routes_, NetLimits limits_)
-    : loop(loop_), log(log_), routes(routes_), limits(limits_), acceptor(loop_.impl().io), retry(loop_.impl().io) {}
+NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, const HttpRoutes& routes_,
+                      NetLimits limits_)
+    : loop(loop_),
+      gameIo(loop_.impl().io),
+      threads(threads_),
+      log(log_),
+      routes(routes_),
+      limits(limits_),
+      acceptor(std::in_place, gameIo),
+      retry(std::in_place, gameIo) {}
+
+boost::asio::io_context& NetServer::Impl::homeFor(const std::string& origin) {
+    auto& pool = threads.impl();
+    if (pool.threads.empty()) return gameIo;
+    return pool.threads[std::hash<std::string>{}(origin) % pool.threads.size()]->io;
+}
 
 namespace {
 
@@ -60,7 +77,7 @@ constexpr auto kRefusalLogEvery = std::chrono::seconds(1);
 }  // namespace
 
 void NetServer::Impl::accept() {
-    acceptor.async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptor->async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
         if (!ec) {
             self->admit(std::move(socket));
@@ -78,17 +95,36 @@ void NetServer::Impl::admit(tcp::socket socket) {
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;  // gone already
     std::string origin = originOf(remote.address());
-    if (admitted >= limits.maxConnections) return refuse(origin, "total");
-    const auto count = perOrigin.find(origin);
-    if (count != perOrigin.end() && count->second >= limits.maxConnectionsPerAddress) {
-        return refuse(origin, "per-address");
+    {
+        const std::lock_guard lock(capsMutex);
+        if (admitted >= limits.maxConnections) return refuse(origin, "total");
+        const auto count = perOrigin.find(origin);
+        if (count != perOrigin.end() && count->second >= limits.maxConnectionsPerAddress) {
+            return refuse(origin, "per-address");
+        }
     }
     // Small frames go out at once rather than waiting for the peer's acknowledgement.
     socket.set_option(tcp::no_delay(true), ec);
-    startHttpSession(shared_from_this(), std::move(socket), ConnectionSlot(shared_from_this(), std::move(origin)));
+    auto& home = homeFor(origin);
+    ConnectionSlot slot(shared_from_this(), std::move(origin));
+    if (onGameLoop(home)) return startHttpSession(shared_from_this(), std::move(socket), std::move(slot));
+    // Accepted on the loop's context; from here on the home thread's.
+    const auto descriptor = socket.release(ec);
+    if (ec) return;
+    tcp::socket moved(home);
+    moved.assign(remote.protocol(), descriptor, ec);
+    if (ec) {
+        tcp::socket closer(gameIo);  // closes the descriptor as it goes
+        closer.assign(remote.protocol(), descriptor, ec);
+        return;
+    }
+    boost::asio::post(home, [self = shared_from_this(), socket = std::move(moved), slot = std::move(slot)]() mutable {
+        if (!self->stopping) startHttpSession(self, std::move(socket), std::move(slot));
+    });
 }
 
 // The refused socket closes as it goes out of scope; the log says so at most once a second.
+// Called with capsMutex held.
 void NetServer::Impl::refuse(const std::string& origin, const char* cap) {
     ++refusedSinceLog;
     const auto now = std::chrono::steady_clock::now();
@@ -104,41 +140,71 @@ void NetServer::Impl::backOff(const boost::system::error_code& ec) {
     backoff = (backoff.count() == 0 || now - lastExhausted > kCalmAfter) ? kFirstBackoff
                                                                         : std::min(backoff * 2, kLongestBackoff);
     lastExhausted = now;
-    const auto shed = shedIdle();
-    log.line("accept failed: " + ec.message() + "; shed " + std::to_string(shed) +
-             " idle connection(s), accepting again in " + std::to_string(backoff.count()) + " ms");
-    retry.expires_after(backoff);
-    retry.async_wait([self = shared_from_this()](const boost::system::error_code& waited) {
+    log.line("accept failed: " + ec.message() + "; accepting again in " + std::to_string(backoff.count()) + " ms");
+    shedIdle();
+    retry->expires_after(backoff);
+    retry->async_wait([self = shared_from_this()](const boost::system::error_code& waited) {
         if (waited || self->stopping) return;
         self->accept();
     });
 }
 
-std::size_t NetServer::Impl::shedIdle() {
-    std::vector<std::shared_ptr<Connection>> idle;
+namespace {
+
+// Counted on the connections' threads; said once the last of them has looked.
+struct ShedCount {
+    explicit ShedCount(ServerLog& log_) : log(log_) {}
+    ~ShedCount() { log.line("shed " + std::to_string(shed.load()) + " idle connection(s)"); }
+    ServerLog& log;
+    std::atomic<std::size_t> shed{0};
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<Connection>> NetServer::Impl::openNow() {
+    std::vector<std::shared_ptr<Connection>> open;
+    const std::lock_guard lock(connectionsMutex);
     for (const auto& [id, weak] : connections) {
-        auto connection = weak.lock();
-        if (connection && connection->idle()) idle.push_back(std::move(connection));
+        if (auto connection = weak.lock()) open.push_back(std::move(connection));
     }
-    for (const auto& connection : idle) connection->shutdownNow();
-    return idle.size();
+    return open;
+}
+
+void NetServer::Impl::shedIdle() {
+    auto count = std::make_shared<ShedCount>(log);
+    for (auto& connection : openNow()) {
+        auto& home = connection->home();
+        boost::asio::post(home, [connection = std::move(connection), count] {
+            if (!connection->idle()) return;
+            connection->shutdownNow();
+            ++count->shed;
+        });
+    }
 }
 
 std::uint64_t NetServer::Impl::track(std::weak_ptr<Connection> connection) {
+    const std::lock_guard lock(connectionsMutex);
     const auto id = nextId++;
     connections.emplace(id, std::move(connection));
     return id;
 }
 
-void NetServer::Impl::untrack(std::uint64_t id) { connections.erase(id); }
+void NetServer::Impl::untrack(std::uint64_t id) {
+    const std::lock_guard lock(connectionsMutex);
+    connections.erase(id);
+}
 
-NetServer::NetServer(EventLoop& loop, ServerLog& log, const HttpRoutes& routes, NetLimits limits)
-    : impl_(std::make_shared<Impl>(loop, log, routes, limits)) {}
+NetServer::NetServer(EventLoop& loop, NetThreads& threads, ServerLog& log, const HttpRoutes& routes, NetLimits limits)
+    : impl_(std::make_shared<Impl>(loop, threads, log, routes, limits)) {}
 
 NetServer::~NetServer() {
     boost::system::error_code ignored;
-    impl_->acceptor.close(ignored);
-    impl_->retry.cancel();
+    impl_->stopping = true;
+    impl_->acceptor->close(ignored);
+    impl_->retry->cancel();
+    // The loop's context may go before the last connection lets go of impl_.
+    impl_->acceptor.reset();
+    impl_->retry.reset();
 }
 
 void NetServer::addSocketEndpoint(std::string path, SocketEndpoint& endpoint) {
@@ -152,7 +218,7 @@ std::uint16_t NetServer::listen(const std::string& host, std::uint16_t port) {
     const auto address = boost::asio::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
     const tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor;
+    auto& acceptor = *impl_->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -169,15 +235,17 @@ std::uint16_t NetServer::listen(const std::string& host, std::uint16_t port) {
 void NetServer::stop() {
     impl_->stopping = true;
     boost::system::error_code ignored;
-    impl_->acceptor.close(ignored);
-    impl_->retry.cancel();
-    std::vector<std::shared_ptr<Connection>> open;
-    for (const auto& [id, weak] : impl_->connections) {
-        if (auto connection = weak.lock()) open.push_back(std::move(connection));
+    impl_->acceptor->close(ignored);
+    impl_->retry->cancel();
+    for (auto& connection : impl_->openNow()) {
+        auto& home = connection->home();
+        boost::asio::post(home, [connection = std::move(connection)] { connection->shutdownNow(); });
     }
-    for (const auto& connection : open) connection->shutdownNow();
 }
 
-std::size_t NetServer::openConnections() const { return impl_->connections.size(); }
+std::size_t NetServer::openConnections() const {
+    const std::lock_guard lock(impl_->connectionsMutex);
+    return impl_->connections.size();
+}
 
 }  // namespace zembrik::server

@@ -1,11 +1,14 @@
 #pragma once
 // The listening side: HTTP/1.1 with keep-alive and WebSocket upgrades on one port, with the
-// protocol's limits. Runs on the event loop; every call is made on the loop's thread except
-// where stated.
+// protocol's limits. Accepts on the event loop and hands each connection to one of `threads`
+// (the same one for every connection of an address), which reads and writes it; requests, frames and the endpoints' calls reach the loop
+// whole, and what the loop sends goes back to the connection's thread in order. Every call is
+// made on the loop's thread.
 
 #include "server/core/EventLoop.h"
 #include "server/core/ServerLog.h"
 #include "server/net/HttpRoutes.h"
+#include "server/net/NetThreads.h"
 #include "server/net/SocketEndpoint.h"
 
 #include <chrono>
@@ -29,7 +32,8 @@ struct NetLimits {
 
 class NetServer {
 public:
-    NetServer(EventLoop& loop, ServerLog& log, const HttpRoutes& routes, NetLimits limits);
+    // `threads` must outlive every handler the loop has pending.
+    NetServer(EventLoop& loop, NetThreads& threads, ServerLog& log, const HttpRoutes& routes, NetLimits limits);
     ~NetServer();
     NetServer(const NetServer&) = delete;
     NetServer& operator=(const NetServer&) = delete;

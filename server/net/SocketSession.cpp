@@ -1,12 +1,16 @@
 // One WebSocket connection: finishes the handshake, reads frames within the size limit, keeps
 // the connection alive with ping frames (dropping a peer silent for the idle time), and writes
-// queued frames one at a time.
+// queued frames one at a time. All of that runs on its home thread. The endpoint is called on
+// the game loop: opened(), received() and closed() are posted there in the order they happen,
+// and what the game loop sends or closes is posted back, in order, to the home thread.
 
 #include "server/net/detail/NetImpl.h"
+#include "server/net/detail/NetThreadsImpl.h"
 
 #include <algorithm>
 #include <deque>
 #include <iterator>
+#include <utility>
 
 namespace zembrik::server {
 
@@ -21,6 +25,8 @@ public:
     SocketSession(std::shared_ptr<NetServer::Impl> server, beast::tcp_stream stream, SocketEndpoint& endpoint,
                   SocketPeer peer, ConnectionSlot slot)
         : server_(std::move(server)),
+          home_(static_cast<boost::asio::io_context&>(stream.get_executor().context())),
+          outbox_(server_->threads.impl().outboxOf(home_)),
           ws_(std::move(stream)),
           endpoint_(endpoint),
           peer_(std::move(peer)),
@@ -46,7 +52,12 @@ public:
         });
     }
 
+    [[nodiscard]] boost::asio::io_context& home() override { return home_; }
+
     void sendText(std::string text) override {
+        if (!onHome()) {
+            return post([self = shared_from_this(), text = std::move(text)]() mutable { self->sendText(std::move(text)); });
+        }
         if (!open_ || closeRequested_ || !fits(text.size())) return;
         queuedBytes_ += text.size();
         queue_.push_back({std::move(text), {}, {}});
@@ -54,6 +65,11 @@ public:
     }
 
     void sendList(std::string_view head, std::string items, std::string_view tail) override {
+        if (!onHome()) {
+            return post([self = shared_from_this(), head, items = std::move(items), tail]() mutable {
+                self->sendList(head, std::move(items), tail);
+            });
+        }
         const std::size_t bytes = head.size() + items.size() + tail.size();
         if (!open_ || closeRequested_ || !fits(bytes)) return;
         // The front is being written; a list behind it of the same kind takes these items too.
@@ -73,6 +89,11 @@ public:
     }
 
     void close(int code, std::string_view reason) override {
+        if (!onHome()) {
+            // From here the game loop hears no more frames of this socket, only its closed().
+            gameClosed_ = true;
+            return post([self = shared_from_this(), code, reason = std::string(reason)] { self->close(code, reason); });
+        }
         if (closeRequested_ || finished_) return;
         closeRequested_ = true;
         closeReason_.code = static_cast<std::uint16_t>(code);
@@ -87,6 +108,15 @@ public:
     void shutdownNow() override { close(CloseCode::GoingAway, "server shutting down"); }
 
 private:
+    // On the game loop itself no hand-off is needed: calls are made where they are.
+    [[nodiscard]] bool onHome() const { return server_->onGameLoop(home_) || home_.get_executor().running_in_this_thread(); }
+
+    template <typename Task>
+    void post(Task&& task) {
+        if (outbox_ != nullptr) return outbox_->push(std::forward<Task>(task));
+        boost::asio::post(home_, std::forward<Task>(task));
+    }
+
     void onAccept(const boost::system::error_code& ec) {
         if (ec) {
             server_->log.line("socket handshake with " + peer_.address + " failed: " + ec.message());
@@ -96,12 +126,14 @@ private:
         if (!closeRequested_) {
             server_->log.line("socket open for user " + peer_.userId + " from " + peer_.address);
             announced_ = true;
-            try {
-                endpoint_.opened(shared_from_this());
-            } catch (const std::exception& error) {
-                server_->log.line(std::string("socket open handler failed: ") + error.what());
-                close(CloseCode::PolicyViolation, "internal error");
-            }
+            server_->onGame(home_, [self = shared_from_this()] {
+                try {
+                    self->endpoint_.opened(self);
+                } catch (const std::exception& error) {
+                    self->server_->log.line(std::string("socket open handler failed: ") + error.what());
+                    self->close(CloseCode::PolicyViolation, "internal error");
+                }
+            });
         }
         if (closeRequested_ && !writing_) startClose();
         read();
@@ -123,14 +155,17 @@ private:
             return finish();
         }
         const bool binary = !ws_.got_text();
-        const std::string frame = beast::buffers_to_string(buffer_.data());
+        std::string frame = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
         if (!closeRequested_) {
-            try {
-                endpoint_.received(*this, frame, binary);
-            } catch (const std::exception& error) {
-                server_->log.line(std::string("socket frame handler failed: ") + error.what());
-            }
+            server_->onGame(home_, [self = shared_from_this(), frame = std::move(frame), binary] {
+                if (self->gameClosed_) return;
+                try {
+                    self->endpoint_.received(*self, frame, binary);
+                } catch (const std::exception& error) {
+                    self->server_->log.line(std::string("socket frame handler failed: ") + error.what());
+                }
+            });
         }
         read();
     }
@@ -211,18 +246,24 @@ private:
         closeRequested_ = true;
         open_ = false;
         if (announced_) {
-            server_->log.line("socket closed for user " + peer_.userId);
-            try {
-                endpoint_.closed(*this);
-            } catch (const std::exception& error) {
-                server_->log.line(std::string("socket close handler failed: ") + error.what());
-            }
+            // After every frame it read, and once only: finished_ is set for good.
+            server_->onGame(home_, [self = shared_from_this()] {
+                self->gameClosed_ = true;
+                self->server_->log.line("socket closed for user " + self->peer_.userId);
+                try {
+                    self->endpoint_.closed(*self);
+                } catch (const std::exception& error) {
+                    self->server_->log.line(std::string("socket close handler failed: ") + error.what());
+                }
+            });
         }
         boost::system::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
     std::shared_ptr<NetServer::Impl> server_;
+    boost::asio::io_context& home_;
+    Outbox* outbox_;  // what the game loop sends goes through it, in order
     websocket::stream<beast::tcp_stream> ws_;
     SocketEndpoint& endpoint_;
     SocketPeer peer_;
@@ -243,6 +284,9 @@ private:
     bool closing_ = false;
     bool finished_ = false;
     websocket::close_reason closeReason_;
+    // The game loop's own: set when it closes the socket or hears it closed; frames still on
+    // their way to it are dropped then.
+    bool gameClosed_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "server/testing/detail/ClientSocket.h"
 
+#include "server/testing/LocalAddress.h"
+
 #include <boost/asio/ip/tcp.hpp>
 
 namespace zembrik::testing {
@@ -19,6 +21,10 @@ HttpReply ProtocolClient::SocketState::connect(const ProtocolClient::Options& op
     lowest.expires_after(options.timeout);
     ws.read_message_max(64u << 20);
     const std::string host = options.host + ":" + std::to_string(options.port);
+    if (const auto bound = bindLocal(lowest.socket(), options.socketFrom)) {
+        reply.error = "bind " + options.socketFrom + ": " + bound.message();
+        return reply;
+    }
     lowest.async_connect(tcp::endpoint(address, options.port), [&](const beast::error_code& connectError) {
         if (connectError) {
             reply.error = "connect: " + connectError.message();

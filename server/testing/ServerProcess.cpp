@@ -58,6 +58,15 @@ bool parseListening(const std::string& seen, std::string& host, std::uint16_t& p
 
 }  // namespace
 
+std::optional<std::size_t> testIoThreads() {
+    const char* text = std::getenv("ZEMBRIK_TEST_IO_THREADS");
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    const auto count = std::strtoul(text, &end, 10);
+    if (*end != '\0') throw std::runtime_error(std::string("ZEMBRIK_TEST_IO_THREADS is no number: ") + text);
+    return count;
+}
+
 std::string serverBinary() {
     // Another build's server may stand in, e.g. to try a client change against it.
     if (const char* other = std::getenv("ZEMBRIK_TEST_SERVER"); other && *other) return other;
@@ -73,6 +82,7 @@ ServerProcess::ServerProcess(Options options) {
 
     const std::string binary = options.binary.empty() ? serverBinary() : options.binary;
     std::vector<std::string> args = {binary, "--listen", options.listen, "--db", options.database.string()};
+    if (const auto threads = testIoThreads()) args.insert(args.end(), {"--io-threads", std::to_string(*threads)});
     args.insert(args.end(), options.extraOptions.begin(), options.extraOptions.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());

@@ -5,6 +5,7 @@
 // SIGKILL as a crash would.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,11 @@ private:
     std::string host_;
     std::uint16_t port_ = 0;
 };
+
+// The network threads every test server runs with, from ZEMBRIK_TEST_IO_THREADS (so the suite
+// can run on the game loop alone too); empty: the server's default. Also --io-threads of every
+// ServerProcess before its own options.
+std::optional<std::size_t> testIoThreads();
 
 // The server binary this build made, or the one named by ZEMBRIK_TEST_SERVER.
 std::string serverBinary();

@@ -20,6 +20,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(defaults.options->seed);
     EXPECT_EQ(defaults.options->maxConnections, 1024u);
     EXPECT_EQ(defaults.options->maxConnectionsPerAddress, 128u);
+    EXPECT_FALSE(defaults.options->ioThreads);
     EXPECT_EQ(defaults.options->rateLimits.newAccounts, 20u);
     EXPECT_EQ(defaults.options->rateLimits.tableMisses, 30u);
     EXPECT_EQ(defaults.options->rateLimits.standInCalls, 120u);
@@ -28,7 +29,8 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
                                    "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
                                    "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
                                    "--max-connections-per-address", "5", "--rate-new-accounts", "3",
-                                   "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400"},
+                                   "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400",
+                                   "--io-threads", "0"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -48,6 +50,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->rateLimits.tableMisses, 0u);
     EXPECT_EQ(all.options->rateLimits.standInCalls, 7u);
     EXPECT_EQ(all.options->botPool, 400);
+    EXPECT_EQ(all.options->ioThreads, 0u);
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -83,6 +86,8 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--rate-new-accounts", "-1"},
         {"--rate-table-misses", "2.5"},
         {"--rate-stand-ins", "1000001"},
+        {"--io-threads", "65"},
+        {"--io-threads", "-1"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = parseOptions(arguments, {});

@@ -19,6 +19,7 @@ ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) 
     // Tests make many accounts and calls from 127.0.0.1 within seconds; the tests of the limits
     // set their own.
     options.rateLimits = {0, 0, 0};
+    options.ioThreads = testing::testIoThreads();
     if (adjust) adjust(options);
     server_ = std::make_unique<Server>(std::move(options));
     port_ = server_->port();

@@ -6,6 +6,7 @@
 #include "server/module/ServerContext.h"
 #include "server/testing/ProtocolClient.h"
 #include "server/testing/ScratchFolder.h"
+#include "server/testing/ServerProcess.h"
 
 #include <chrono>
 #include <filesystem>
