@@ -16,6 +16,7 @@
 #include "server_link/NetworkManager.h"
 #include "table/GameManager.h"
 #include "table/PlayerPrefab.h"
+#include "tests/video/CentreColour.h"
 #include "video/VideoConferenceController.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,6 @@
 namespace e2e {
 
 using video::CallEventType;
-
-inline bool near(const engine::Texture& t, std::uint32_t argb) {
-    if (t.width <= 0 || t.height <= 0) return false;
-    const auto i = (static_cast<std::size_t>(t.height / 2) * static_cast<std::size_t>(t.width) +
-                    static_cast<std::size_t>(t.width / 2)) * 4;
-    for (int c = 0; c < 3; ++c) {
-        const int want = static_cast<int>((argb >> (16 - 8 * c)) & 0xff);
-        if (std::abs(t.rgba[i + static_cast<std::size_t>(c)] - want) > 24) return false;
-    }
-    return true;
-}
 
 // Another player at the table with a call of its own, announcing itself as an Android phone.
 struct RemotePeer {
@@ -143,7 +133,7 @@ struct VideoConferenceE2E : ::testing::Test {
     }
     static bool shows(const RemotePeer& p) {
         const engine::RawImage& image = seatImage(p);
-        return image.node().activeSelf() && image.texture && near(*image.texture, p.colour());
+        return image.node().activeSelf() && image.texture && videotest::centreNear(*image.texture, p.colour());
     }
     int logged(const std::string& text) const { return static_cast<int>(std::count(logs.begin(), logs.end(), text)); }
     static engine::Node& icon() { return *GameManager::Instance->references.gameHUD.callDisconnectIcon; }

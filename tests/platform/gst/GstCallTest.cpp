@@ -1,6 +1,8 @@
 #include "platform/gst/GstCall.h"
 #include "tests/platform/gst/LocalSignaling.h"
 
+#include "tests/video/CentreColour.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,22 +36,6 @@ struct Client {
         return 0;
     }
 };
-
-// The centre pixel's colour as 0xRRGGBB.
-std::uint32_t centre(const video::Frame& f) {
-    const auto i = (static_cast<std::size_t>(f.height / 2) * static_cast<std::size_t>(f.width) +
-                    static_cast<std::size_t>(f.width / 2)) * 4;
-    return (std::uint32_t{f.rgba[i]} << 16) | (std::uint32_t{f.rgba[i + 1]} << 8) | f.rgba[i + 2];
-}
-
-bool near(std::uint32_t a, std::uint32_t b) {
-    for (int shift : {0, 8, 16}) {
-        const int x = static_cast<int>((a >> shift) & 0xff);
-        const int y = static_cast<int>((b >> shift) & 0xff);
-        if (std::abs(x - y) > 24) return false;  // VP8 and the colour conversion move a colour a little
-    }
-    return true;
-}
 
 struct GstCallTest : ::testing::Test {
     LocalSignaling hub;
@@ -108,7 +94,7 @@ struct GstCallTest : ::testing::Test {
 
     static bool seesColour(const Client& c, ConnectionId from, std::uint32_t colour) {
         const auto found = c.lastFrame.find(from);
-        return found != c.lastFrame.end() && near(centre(*found->second), colour);
+        return found != c.lastFrame.end() && videotest::centreNear(*found->second, colour);
     }
 };
 
@@ -161,7 +147,7 @@ TEST_F(GstCallTest, ThreeCallsFormAFullMeshAndEachSeesBothOthers) {
     const auto seesBoth = [](const Client& x, std::uint32_t one, std::uint32_t two) {
         int seen = 0;
         for (const auto& [id, f] : x.lastFrame)
-            if (id != video::INVALID_CONNECTION_ID && (near(centre(*f), one) || near(centre(*f), two))) ++seen;
+            if (id != video::INVALID_CONNECTION_ID && (videotest::centreNear(*f, one) || videotest::centreNear(*f, two))) ++seen;
         return seen == 2;
     };
     EXPECT_TRUE(pumpUntil([&] { return seesBoth(a, GREEN, BLUE) && seesBoth(b, RED, BLUE) && seesBoth(c, RED, GREEN); }));
