@@ -179,7 +179,9 @@ void GameManager::playerBetAction(const std::string& id, const std::string& acti
     }
     if (references.audioManager) references.audioManager->playBet();
     currentBet_ = std::max(currentBet_, table::floorToInt(betAmount));
-    proccessPlayerAction(id, action, 0);
+    // A bet made is not a bet turn: showing the bet buttons again for it would invite a second
+    // bet, which the backend refuses.
+    if (action != ServerVariable::BET) proccessPlayerAction(id, action, 0);
 }
 
 void GameManager::withdraw() {

@@ -96,6 +96,8 @@ std::string usage() {
            "  --rate-stand-ins N   calls of the stand-ins per minute and address (default 120; 0: no limit)\n"
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
+           "  --turn-timeout SECONDS  game time a turn waits before it is played for the player\n"
+           "                       (default 20)\n"
            "  --bot-pool N         bots that may play at once, funded by the house (default 60)\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
            "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
@@ -165,6 +167,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
                 return failWith("--time-scale wants a number above 0 (at most 10000)");
             }
             options.timeScale = scale;
+        } else if (name == "--turn-timeout") {
+            if (!parseSeconds(value, options.turnTimeout) || options.turnTimeout > std::chrono::hours(24)) {
+                return failWith("--turn-timeout wants a number of seconds from 1 to 86400");
+            }
         } else if (name == "--bot-pool") {
             int pool = 0;
             if (!parseNumber(value, pool) || pool < 0 || pool > 100000) return failWith("--bot-pool wants a number from 0 to 100000");

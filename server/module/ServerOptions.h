@@ -38,6 +38,7 @@ struct ServerOptions {
     double timeScale = 1.0;
     std::optional<std::uint64_t> seed;
     int botPool = 60;  // bots "bot-1" to "bot-N", funded by the house while seated
+    std::chrono::seconds turnTimeout{20};  // game time; then the turn is played for the player
     bool testHooks = false;
     bool standIns = false;  // the sign-in stand-ins; only on a loopback address
     std::chrono::seconds tokenLifetime{24 * 3600};

@@ -32,6 +32,7 @@ game::RewardSettings rewardSettings(double timeScale) {
 game::GameSettings gameSettings(const ServerOptions& options) {
     game::GameSettings settings;
     settings.botPool = options.botPool;
+    settings.turnTimeout = options.turnTimeout;
     return settings;
 }
 

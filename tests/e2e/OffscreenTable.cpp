@@ -19,7 +19,7 @@ engine::Engine& OffscreenTable::withScenes(engine::Engine& engine, const app::Sc
 }
 
 OffscreenTable::OffscreenTable(const char* systemLanguage)
-    : server_(serverFolder_.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}),
+    : server_(serverFolder_.path() / "backend.sqlite", drivenTableOptions(3)),
       test_(inLanguage(systemLanguage)), context_(sceneContextFor(server_)),
       window_(withScenes(test_.engine(), context_), offscreenWindowOptions(context_.assetRoot)) {
     window_.show();

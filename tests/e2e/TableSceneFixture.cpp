@@ -20,6 +20,10 @@ app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server)
     return context;
 }
 
+std::vector<std::string> drivenTableOptions(int seed) {
+    return {"--time-scale", "10", "--seed", std::to_string(seed), "--turn-timeout", "600"};
+}
+
 namespace {
 
 template <typename Condition>

@@ -21,6 +21,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options->maxConnections, 1024u);
     EXPECT_EQ(defaults.options->maxConnectionsPerAddress, 128u);
     EXPECT_FALSE(defaults.options->ioThreads);
+    EXPECT_EQ(defaults.options->turnTimeout, std::chrono::seconds(20));
     EXPECT_EQ(defaults.options->rateLimits.newAccounts, 20u);
     EXPECT_EQ(defaults.options->rateLimits.tableMisses, 30u);
     EXPECT_EQ(defaults.options->rateLimits.standInCalls, 120u);
@@ -30,7 +31,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
                                    "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
                                    "--max-connections-per-address", "5", "--rate-new-accounts", "3",
                                    "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400",
-                                   "--io-threads", "0"},
+                                   "--io-threads", "0", "--turn-timeout", "600"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -51,6 +52,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->rateLimits.standInCalls, 7u);
     EXPECT_EQ(all.options->botPool, 400);
     EXPECT_EQ(all.options->ioThreads, 0u);
+    EXPECT_EQ(all.options->turnTimeout, std::chrono::seconds(600));
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -72,6 +74,8 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--seed", "-1"},
         {"--bot-pool", "-1"},
         {"--bot-pool", "lots"},
+        {"--turn-timeout", "0"},
+        {"--turn-timeout", "86401"},
         {"--token-secret", "short"},
         {"--token-ttl", "0"},
         {"--server-key", ""},

@@ -117,6 +117,12 @@ TEST_F(RoundTest, TheButtonsFollowTheActionTable) {
          betAction("C", "challenge-slave", 100, 0), true, {Bet, Withdraw}},
         {"a word outside the table", "B", "C", 500, "player-bet-action", betAction(LOCAL, "allin", 100, 0), true,
          {Bet, Withdraw}},
+        // The announcement of the local player's own bet is no new turn: the buttons stay down, or
+        // a second press would send a bet the backend refuses.
+        {"the local player's bet announced", "B", "C", 500, "player-bet-action", betAction(LOCAL, "bet", 100, 500),
+         false, {}},
+        {"another player's bet announced", "B", "C", 500, "player-bet-action", betAction("C", "bet", 100, 500), true,
+         {Bet, Withdraw}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
