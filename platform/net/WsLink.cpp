@@ -92,7 +92,7 @@ public:
     void readFrames(std::function<bool(std::string_view)> frame, std::function<void()> ended) override {
         onFrame_ = std::move(frame);
         onEnded_ = std::move(ended);
-        readNextFrame();
+        readNextFrame(this->shared_from_this());
     }
 
     asio::awaitable<void> write(std::string text) override {
@@ -123,11 +123,13 @@ private:
         return {static_cast<const char*>(bytes.data()), bytes.size()};
     }
 
-    void readNextFrame() {
+    // `self` is handed from read to read: no reference count changes per frame.
+    void readNextFrame(std::shared_ptr<WsLinkOver> self) {
         clearFrame();
-        ws_.async_read(buffer_, [self = this->shared_from_this()](boost::system::error_code ec, std::size_t) {
+        ws_.async_read(buffer_, [self = std::move(self)](boost::system::error_code ec, std::size_t) mutable {
             if (!ec && self->onFrame_(self->heardFrame())) {
-                self->readNextFrame();
+                auto* link = self.get();
+                link->readNextFrame(std::move(self));
                 return;
             }
             // The handlers hold their owner, which holds this link: let go of them.
