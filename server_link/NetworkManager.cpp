@@ -232,19 +232,17 @@ std::string cyanLine(std::string_view label, std::string_view text) {
 }
 }  // namespace
 
-// The I/O thread only queues the notification: its log lines are written by the main thread
-// just before its handler runs, so they are neither held for a frame nor locked twice.
+// The I/O thread only queues the notification's texts: its log lines are written by the main
+// thread just before its handler runs, so they are neither held for a frame nor locked twice.
 void NetworkManager::onNotificationReceived(const Notification& notification) {
-    std::optional<std::string> subject;
-    if (!notification.subject.empty()) subject = notification.subject;
-    Enqueue(notificationRoutine(std::move(subject), notification.content));
+    if (_executionQueue.push(notification)) engine().wake();
 }
 
-engine::Routine NetworkManager::notificationRoutine(std::optional<std::string> subject, std::string content) {
+engine::Routine NetworkManager::notificationRoutine(const std::string& subject, const std::string& content) {
     auto& log = engine().log();
-    log.info(cyanLine("Notification Subject: ", subject ? std::string_view(*subject) : std::string_view()));
+    log.info(cyanLine("Notification Subject: ", subject));
     log.info(cyanLine("Notification Raw Content: ", content));
-    proxyManager.onNotificationReceived(subject, content);
+    proxyManager.onNotificationReceived(subject.empty() ? std::nullopt : std::optional<std::string>(subject), content);
     co_await engine::nextFrame();
 }
 
@@ -254,14 +252,8 @@ engine::Routine NetworkManager::ActionWrapper(std::function<void()> action) {
 }
 
 void NetworkManager::Enqueue(engine::Routine routine) {
-    bool first = false;
-    {
-        std::lock_guard lock(queueMutex_);
-        first = _executionQueue.empty();
-        _executionQueue.push_back(std::move(routine));
-    }
     // One wake per batch: a drain runs until the queue is empty.
-    if (first) engine().wake();
+    if (_executionQueue.push(std::move(routine))) engine().wake();
 }
 
 void NetworkManager::Enqueue(std::function<void()> action) { Enqueue(ActionWrapper(std::move(action))); }
@@ -279,25 +271,19 @@ engine::AsyncResult<bool> NetworkManager::EnqueueAsync(std::function<void()> act
     return task;
 }
 
-std::size_t NetworkManager::queuedEntries() {
-    std::lock_guard lock(queueMutex_);
-    return _executionQueue.size();
-}
+std::size_t NetworkManager::queuedEntries() { return _executionQueue.size(); }
 
 void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
 
 void NetworkManager::drainQueue() {
-    // The lock is held only to take the entries waiting, never while one runs: a handler may
-    // then close the socket (which waits for the I/O thread) without waiting on a thread that
+    // The queue's lock is held only to take the entries waiting, never while one runs: a handler
+    // may then close the socket (which waits for the I/O thread) without waiting on a thread that
     // waits on us. Taking them all at once keeps the I/O thread from meeting a held lock.
-    std::deque<engine::Routine> batch;
-    for (;;) {
-        {
-            std::lock_guard lock(queueMutex_);
-            if (_executionQueue.empty()) return;
-            batch.swap(_executionQueue);
+    while (_executionQueue.take(draining_)) {
+        for (std::size_t i = 0; i < draining_.count; ++i) {
+            auto& entry = draining_.entries[i];
+            if (entry.notification) startRoutine(notificationRoutine(entry.subject, entry.content));
+            else startRoutine(std::move(entry.routine));
         }
-        for (auto& next : batch) startRoutine(std::move(next));
-        batch.clear();
     }
 }

@@ -6,13 +6,12 @@
 
 #include "engine/LongLived.h"
 #include "server_link/BackendClient.h"
+#include "server_link/ExecutionQueue.h"
 #include "server_link/ProxyManager.h"
 #include "server_link/ServerSettings.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -90,8 +89,8 @@ protected:
 private:
     static engine::Routine ActionWrapper(std::function<void()> action);
     // A notification's log lines and handler, then a frame's wait, as ActionWrapper runs an
-    // action; the texts live in the routine's own frame, so queueing one costs a single allocation.
-    engine::Routine notificationRoutine(std::optional<std::string> subject, std::string content);
+    // action. The texts stay in the queue's slot: they are read only before the first wait.
+    engine::Routine notificationRoutine(const std::string& subject, const std::string& content);
     engine::Routine connectRoutine();
     engine::Routine rpcRoutine(std::string id, PayloadCallback success, RefusalCallback failure, std::string payload);
     engine::Routine friendRoutine(bool add, std::string id, Callback success, Callback failure);
@@ -109,8 +108,8 @@ private:
     std::string usedUrl;
     bool connectedOnce = false;
 
-    // Guarded by its own mutex. Entries go in from any thread and are run by the main thread in
-    // arrival order, entries added while a drain runs included.
-    std::mutex queueMutex_;
-    std::deque<engine::Routine> _executionQueue;
+    // Entries go in from any thread and are run by the main thread in arrival order, entries
+    // added while a drain runs included.
+    QuorvexUtilities::ServerLink::ExecutionQueue _executionQueue;
+    QuorvexUtilities::ServerLink::ExecutionQueue::Batch draining_;  // main thread
 };

@@ -80,19 +80,22 @@ asio::awaitable<void> SocketCore::run(std::shared_ptr<SocketCore> self, unsigned
     result.complete({});
     self->events_->connected.raise();
     self->scheduleKeepAlive(generation);
+    readFrames(self, generation, link);
+}
 
-    for (;;) {
-        std::string_view frame;
-        try {
-            frame = co_await link->read();
-        } catch (...) {
-            break;
-        }
-        if (generation != self->generation_) co_return;
-        self->onFrame(frame);
-    }
-    if (generation != self->generation_ || (self->state_ != State::Open && self->state_ != State::Closing)) co_return;
-    self->endConnection(networkError("the socket closed"));
+void SocketCore::readFrames(const std::shared_ptr<SocketCore>& self, unsigned generation,
+                            const std::shared_ptr<WsLink>& link) {
+    link->readFrames(
+        [self, generation](std::string_view frame) {
+            if (generation != self->generation_) return false;
+            self->onFrame(frame);
+            return true;
+        },
+        [self, generation] {
+            if (generation != self->generation_ || (self->state_ != State::Open && self->state_ != State::Closing))
+                return;
+            self->endConnection(networkError("the socket closed"));
+        });
 }
 
 void SocketCore::failConnect(std::exception_ptr error) {

@@ -59,6 +59,8 @@ private:
     // The coroutines hold the core through `self` from the moment they are made.
     static boost::asio::awaitable<void> run(std::shared_ptr<SocketCore> self, unsigned generation,
                                             std::shared_ptr<WsLink> link, std::string target);
+    static void readFrames(const std::shared_ptr<SocketCore>& self, unsigned generation,
+                           const std::shared_ptr<WsLink>& link);
     static boost::asio::awaitable<void> writeQueued(std::shared_ptr<SocketCore> self, unsigned generation,
                                                     std::shared_ptr<WsLink> link);
     static boost::asio::awaitable<void> closeLink(std::shared_ptr<SocketCore> self, unsigned generation,

@@ -6,11 +6,27 @@
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffered_read_stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <type_traits>
+
+// Beast closes a WebSocket through the layer under it; the read buffer in between adds nothing.
+namespace boost::beast {
+template <class Next, class Buffer>
+void teardown(role_type role, buffered_read_stream<Next, Buffer>& stream, error_code& ec) {
+    using websocket::teardown;
+    teardown(role, stream.next_layer(), ec);
+}
+
+template <class Next, class Buffer, class Handler>
+void async_teardown(role_type role, buffered_read_stream<Next, Buffer>& stream, Handler&& handler) {
+    using websocket::async_teardown;
+    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
+}  // namespace boost::beast
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
@@ -21,23 +37,29 @@ namespace websocket = beast::websocket;
 
 // A read buffer larger than this (after an outsized frame) is given back rather than kept.
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
+// Beast takes at most 1536 bytes from the layer under it per read; a burst of frames is taken
+// from the socket in chunks this large instead, one receive for many frames.
+constexpr std::size_t kSocketReadChunk = 64 * 1024;
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Clock = std::chrono::steady_clock;
 
 template <typename NextLayer>
-class WsLinkOver final : public WsLink {
+class WsLinkOver final : public WsLink, public std::enable_shared_from_this<WsLinkOver<NextLayer>> {
 public:
     template <typename... StreamArgs>
     explicit WsLinkOver(std::shared_ptr<IoHub> hub, StreamArgs&&... streamArgs)
         : hub_(std::move(hub)),
           resolver_(hub_->context()),
-          ws_(std::forward<StreamArgs>(streamArgs)...) {}
+          ws_(std::forward<StreamArgs>(streamArgs)...) {
+        ws_.next_layer().capacity(kSocketReadChunk);
+        ws_.next_layer().buffer().reserve(kSocketReadChunk);
+    }
 
     asio::awaitable<void> open(std::string target) override {
         const Endpoint& endpoint = hub_->endpoint();
         co_await connectTcp(resolver_, beast::get_lowest_layer(ws_), endpoint);
-        if constexpr (std::is_same_v<NextLayer, TlsStream>) co_await handshakeTls(ws_.next_layer(), endpoint);
+        if constexpr (std::is_same_v<NextLayer, TlsStream>) co_await handshakeTls(ws_.next_layer().next_layer(), endpoint);
 
         // The caller bounds every step in time with timers of its own, which it can cancel; Beast's
         // would keep the I/O thread busy after the link has ended.
@@ -62,12 +84,15 @@ public:
     }
 
     asio::awaitable<std::string_view> read() override {
-        buffer_.clear();  // its storage stays for the next frame, unless an outsized one grew it
-        if (buffer_.capacity() > kKeptReadBuffer) buffer_.shrink_to_fit();
+        clearFrame();
         co_await ws_.async_read(buffer_, asio::use_awaitable);
-        heard_ = Clock::now();
-        const auto bytes = buffer_.cdata();  // a flat buffer: one piece
-        co_return std::string_view(static_cast<const char*>(bytes.data()), bytes.size());
+        co_return heardFrame();
+    }
+
+    void readFrames(std::function<bool(std::string_view)> frame, std::function<void()> ended) override {
+        onFrame_ = std::move(frame);
+        onEnded_ = std::move(ended);
+        readNextFrame(this->shared_from_this());
     }
 
     asio::awaitable<void> write(std::string text) override {
@@ -87,10 +112,40 @@ public:
     [[nodiscard]] Clock::time_point lastHeard() const override { return heard_; }
 
 private:
+    void clearFrame() {
+        buffer_.clear();  // its storage stays for the next frame, unless an outsized one grew it
+        if (buffer_.capacity() > kKeptReadBuffer) buffer_.shrink_to_fit();
+    }
+
+    std::string_view heardFrame() {
+        heard_ = Clock::now();
+        const auto bytes = buffer_.cdata();  // a flat buffer: one piece
+        return {static_cast<const char*>(bytes.data()), bytes.size()};
+    }
+
+    // `self` is handed from read to read: no reference count changes per frame.
+    void readNextFrame(std::shared_ptr<WsLinkOver> self) {
+        clearFrame();
+        ws_.async_read(buffer_, [self = std::move(self)](boost::system::error_code ec, std::size_t) mutable {
+            if (!ec && self->onFrame_(self->heardFrame())) {
+                auto* link = self.get();
+                link->readNextFrame(std::move(self));
+                return;
+            }
+            // The handlers hold their owner, which holds this link: let go of them.
+            auto ended = std::move(self->onEnded_);
+            self->onFrame_ = {};
+            self->onEnded_ = {};
+            if (ec && ended) ended();
+        });
+    }
+
     std::shared_ptr<IoHub> hub_;
+    std::function<bool(std::string_view)> onFrame_;
+    std::function<void()> onEnded_;
     beast::flat_buffer buffer_;
     asio::ip::tcp::resolver resolver_;
-    websocket::stream<NextLayer> ws_;
+    websocket::stream<beast::buffered_read_stream<NextLayer, beast::flat_buffer>> ws_;
     Clock::time_point heard_ = Clock::now();
 };
 }  // namespace

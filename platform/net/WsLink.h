@@ -10,6 +10,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
     // The next frame's text, valid until the next read; throws boost::system::system_error once
     // the link has ended.
     virtual boost::asio::awaitable<std::string_view> read() = 0;
+    // Reads frame after frame by completion handlers, cheaper than a coroutine per frame: `frame`
+    // gets each text, valid during the call, and returns false to stop reading; once the link has
+    // ended, `ended` is called instead. Not beside a pending read().
+    virtual void readFrames(std::function<bool(std::string_view)> frame, std::function<void()> ended) = 0;
     virtual boost::asio::awaitable<void> write(std::string text) = 0;
     virtual boost::asio::awaitable<void> close() = 0;
     virtual void abort() = 0;

@@ -25,9 +25,14 @@ namespace QuorvexUtilities::ServerLink::wire::detail {
 JsonValue::~JsonValue() {
     if (elements.empty() && members.empty()) return;
     std::vector<JsonValue> pending;
-    const auto takeChildren = [&pending](JsonValue& value) {
-        for (auto& element : value.elements) pending.push_back(std::move(element));
-        for (auto& member : value.members) pending.push_back(std::move(member.value));
+    // A child that holds nothing goes with the clear; only the others are moved out to be taken
+    // apart, so a flat record costs no list of its own.
+    const auto holdsOthers = [](const JsonValue& value) { return !value.elements.empty() || !value.members.empty(); };
+    const auto takeChildren = [&pending, &holdsOthers](JsonValue& value) {
+        for (auto& element : value.elements)
+            if (holdsOthers(element)) pending.push_back(std::move(element));
+        for (auto& member : value.members)
+            if (holdsOthers(member.value)) pending.push_back(std::move(member.value));
         value.elements.clear();
         value.members.clear();
     };

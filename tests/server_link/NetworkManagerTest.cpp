@@ -93,6 +93,22 @@ TEST_F(NetworkManagerTest, ThreeNotificationsBetweenTwoFramesAreHandledInTheNext
     EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Raw Content: {\"id\":\"b\"}</color>"));
 }
 
+TEST_F(NetworkManagerTest, NotificationsAndQueuedActionsRunInTheOrderTheyArrivedFrameAfterFrame) {
+    connectNow();
+    std::vector<std::string> order;
+    network->proxyManager.gameProxy.onMasterReceived.subscribe(&order, [&](const std::string& id) { order.push_back(id); });
+    backend->socket->push("master", "{\"id\":\"first, with a text too long to be kept inline\"}");
+    network->Enqueue([&] { order.push_back("action"); });
+    backend->socket->push("master", "{\"id\":\"b\"}");
+    e.runFrame(0.02f);
+    // The second frame's entries reuse the first frame's places in the queue.
+    backend->socket->push("master", "{\"id\":\"c\"}");
+    e.runFrame(0.02f);
+    e.runFrame(0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"first, with a text too long to be kept inline", "action", "b", "c"}));
+    EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Raw Content: {\"id\":\"c\"}</color>"));
+}
+
 TEST_F(NetworkManagerTest, BadContentEndsOnlyItsHandlerAndTheNextNotificationIsHandled) {
     connectNow();
     std::vector<std::string> masters;
