@@ -192,20 +192,6 @@ TEST(RealtimeSocket, OneUserHasOneSocketTheNewestOne) {
     EXPECT_TRUE(server.onLoop([id = first->userId()](ServerContext& context) { return context.presence.isOnline(id); }));
 }
 
-TEST(RealtimeSocket, TestDropClosesTheUsersSocket) {
-    ServerHarness server;
-    auto c = server.signedIn(true);
-    const auto dropped = c->rpcPayload("test_drop", json{{"user_id", c->userId()}}.dump());
-    ASSERT_TRUE(dropped);
-    EXPECT_EQ(json::parse(*dropped), json::parse(R"({"dropped":true})"));
-    EXPECT_TRUE(c->waitForClose());
-    const auto again = c->rpcPayload("test_drop", json{{"user_id", c->userId()}}.dump());
-    ASSERT_TRUE(again);
-    EXPECT_EQ(json::parse(*again), json::parse(R"({"dropped":false})"));
-    const auto bad = c->rpc("test_drop", "{\"user_id\":5}");
-    EXPECT_EQ(bad.errorCode(), 3);
-}
-
 // Waits, without polling, for the server to see a user's socket go.
 class DisconnectWatch {
 public:
@@ -232,6 +218,23 @@ private:
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
+
+TEST(RealtimeSocket, TestDropClosesTheUsersSocket) {
+    ServerHarness server;
+    auto c = server.signedIn(true);
+    DisconnectWatch watch(server, c->userId());
+    const auto dropped = c->rpcPayload("test_drop", json{{"user_id", c->userId()}}.dump());
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(json::parse(*dropped), json::parse(R"({"dropped":true})"));
+    EXPECT_TRUE(c->waitForClose());
+    // The client can see the close before the loop has heard of it from the socket's thread.
+    ASSERT_TRUE(watch.wait(std::chrono::seconds(5)));
+    const auto again = c->rpcPayload("test_drop", json{{"user_id", c->userId()}}.dump());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(json::parse(*again), json::parse(R"({"dropped":false})"));
+    const auto bad = c->rpc("test_drop", "{\"user_id\":5}");
+    EXPECT_EQ(bad.errorCode(), 3);
+}
 
 TEST(RealtimeSocket, AClientSilentForTheIdleTimeIsDroppedOneThatAnswersPingsIsNot) {
     ServerHarness server([](ServerOptions& options) { options.socketIdle = std::chrono::seconds(1); });
