@@ -20,7 +20,11 @@ bool written(std::string& out, Write&& write) {
     try {
         JsonWriter writer;
         write(writer, Path::root(typeid(Envelope)));
-        out += writer.take();
+        if (out.empty()) {
+            out = writer.take();
+        } else {
+            out += writer.take();
+        }
         return true;
     } catch (const WireError&) {
         return false;
@@ -29,13 +33,11 @@ bool written(std::string& out, Write&& write) {
 
 }  // namespace
 
-bool appendNotification(std::string& list, std::string_view id, std::string_view subject, std::string_view content,
-                        int code, std::string_view createTime) {
-    if (!list.empty()) list += ',';
-    return written(list, [&](JsonWriter& w, const Path& path) {
+std::optional<std::string> notificationTail(std::string_view subject, std::string_view content, int code,
+                                            std::string_view createTime) {
+    std::string tail;
+    const bool plain = written(tail, [&](JsonWriter& w, const Path& path) {
         w.beginObject();
-        w.key("id");
-        w.string(id, path);
         w.key("subject");
         w.string(subject, path);
         w.key("content");
@@ -50,6 +52,17 @@ bool appendNotification(std::string& list, std::string_view id, std::string_view
         w.boolean(false);
         w.endObject();
     });
+    if (!plain) return std::nullopt;
+    tail[0] = ',';  // the id comes first, in front of it
+    return tail;
+}
+
+void appendNotification(std::string& list, std::string_view id, std::string_view tail) {
+    if (!list.empty()) list += ',';
+    list += R"({"id":")";
+    list += id;
+    list += '"';
+    list += tail;
 }
 
 std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std::string_view id, std::string_view payload) {

@@ -25,7 +25,7 @@ std::string stakeKey(std::string_view tableId, std::string_view userId) {
 
 SqliteLedger::SqliteLedger(Database& db, AccountTable accounts) : db_(db), sql_(accounts) {}
 
-void SqliteLedger::writeThrough(MoneyWriter& writer) {
+void SqliteLedger::writeThrough(MoneyWriter& writer, std::function<void()> wakeLater) {
     // Every stake is held from here on, so one the ledger does not hold is none.
     stakes_.clear();
     guarded("stakes", false, [&] {
@@ -34,6 +34,7 @@ void SqliteLedger::writeThrough(MoneyWriter& writer) {
         return true;
     });
     writer_ = &writer;
+    wakeLater_ = std::move(wakeLater);
 }
 
 template <typename Step, typename Result>
@@ -92,7 +93,8 @@ game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userI
 
 bool SqliteLedger::write(LedgerWrite&& change) {
     if (writer_) {
-        lastWrite_ = writer_->submit(std::move(change));
+        lastWrite_ = writer_->submit(std::move(change), !wakeLater_);
+        if (wakeLater_) wakeLater_();
         return true;
     }
     return guarded("move", false, [&] {

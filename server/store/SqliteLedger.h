@@ -15,6 +15,7 @@
 #include "server/store/LedgerWrite.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -31,8 +32,9 @@ public:
     explicit SqliteLedger(Database& db, AccountTable accounts = {});
 
     // From now on every write goes through `writer` (which outlives the ledger's use of it); every
-    // stake in the store is read now.
-    void writeThrough(MoneyWriter& writer);
+    // stake in the store is read now. With `wakeLater`, a write does not wake the writer itself:
+    // it calls `wakeLater`, which must see that writer.wake() follows soon.
+    void writeThrough(MoneyWriter& writer, std::function<void()> wakeLater = {});
 
     std::optional<Coins> balance(std::string_view userId) override;
     Coins stake(std::string_view tableId, std::string_view userId) override;
@@ -65,6 +67,7 @@ private:
     LedgerSql sql_;
     std::string lastError_;
     MoneyWriter* writer_ = nullptr;
+    std::function<void()> wakeLater_;
     std::uint64_t lastWrite_ = 0;
     std::unordered_map<std::string, Coins> balances_;
     std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent

@@ -20,12 +20,18 @@ class EnvelopeTextCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(EnvelopeTextCases, ReadBackAsWrittenOrRefused) {
     const TextCase& c = GetParam();
-    std::string list;
-    ASSERT_EQ(envelope::appendNotification(list, "id-1", c.text, R"({"a":1})", 7, "2026-01-01T00:00:00Z"), c.plain);
+    const auto first = envelope::notificationTail(c.text, R"({"a":1})", 7, "2026-01-01T00:00:00Z");
+    ASSERT_EQ(first.has_value(), c.plain);
+    // The body is a field of the notification too: the same rules hold for it.
+    ASSERT_EQ(envelope::notificationTail("subject", c.text, 0, "2026-01-01T00:00:00Z").has_value(), c.plain);
     const auto answer = envelope::rpcAnswer(c.text, "rpc-id", c.text);
     ASSERT_EQ(answer.has_value(), c.plain);
     if (!c.plain) return;
-    ASSERT_TRUE(envelope::appendNotification(list, "id-2", "second", "{}", 0, "2026-01-01T00:00:00Z"));
+    const auto second = envelope::notificationTail("second", "{}", 0, "2026-01-01T00:00:00Z");
+    ASSERT_TRUE(second);
+    std::string list;
+    envelope::appendNotification(list, "id-1", *first);
+    envelope::appendNotification(list, "id-2", *second);
     const auto whole = nlohmann::json::parse(std::string(envelope::kNotificationsHead) + list +
                                              std::string(envelope::kNotificationsTail));
     const auto& items = whole["notifications"]["notifications"];
@@ -34,6 +40,8 @@ TEST_P(EnvelopeTextCases, ReadBackAsWrittenOrRefused) {
     EXPECT_EQ(items[0]["content"], R"({"a":1})");
     EXPECT_EQ(items[0]["code"], 7);
     EXPECT_EQ(items[0]["persistent"], false);
+    EXPECT_EQ(items[0]["id"], "id-1");
+    EXPECT_TRUE(list.starts_with(R"({"id":"id-1","subject":)")) << list;  // the fields keep their order
     EXPECT_EQ(items[1]["id"], "id-2");
     const auto reply = nlohmann::json::parse(*answer);
     EXPECT_EQ(reply["cid"], c.text);
