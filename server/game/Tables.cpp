@@ -67,7 +67,7 @@ void Tables::rescheduled(const Table& table) {
 }
 
 Table* Tables::tableOf(std::string_view userId) {
-    const auto found = seatedAt_.find(std::string(userId));
+    const auto found = seatedAt_.find(userId);
     return found == seatedAt_.end() ? nullptr : found->second;
 }
 

@@ -13,6 +13,7 @@
 // due before a refused action still happened); answer the RPC with `payload`, or with the error
 // `code` and `message` when refused.
 
+#include "server/game/TextKeyed.h"
 #include "server/game/DeadlineQueue.h"
 #include "server/game/Deck.h"
 #include "server/game/GameRng.h"
@@ -101,7 +102,7 @@ private:
     Options options_;
     GameRng rng_;
     std::vector<std::unique_ptr<Table>> tables_;          // in opening order
-    std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
+    TextMap<Table*> seatedAt_;                            // user (or bot) -> table
     std::unordered_map<int, Table*> byCode_;
     // Each open table by its opening number, so that ties go to the table opened first.
     std::unordered_map<const Table*, int> serialOf_;

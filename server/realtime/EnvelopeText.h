@@ -1,6 +1,6 @@
 #pragma once
-// Envelopes written straight as text by the protocol's token writer, the socket's hottest path,
-// rather than built as a tree first. Text that is not valid UTF-8 makes the writer give up, and
+// Envelopes written straight as text, escaped byte for byte as the protocol's writer escapes, on
+// the socket's hottest path, rather than built as a tree first. Text that is not valid UTF-8 makes the writer give up, and
 // the caller builds that envelope the slow way, which replaces the bad bytes.
 
 #include <optional>

@@ -11,6 +11,7 @@
 // must then be the only one that writes money.
 
 #include "server/game/Ledger.h"
+#include "server/game/TextKeyed.h"
 #include "server/store/Database.h"
 #include "server/store/LedgerWrite.h"
 
@@ -69,9 +70,10 @@ private:
     MoneyWriter* writer_ = nullptr;
     std::function<void()> wakeLater_;
     std::uint64_t lastWrite_ = 0;
-    std::unordered_map<std::string, Coins> balances_;
-    std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent
-    std::unordered_map<std::string, game::RewardState> rewards_;
+    game::TextMap<Coins> balances_;
+    game::TextMap<Coins> stakes_;  // table id, '\n', user id; none when absent
+    game::TextMap<game::RewardState> rewards_;
+    std::string lookupKey_;
 };
 
 }  // namespace zembrik::server

@@ -2,6 +2,9 @@
 // is not UTF-8 is left to the tree's writer.
 #include "server/realtime/EnvelopeText.h"
 
+#include "protocol/wire/JsonWriter.h"
+#include "protocol/wire/Path.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +46,21 @@ TEST_P(EnvelopeTextCases, ReadBackAsWrittenOrRefused) {
     EXPECT_EQ(items[0]["id"], "id-1");
     EXPECT_TRUE(list.starts_with(R"({"id":"id-1","subject":)")) << list;  // the fields keep their order
     EXPECT_EQ(items[1]["id"], "id-2");
+    // Byte for byte what the protocol's writer makes of the same fields.
+    QuorvexUtilities::ServerLink::wire::detail::JsonWriter writer;
+    const auto path = QuorvexUtilities::ServerLink::wire::detail::Path::root(typeid(TextCase));
+    writer.beginObject();
+    writer.key("cid");
+    writer.string(c.text, path);
+    writer.key("rpc");
+    writer.beginObject();
+    writer.key("id");
+    writer.string("rpc-id", path);
+    writer.key("payload");
+    writer.string(c.text, path);
+    writer.endObject();
+    writer.endObject();
+    EXPECT_EQ(*answer, writer.take());
     const auto reply = nlohmann::json::parse(*answer);
     EXPECT_EQ(reply["cid"], c.text);
     EXPECT_EQ(reply["rpc"]["payload"], c.text);
@@ -52,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeTextCases,
                          ::testing::Values(TextCase{"Plain", "player-turn", true},
                                            TextCase{"QuotesAndBackslashes", R"(say "hi" \ bye)", true},
                                            TextCase{"ControlCharacters", std::string("a\nb\tc\x01", 6) + "d", true},
+                                           TextCase{"UnitSeparatorAndDelete", "\x1f<\x7f>", true},
                                            TextCase{"Arabic", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", true},
                                            TextCase{"CutSequence", "ab\xd9", false},
                                            TextCase{"StrayContinuation", "\x80x", false}),
