@@ -13,7 +13,6 @@
 // due before a refused action still happened); answer the RPC with `payload`, or with the error
 // `code` and `message` when refused.
 
-#include "server/game/TextKeyed.h"
 #include "server/game/DeadlineQueue.h"
 #include "server/game/Deck.h"
 #include "server/game/GameRng.h"
@@ -102,7 +101,8 @@ private:
     Options options_;
     GameRng rng_;
     std::vector<std::unique_ptr<Table>> tables_;          // in opening order
-    TextMap<Table*> seatedAt_;                            // user (or bot) -> table
+    std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
+    std::string lookupKey_;  // kept, so that finding a user's table builds no string
     std::unordered_map<int, Table*> byCode_;
     // Each open table by its opening number, so that ties go to the table opened first.
     std::unordered_map<const Table*, int> serialOf_;

@@ -37,6 +37,11 @@ void SqliteLedger::writeThrough(MoneyWriter& writer, std::function<void()> wakeL
     wakeLater_ = std::move(wakeLater);
 }
 
+const std::string& SqliteLedger::lookupKey(std::string_view text) {
+    lookupKey_.assign(text);
+    return lookupKey_;
+}
+
 template <typename Step, typename Result>
 Result SqliteLedger::guarded(const char* where, Result failed, Step&& step) {
     try {
@@ -72,7 +77,7 @@ game::Coins SqliteLedger::storedStake(std::string_view tableId, std::string_view
 }
 
 game::Coins* SqliteLedger::heldBalance(std::string_view userId) {
-    if (const auto held = balances_.find(userId); held != balances_.end()) return &held->second;
+    if (const auto held = balances_.find(lookupKey(userId)); held != balances_.end()) return &held->second;
     const auto stored = storedBalance(userId);
     if (!stored) return nullptr;  // an account made later is read then
     return &balances_.emplace(std::string(userId), *stored).first->second;
@@ -87,11 +92,10 @@ std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
 
 game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
     if (!writer_) return storedStake(tableId, userId);
-    // Asked for every seat on every move: the key is built in a buffer kept for it.
-    lookupKey_.clear();
-    lookupKey_.append(tableId).push_back('\n');
+    // Asked for every seat on every move: the key is built in the kept buffer.
+    lookupKey_.assign(tableId).push_back('\n');
     lookupKey_.append(userId);
-    const auto held = stakes_.find(std::string_view(lookupKey_));
+    const auto held = stakes_.find(lookupKey_);
     return held == stakes_.end() ? 0 : held->second;
 }
 
@@ -165,7 +169,7 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
 
 bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
     if (initialBalance < 0) return false;
-    if (writer_ && balances_.count(userId) != 0) return true;
+    if (writer_ && balances_.count(lookupKey(userId)) != 0) return true;
     const bool written = guarded("open account", false, [&] {
         db_.prepare(sql_.insertAccount).bind(1, userId).bind(2, initialBalance).run();
         return true;
@@ -175,7 +179,7 @@ bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
 
 std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
     if (writer_) {
-        if (const auto held = rewards_.find(userId); held != rewards_.end()) return held->second;
+        if (const auto held = rewards_.find(lookupKey(userId)); held != rewards_.end()) return held->second;
     }
     auto stored = guarded("reward state", std::optional<RewardState>(), [&]() -> std::optional<RewardState> {
         Statement query = db_.prepare(

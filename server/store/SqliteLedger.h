@@ -11,7 +11,6 @@
 // must then be the only one that writes money.
 
 #include "server/game/Ledger.h"
-#include "server/game/TextKeyed.h"
 #include "server/store/Database.h"
 #include "server/store/LedgerWrite.h"
 
@@ -59,6 +58,7 @@ private:
     Coins storedStake(std::string_view tableId, std::string_view userId);
     // The held balance, read from the store on first use; null when the user has no account.
     Coins* heldBalance(std::string_view userId);
+    const std::string& lookupKey(std::string_view text);
     bool write(LedgerWrite&& write);
     // Runs a step of the ledger; a store error becomes lastError() and `failed`.
     template <typename Step, typename Result>
@@ -70,10 +70,10 @@ private:
     MoneyWriter* writer_ = nullptr;
     std::function<void()> wakeLater_;
     std::uint64_t lastWrite_ = 0;
-    game::TextMap<Coins> balances_;
-    game::TextMap<Coins> stakes_;  // table id, '\n', user id; none when absent
-    game::TextMap<game::RewardState> rewards_;
-    std::string lookupKey_;
+    std::unordered_map<std::string, Coins> balances_;
+    std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent
+    std::unordered_map<std::string, game::RewardState> rewards_;
+    std::string lookupKey_;  // kept, so that a lookup builds no string
 };
 
 }  // namespace zembrik::server
