@@ -47,10 +47,17 @@ GstElement* makeElement(const char* factory) {
     return e;
 }
 
+void keepPipelinePlaying(GstElement* sink) {
+    GObjectClass* type = G_OBJECT_GET_CLASS(sink);
+    if (g_object_class_find_property(type, "async")) g_object_set(sink, "async", FALSE, nullptr);
+    else if (g_object_class_find_property(type, "async-handling")) g_object_set(sink, "async-handling", TRUE, nullptr);
+}
+
 GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)> onFrame) {
     GstElement* sink = makeElement("appsink");
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
     g_object_set(sink, "caps", caps, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+    keepPipelinePlaying(sink);
     gst_caps_unref(caps);
     g_signal_connect_data(sink, "new-sample", G_CALLBACK(&onSample), new FrameHandler(std::move(onFrame)),
                           [](gpointer p, GClosure*) { delete static_cast<FrameHandler*>(p); }, GConnectFlags(0));

@@ -510,6 +510,7 @@ private:
             GstElement* sink = call.options_.playAudio ? gst_element_factory_make("autoaudiosink", nullptr) : nullptr;
             if (!sink) sink = makeElement("fakesink");
             g_object_set(sink, "sync", FALSE, nullptr);
+            keepPipelinePlaying(sink);
             chain = {makeElement("queue"), makeElement("audioconvert"), makeElement("audioresample"), volume, sink};
             std::lock_guard lock(call.mutex_);
             const auto found = call.peers_.find(ref->id);

@@ -9,6 +9,7 @@
 #include "server/game/Notifications.h"
 #include "server/game/TableRecord.h"
 #include "server/net/ApiError.h"
+#include "server/store/SqliteMoneyStore.h"
 #include "server/play/BotAccounts.h"
 #include "server/realtime/Presence.h"
 #include "server/store/Database.h"
@@ -63,7 +64,7 @@ GameService::GameService(ServerContext& context)
     // checkpoints, the writer's does.
     context_.db.execScript("PRAGMA wal_autocheckpoint=0");
     writer_ = std::make_unique<MoneyWriter>(
-        context.options.database, AccountTable{}, [loop = &context.loop, alive = std::weak_ptr<bool>(alive_), this](std::uint64_t upTo) {
+        SqliteMoneyStore::opener(context.options.database, AccountTable{}), [loop = &context.loop, alive = std::weak_ptr<bool>(alive_), this](std::uint64_t upTo) {
             loop->post([alive, this, upTo] {
                 if (alive.lock()) committed(upTo);
             });

@@ -11,16 +11,13 @@ constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr int kRetriesAtStop = 20;
 }  // namespace
 
-MoneyWriter::MoneyWriter(const std::filesystem::path& path, const AccountTable& accounts, Committed onCommitted)
-    : onCommitted_(std::move(onCommitted)) {
+MoneyWriter::MoneyWriter(const OpenMoneyStore& open, Committed onCommitted) : onCommitted_(std::move(onCommitted)) {
     std::promise<void> opened;
     auto ready = opened.get_future();
-    thread_ = std::thread([this, path, accounts, &opened] {
-        std::unique_ptr<Database> db;
-        std::unique_ptr<LedgerSql> sql;
+    thread_ = std::thread([this, &open, &opened] {
+        std::unique_ptr<MoneyStore> store;
         try {
-            db = std::make_unique<Database>(path);
-            sql = std::make_unique<LedgerSql>(accounts);
+            store = open();
         } catch (...) {
             opened.set_exception(std::current_exception());
             return;
@@ -40,9 +37,7 @@ MoneyWriter::MoneyWriter(const std::filesystem::path& path, const AccountTable& 
                 }
             }
             try {
-                Database::Transaction txn(*db);
-                for (const LedgerWrite& write : batch) applyLedgerWrite(*db, *sql, write);
-                txn.commit();
+                store->commit(batch);
             } catch (const std::exception& error) {
                 std::unique_lock lock(mutex_);
                 lastError_ = std::string("money writer: ") + error.what();

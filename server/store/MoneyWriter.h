@@ -1,15 +1,14 @@
 #pragma once
-// The one writer of money: a thread with its own connection that commits every write handed to
-// it, in order, as many as are waiting in one transaction (group commit), and checkpoints the
-// WAL there, off the event loop. A write is safe against a killed process once committed() has
+// The one writer of money: a thread with a store of its own (MoneyStore) that commits every write
+// handed to it, in order, as many as are waiting in one transaction (group commit), off the event
+// loop. A write is safe against a killed process once committed() has
 // reached its number; whatever depends on it (a notification) waits until then.
 
-#include "server/store/LedgerWrite.h"
+#include "server/store/MoneyStore.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,8 +22,8 @@ public:
     // Called on the writer's thread after each commit with the number of the last write in it.
     using Committed = std::function<void(std::uint64_t upTo)>;
 
-    // The database must be migrated already. Throws DatabaseError when it does not open.
-    MoneyWriter(const std::filesystem::path& path, const AccountTable& accounts, Committed onCommitted);
+    // Opens the store on the writer's thread; throws what opening it threw.
+    MoneyWriter(const OpenMoneyStore& open, Committed onCommitted);
     // Commits what is waiting, then stops.
     ~MoneyWriter();
     MoneyWriter(const MoneyWriter&) = delete;
@@ -44,8 +43,6 @@ public:
     [[nodiscard]] std::string lastError() const;
 
 private:
-    void run(const std::filesystem::path& path, AccountTable accounts);
-
     Committed onCommitted_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;

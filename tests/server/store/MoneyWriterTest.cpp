@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <span>
+#include <stdexcept>
 #include <mutex>
 
 namespace gametest {
@@ -18,6 +21,7 @@ using zembrik::server::Database;
 using zembrik::server::LedgerWrite;
 using zembrik::server::MoneyWriter;
 using zembrik::server::SqliteLedger;
+using zembrik::server::SqliteMoneyStore;
 using zembrik::server::Statement;
 using zembrik::server::test::kScratchAccounts;
 using zembrik::server::test::ScratchDatabase;
@@ -51,7 +55,7 @@ struct TwoAccounts {
 
 TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
     TwoAccounts accounts;
-    MoneyWriter writer(accounts.folder.file(), kScratchAccounts, {});
+    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
     std::uint64_t last = 0;
     {
         // Another connection holds the write lock: the writer waits while 100 writes pile up.
@@ -70,7 +74,7 @@ TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
 
 TEST(MoneyWriter, AWriteTheStoreRefusesIsTriedAgainAndNothingAfterItLandsFirst) {
     TwoAccounts accounts;
-    MoneyWriter writer(accounts.folder.file(), kScratchAccounts, {});
+    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
     writer.submit(pay("a", "ghost", 10));  // no such account: the store refuses the batch
     EXPECT_FALSE(writer.flush());
     EXPECT_NE(writer.lastError().find("ghost"), std::string::npos) << writer.lastError();
@@ -86,7 +90,7 @@ TEST(MoneyWriter, AProcessKilledRightAfterTheCommitKeepsTheMove) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Killed from inside the commit's own callback: nothing after the commit runs.
-        auto* writer = new MoneyWriter(accounts.folder.file(), kScratchAccounts, [](std::uint64_t upTo) {
+        auto* writer = new MoneyWriter(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), [](std::uint64_t upTo) {
             if (upTo >= 3) ::raise(SIGKILL);
         });
         for (int i = 0; i < 3; ++i) writer->submit(pay("a", "b", 100));
@@ -110,7 +114,7 @@ TEST(MoneyWriter, NoNoticeOfAMoveLeavesBeforeItsCommit) {
     SqliteLedger ledger(db, kScratchAccounts);
     ASSERT_TRUE(ledger.openAccount("a", 1000));
     ASSERT_TRUE(ledger.openAccount("b", 1000));
-    MoneyWriter writer(folder.file(), kScratchAccounts, [&](std::uint64_t upTo) {
+    MoneyWriter writer(SqliteMoneyStore::opener(folder.file(), kScratchAccounts), [&](std::uint64_t upTo) {
         const std::lock_guard lock(mutex);
         commits.push_back(upTo);
     });
@@ -142,6 +146,61 @@ TEST(MoneyWriter, NoNoticeOfAMoveLeavesBeforeItsCommit) {
         {"before any move", 1000}, {"the move", 1300}, {"after the move, nothing of its own", 1300}};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(gate.waiting(), 0u);
+}
+
+// A store of the test's own, behind the same interface: the first commit is held until two more
+// writes wait, then fails. The failed batch is tried again alone and whole; the two that waited
+// behind it come after, together.
+TEST(MoneyWriter, AFailedBatchIsRetriedAloneBeforeWhatWaitedBehindIt) {
+    struct Log {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::vector<std::string>> batches;  // table ids, per commit tried
+        bool release = false;
+        std::uint64_t committed = 0;
+    } log;
+    struct HeldStore : zembrik::server::MoneyStore {
+        explicit HeldStore(Log& l) : log(l) {}
+        void commit(std::span<const LedgerWrite> batch) override {
+            std::unique_lock lock(log.mutex);
+            std::vector<std::string> ids;
+            for (const LedgerWrite& write : batch) ids.push_back(write.tableId);
+            log.batches.push_back(ids);
+            log.changed.notify_all();
+            if (log.batches.size() == 1) {
+                log.changed.wait(lock, [this] { return log.release; });
+                throw std::runtime_error("the store is away");
+            }
+        }
+        Log& log;
+    };
+    const auto numbered = [](const char* tableId) {
+        LedgerWrite write;
+        write.tableId = tableId;
+        return write;
+    };
+    MoneyWriter writer([&log] { return std::make_unique<HeldStore>(log); }, [&log](std::uint64_t upTo) {
+        const std::lock_guard lock(log.mutex);
+        log.committed = upTo;
+        log.changed.notify_all();
+    });
+    writer.submit(numbered("1"));
+    {
+        std::unique_lock lock(log.mutex);
+        log.changed.wait(lock, [&log] { return !log.batches.empty(); });
+    }
+    writer.submit(numbered("2"));
+    writer.submit(numbered("3"));
+    {
+        const std::lock_guard lock(log.mutex);
+        log.release = true;
+    }
+    log.changed.notify_all();
+    std::unique_lock lock(log.mutex);
+    log.changed.wait(lock, [&log] { return log.committed == 3; });
+    const std::vector<std::vector<std::string>> expected = {{"1"}, {"1"}, {"2", "3"}};
+    EXPECT_EQ(log.batches, expected);
+    EXPECT_NE(writer.lastError().find("the store is away"), std::string::npos) << writer.lastError();
 }
 
 struct GateCase {

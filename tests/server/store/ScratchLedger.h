@@ -6,6 +6,7 @@
 #include "server/store/MoneyWriter.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteLedger.h"
+#include "server/store/SqliteMoneyStore.h"
 #include "server/testing/ScratchFolder.h"
 
 #include <filesystem>
@@ -43,7 +44,7 @@ public:
     WriterScratchLedger()
         : ScratchDatabase(ScratchFolder::file()),
           SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts),
-          writer_(ScratchFolder::file(), kScratchAccounts, {}) {
+          writer_(SqliteMoneyStore::opener(ScratchFolder::file(), kScratchAccounts), {}) {
         writeThrough(writer_);
     }
     MoneyWriter& writer() { return writer_; }
