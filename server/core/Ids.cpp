@@ -53,6 +53,12 @@ UuidSequence::UuidSequence() {
 }
 
 std::string UuidSequence::next() {
+    std::string text;
+    appendNext(text);
+    return text;
+}
+
+void UuidSequence::appendNext(std::string& out) {
     static constexpr char digits[] = "0123456789abcdef";
     // One 64-bit counter through the bijection gives the first half; the second half carries the
     // seed, so two servers' sequences differ.
@@ -65,14 +71,13 @@ std::string UuidSequence::next() {
     }
     b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-    std::string text(36, '-');
-    std::size_t at = 0;
+    std::size_t at = out.size();
+    out.resize(at + 36, '-');
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
-        text[at++] = digits[b[i] >> 4];
-        text[at++] = digits[b[i] & 0x0f];
+        out[at++] = digits[b[i] >> 4];
+        out[at++] = digits[b[i] & 0x0f];
     }
-    return text;
 }
 
 std::string randomLetters(std::size_t count) {

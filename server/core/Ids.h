@@ -20,6 +20,8 @@ class UuidSequence {
 public:
     UuidSequence();
     std::string next();
+    // The next one, appended to `out` (36 characters).
+    void appendNext(std::string& out);
 
 private:
     std::uint64_t seed_;

@@ -60,18 +60,27 @@ void ServerLog::flush() {
 void ServerLog::line(std::string_view text) {
     if (!out_) return;
     const auto now = std::chrono::system_clock::now();
-    const auto t = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     bool full = false;
     {
         const std::lock_guard lock(mutex_);
+        // The date and time are written once a second; lines within it differ in milliseconds only.
+        if (ms / 1000 != stampedSecond_) {
+            stampedSecond_ = ms / 1000;
+            const auto t = static_cast<std::time_t>(stampedSecond_);
+            std::tm tm{};
+            gmtime_r(&t, &tm);
+            char stamp[64];
+            std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.", tm.tm_year + 1900, tm.tm_mon + 1,
+                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+            secondStamp_ = stamp;
+        }
+        const auto milli = static_cast<int>(ms % 1000);
+        const char digits[] = {static_cast<char>('0' + milli / 100), static_cast<char>('0' + milli / 10 % 10),
+                               static_cast<char>('0' + milli % 10), ' '};
         const std::size_t from = pending_.size();
-        pending_ += stamp;
+        pending_ += secondStamp_;
+        pending_.append(digits, sizeof digits);
         pending_ += text;
         for (std::size_t i = from; i < pending_.size(); ++i) {
             const auto c = static_cast<unsigned char>(pending_[i]);

@@ -5,6 +5,7 @@
 // no system call.
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -34,6 +35,8 @@ private:
     std::mutex outMutex_;
     std::condition_variable wake_;
     std::string pending_;
+    std::int64_t stampedSecond_ = -1;
+    std::string secondStamp_;  // "YYYY-MM-DD HH:MM:SS." of that second
     bool stopping_ = false;
     std::thread writer_;
 };

@@ -85,8 +85,12 @@ TableView Table::view() {
 
 void Table::toTable(Outcome& out, std::string_view subject, std::string content, std::string_view about) const {
     if (!about.empty() && !isSeated(about)) return;
-    for (const auto& seat : seats_) {
-        if (seat && !seat->player.isBot) out.notifications.push_back({seat->player.id, std::string(subject), content});
+    const auto last = std::find_if(seats_.rbegin(), seats_.rend(), [](const auto& seat) { return seat && !seat->player.isBot; });
+    for (auto seat = seats_.begin(); last != seats_.rend() && seat != last.base(); ++seat) {
+        if (!*seat || (*seat)->player.isBot) continue;
+        // The last one takes the body itself rather than a copy.
+        out.notifications.push_back({(*seat)->player.id, std::string(subject),
+                                     seat + 1 == last.base() ? std::move(content) : content});
     }
 }
 

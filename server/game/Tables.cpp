@@ -67,7 +67,8 @@ void Tables::rescheduled(const Table& table) {
 }
 
 Table* Tables::tableOf(std::string_view userId) {
-    const auto found = seatedAt_.find(std::string(userId));
+    lookupKey_.assign(userId);
+    const auto found = seatedAt_.find(lookupKey_);
     return found == seatedAt_.end() ? nullptr : found->second;
 }
 

@@ -102,6 +102,7 @@ private:
     GameRng rng_;
     std::vector<std::unique_ptr<Table>> tables_;          // in opening order
     std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
+    std::string lookupKey_;  // kept, so that finding a user's table builds no string
     std::unordered_map<int, Table*> byCode_;
     // Each open table by its opening number, so that ties go to the table opened first.
     std::unordered_map<const Table*, int> serialOf_;

@@ -60,6 +60,18 @@ boost::asio::io_context& NetServer::Impl::homeFor(const std::string& origin) {
     return pool.threads[std::hash<std::string>{}(origin) % pool.threads.size()]->io;
 }
 
+void NetServer::Impl::wakeAfterTurn(Outbox& box) {
+    if (!gameIo.get_executor().running_in_this_thread()) return box.wake();
+    toWake.push_back(&box);
+    if (toWake.size() > 1) return;
+    // Posted from the loop's own thread, this costs no system call; it runs after what is ready.
+    boost::asio::post(gameIo, [self = shared_from_this()] {
+        std::vector<Outbox*> boxes;
+        boxes.swap(self->toWake);
+        for (Outbox* each : boxes) each->wake();
+    });
+}
+
 namespace {
 
 bool outOfDescriptors(const boost::system::error_code& ec) {

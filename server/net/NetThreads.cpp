@@ -36,14 +36,15 @@ void NetThreads::join() {
     for (auto& thread : impl_->threads) thread->thread.join();
 }
 
-void Outbox::push(std::function<void()> task) {
-    bool wake = false;
-    {
-        const std::lock_guard lock(mutex_);
-        wake = tasks_.empty();
-        tasks_.push_back(std::move(task));
-    }
-    if (wake) boost::asio::post(io_, [this] { drain(); });
+bool Outbox::push(std::function<void()> task) {
+    const std::lock_guard lock(mutex_);
+    const bool wasEmpty = tasks_.empty();
+    tasks_.push_back(std::move(task));
+    return wasEmpty;
+}
+
+void Outbox::wake() {
+    boost::asio::post(io_, [this] { drain(); });
 }
 
 void Outbox::drain() {

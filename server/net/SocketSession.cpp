@@ -113,7 +113,10 @@ private:
 
     template <typename Task>
     void post(Task&& task) {
-        if (outbox_ != nullptr) return outbox_->push(std::forward<Task>(task));
+        if (outbox_ != nullptr) {
+            if (outbox_->push(std::forward<Task>(task))) server_->wakeAfterTurn(*outbox_);
+            return;
+        }
         boost::asio::post(home_, std::forward<Task>(task));
     }
 

@@ -69,7 +69,16 @@ GameService::GameService(ServerContext& context)
                 if (alive.lock()) committed(upTo);
             });
         });
-    ledger_.writeThrough(*writer_);
+    // A loop turn's moves wake the writer once, after the turn's ready handlers, not once each.
+    ledger_.writeThrough(*writer_, [this] {
+        if (writerWakePending_) return;
+        writerWakePending_ = true;
+        context_.loop.post([alive = std::weak_ptr<bool>(alive_), this] {
+            if (!alive.lock()) return;
+            writerWakePending_ = false;
+            writer_->wake();
+        });
+    });
     context_.presence.gate().setSource([this] { return ledger_.lastWrite(); });
 }
 
@@ -135,17 +144,11 @@ RpcResult GameService::playRpc(const RpcContext& call, std::string_view rpcId, c
 
 void GameService::deliver(game::Outcome&& outcome) {
     // Each player's notifications in one envelope, in the order the rules made them.
-    std::vector<std::pair<std::string, std::vector<OutgoingNotification>>> byUser;
-    for (auto& notification : outcome.notifications) {
-        auto slot = std::find_if(byUser.begin(), byUser.end(),
-                                 [&notification](const auto& entry) { return entry.first == notification.userId; });
-        if (slot == byUser.end()) slot = byUser.insert(byUser.end(), {std::move(notification.userId), {}});
-        slot->second.push_back({std::move(notification.subject), std::move(notification.content), 0});
-    }
-    if (!byUser.empty()) {
-        context_.presence.gate().after([&presence = context_.presence, byUser = std::move(byUser)] {
-            for (const auto& [userId, list] : byUser) presence.notify(userId, list);
-        });
+    NoticeBatch batch;
+    for (auto& n : outcome.notifications) batch.add(std::move(n.userId), std::move(n.subject), std::move(n.content));
+    if (!batch.empty()) {
+        context_.presence.gate().after(
+            [&presence = context_.presence, batch = std::move(batch)] { presence.notify(batch); });
     }
     for (const auto& seat : outcome.stoodUp) context_.seats.stoodUp(seat.userId, seat.lobbyCode);
     if (ledger_.lastError() != loggedError_) {

@@ -84,6 +84,7 @@ private:
     // Posted commits find the service gone once this is.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<MoneyWriter> writer_;
+    bool writerWakePending_ = false;
     std::deque<game::Deck> stackedDecks_;
     std::unordered_map<int, game::PlayerInfo> bots_;  // the pool's users, made once
     game::Tables tables_;

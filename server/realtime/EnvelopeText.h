@@ -1,6 +1,6 @@
 #pragma once
-// Envelopes written straight as text by the protocol's token writer, the socket's hottest path,
-// rather than built as a tree first. Text that is not valid UTF-8 makes the writer give up, and
+// Envelopes written straight as text, escaped byte for byte as the protocol's writer escapes, on
+// the socket's hottest path, rather than built as a tree first. Text that is not valid UTF-8 makes the writer give up, and
 // the caller builds that envelope the slow way, which replaces the bad bytes.
 
 #include <optional>
@@ -9,10 +9,13 @@
 
 namespace zembrik::server::envelope {
 
-// One notification of a notifications envelope, appended to `list` (comma first when needed);
-// false when some text is not UTF-8 (`list` is then unusable).
-bool appendNotification(std::string& list, std::string_view id, std::string_view subject, std::string_view content,
-                        int code, std::string_view createTime);
+// A notification of a notifications envelope but its id: `,"subject":...,"persistent":false}`.
+// Written once and shared by every player it goes to; nullopt when some text is not UTF-8.
+std::optional<std::string> notificationTail(std::string_view subject, std::string_view content, int code,
+                                            std::string_view createTime);
+// One notification, appended to `list` (comma first when needed): `{"id":<id>` and its tail.
+// `id` is a label of our own making (a UUID), so it needs no escaping.
+void appendNotification(std::string& list, std::string_view id, std::string_view tail);
 
 // A notifications envelope is kNotificationsHead + list + kNotificationsTail.
 inline constexpr std::string_view kNotificationsHead = R"({"notifications":{"notifications":[)";

@@ -7,42 +7,66 @@
 
 namespace zembrik::server {
 
-bool Presence::notify(const std::string& userId, const std::vector<OutgoingNotification>& notifications) {
-    const auto socket = sockets_.find(userId);
-    if (socket == sockets_.end()) return false;
+const std::string& Presence::stamp() {
     const std::int64_t second = clock_.unixSeconds();
     if (second != stampedSecond_) {
         stampedSecond_ = second;
         stamp_ = rfc3339(second);
     }
-    std::string list;
-    bool plain = true;
-    for (const auto& n : notifications) {
-        plain = envelope::appendNotification(list, ids_.next(), n.subject, n.content, n.code, stamp_);
-        if (!plain) break;
-    }
-    if (plain) {
+    return stamp_;
+}
+
+void Presence::notify(const NoticeBatch& batch) {
+    const auto& notices = batch.notices();
+    tails_.clear();
+    tails_.reserve(notices.size());
+    for (const auto& n : notices) tails_.push_back(envelope::notificationTail(n.subject, n.content, n.code, stamp()));
+    for (const auto& receiver : batch.receivers()) {
+        const auto socket = sockets_.find(receiver.userId);
+        if (socket == sockets_.end()) continue;
+        std::size_t bytes = 0;
+        bool plain = true;
+        for (const std::size_t index : receiver.notices) {
+            plain = plain && tails_[index].has_value();
+            if (plain) bytes += tails_[index]->size() + 48;  // the id and its punctuation
+        }
+        if (!plain) {
+            sendReplaced(*socket->second, batch, receiver);
+            continue;
+        }
+        std::string list;
+        list.reserve(bytes);
+        for (const std::size_t index : receiver.notices) {
+            id_.clear();
+            ids_.appendNext(id_);
+            envelope::appendNotification(list, id_, *tails_[index]);
+        }
         socket->second->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
-        return true;
     }
-    // Text that is not UTF-8: the tree's writer replaces what it cannot write.
+}
+
+void Presence::sendReplaced(SocketLink& socket, const NoticeBatch& batch, const NoticeBatch::Receiver& receiver) {
     auto tree = nlohmann::ordered_json::array();
-    for (const auto& n : notifications) {
+    for (const std::size_t index : receiver.notices) {
+        const auto& n = batch.notices()[index];
         tree.push_back({{"id", ids_.next()},
                         {"subject", n.subject},
                         {"content", n.content},
                         {"code", n.code},
                         {"sender_id", ""},
-                        {"create_time", stamp_},
+                        {"create_time", stamp()},
                         {"persistent", false}});
     }
     const nlohmann::ordered_json whole = {{"notifications", {{"notifications", std::move(tree)}}}};
-    socket->second->sendText(whole.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    return true;
+    socket.sendText(whole.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool Presence::notify(const std::string& userId, const std::string& subject, const std::string& content, int code) {
-    return notify(userId, std::vector<OutgoingNotification>{{subject, content, code}});
+    if (!isOnline(userId)) return false;
+    NoticeBatch batch;
+    batch.add(userId, subject, content, code);
+    notify(batch);
+    return true;
 }
 
 void Presence::sendTo(const std::string& userId, std::uint64_t linkId, std::string text) {

@@ -7,20 +7,16 @@
 #include "server/core/ServerLog.h"
 #include "server/net/SocketEndpoint.h"
 #include "server/realtime/CommitGate.h"
+#include "server/realtime/NoticeBatch.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace zembrik::server {
-
-struct OutgoingNotification {
-    std::string subject;
-    std::string content;  // JSON text
-    int code = 0;
-};
 
 class Presence {
 public:
@@ -28,8 +24,10 @@ public:
 
     Presence(const ServerClock& clock, ServerLog& log) : clock_(clock), log_(log) {}
 
-    // Sends in one envelope, in order; false when the user has no live socket.
-    bool notify(const std::string& userId, const std::vector<OutgoingNotification>& notifications);
+    // Each receiver's notifications in one envelope, in order; receivers without a live socket
+    // are passed over.
+    void notify(const NoticeBatch& batch);
+    // False when the user has no live socket.
     bool notify(const std::string& userId, const std::string& subject, const std::string& content, int code = 0);
     // Sends on that very socket, if it is still the user's.
     void sendTo(const std::string& userId, std::uint64_t linkId, std::string text);
@@ -50,12 +48,18 @@ public:
     void detach(const SocketLink& link);
 
 private:
+    const std::string& stamp();
+    // Text that is not UTF-8: the tree's writer replaces what it cannot write.
+    void sendReplaced(SocketLink& socket, const NoticeBatch& batch, const NoticeBatch::Receiver& receiver);
+
     const ServerClock& clock_;
     ServerLog& log_;
     UuidSequence ids_;
     CommitGate gate_;
     std::int64_t stampedSecond_ = -1;
     std::string stamp_;  // create_time of that second
+    std::vector<std::optional<std::string>> tails_;  // of the batch being sent, kept for its capacity
+    std::string id_;
     std::unordered_map<std::string, std::shared_ptr<SocketLink>> sockets_;
     std::vector<UserHook> connectedHooks_;
     std::vector<UserHook> disconnectedHooks_;

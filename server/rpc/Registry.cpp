@@ -3,22 +3,31 @@
 #include "server/net/ApiError.h"
 #include "protocol/wire/JsonDepth.h"
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 
 namespace zembrik::server {
 
 namespace {
 // What of an id may reach the log.
-std::string printable(std::string_view id) {
-    std::string out;
+void appendPrintable(std::string& out, std::string_view id) {
     for (const char c : id.substr(0, 64)) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                            c == '-' || c == '.';
         out.push_back(plain ? c : '?');
     }
     if (id.size() > 64) out += "...";
+}
+
+std::string printable(std::string_view id) {
+    std::string out;
+    appendPrintable(out, id);
     return out;
+}
+
+void appendNumber(std::string& out, long long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 }  // namespace
 
@@ -49,11 +58,27 @@ RpcResult RpcRegistry::call(const RpcContext& context, std::string_view id, cons
     }
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-    char took[32];
-    std::snprintf(took, sizeof took, "%.2f ms", static_cast<double>(micros) / 1000.0);
-    log_.line("rpc " + printable(id) + " user " + context.userId + " via " +
-              (context.via == RpcTransport::Http ? "http" : "socket") + ": " +
-              (result.isOk() ? std::string("ok") : "code " + std::to_string(result.code)) + " in " + took);
+    // One line per call: written in a kept buffer, without a format call.
+    std::string& line = line_;
+    line.assign("rpc ");
+    appendPrintable(line, id);
+    line += " user ";
+    line += context.userId;
+    line += context.via == RpcTransport::Http ? " via http: " : " via socket: ";
+    if (result.isOk()) {
+        line += "ok";
+    } else {
+        line += "code ";
+        appendNumber(line, result.code);
+    }
+    line += " in ";
+    const long long hundredths = (static_cast<long long>(micros) + 5) / 10;
+    appendNumber(line, hundredths / 100);
+    line += '.';
+    line += static_cast<char>('0' + hundredths % 100 / 10);
+    line += static_cast<char>('0' + hundredths % 10);
+    line += " ms";
+    log_.line(line);
     return result;
 }
 

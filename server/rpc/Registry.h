@@ -56,6 +56,7 @@ public:
 private:
     ServerLog& log_;
     std::unordered_map<std::string, Handler> handlers_;
+    mutable std::string line_;  // the log line of a call, kept for its capacity
 };
 
 }  // namespace zembrik::server

@@ -41,6 +41,7 @@ MoneyWriter::MoneyWriter(const OpenMoneyStore& open, Committed onCommitted) : on
             } catch (const std::exception& error) {
                 std::unique_lock lock(mutex_);
                 lastError_ = std::string("money writer: ") + error.what();
+                everFailed_.store(true, std::memory_order_release);
                 failing_ = true;
                 done_.notify_all();
                 // Nothing of the batch is written; it is tried again whole, so no later write
@@ -79,18 +80,21 @@ MoneyWriter::~MoneyWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::uint64_t MoneyWriter::submit(LedgerWrite write) {
+std::uint64_t MoneyWriter::submit(LedgerWrite write, bool wake) {
     std::uint64_t number = 0;
     {
         const std::lock_guard lock(mutex_);
         waiting_.push_back(std::move(write));
         number = ++submitted_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
     return number;
 }
 
+void MoneyWriter::wake() { wake_.notify_one(); }
+
 bool MoneyWriter::flush() {
+    wake_.notify_one();
     std::unique_lock lock(mutex_);
     const std::uint64_t target = submitted_;
     done_.wait(lock, [&] { return committed() >= target || failing_ || !thread_.joinable(); });
@@ -98,6 +102,7 @@ bool MoneyWriter::flush() {
 }
 
 std::string MoneyWriter::lastError() const {
+    if (!everFailed_.load(std::memory_order_acquire)) return {};
     const std::lock_guard lock(mutex_);
     return lastError_;
 }

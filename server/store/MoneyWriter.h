@@ -29,8 +29,11 @@ public:
     MoneyWriter(const MoneyWriter&) = delete;
     MoneyWriter& operator=(const MoneyWriter&) = delete;
 
-    // Any thread. Numbers start at 1 and grow by one per write.
-    std::uint64_t submit(LedgerWrite write);
+    // Any thread. Numbers start at 1 and grow by one per write. Without `wake` the writer
+    // sleeps on until wake(), flush() or a later submit wakes it: a caller that hands over many
+    // writes in a row pays for one wake-up.
+    std::uint64_t submit(LedgerWrite write, bool wake = true);
+    void wake();
     // Waits until every write submitted so far is committed and its callback has run; false when
     // the store keeps failing.
     bool flush();
@@ -48,6 +51,7 @@ private:
     std::atomic<std::uint64_t> committed_{0};
     std::atomic<std::uint64_t> commits_{0};
     std::string lastError_;
+    std::atomic<bool> everFailed_{false};  // lastError() without the lock while nothing failed
     bool failing_ = false;
     bool stopping_ = false;
     std::exception_ptr openError_;

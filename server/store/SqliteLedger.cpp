@@ -25,7 +25,7 @@ std::string stakeKey(std::string_view tableId, std::string_view userId) {
 
 SqliteLedger::SqliteLedger(Database& db, AccountTable accounts) : db_(db), sql_(accounts) {}
 
-void SqliteLedger::writeThrough(MoneyWriter& writer) {
+void SqliteLedger::writeThrough(MoneyWriter& writer, std::function<void()> wakeLater) {
     // Every stake is held from here on, so one the ledger does not hold is none.
     stakes_.clear();
     guarded("stakes", false, [&] {
@@ -34,6 +34,12 @@ void SqliteLedger::writeThrough(MoneyWriter& writer) {
         return true;
     });
     writer_ = &writer;
+    wakeLater_ = std::move(wakeLater);
+}
+
+const std::string& SqliteLedger::lookupKey(std::string_view text) {
+    lookupKey_.assign(text);
+    return lookupKey_;
 }
 
 template <typename Step, typename Result>
@@ -71,7 +77,7 @@ game::Coins SqliteLedger::storedStake(std::string_view tableId, std::string_view
 }
 
 game::Coins* SqliteLedger::heldBalance(std::string_view userId) {
-    if (const auto held = balances_.find(std::string(userId)); held != balances_.end()) return &held->second;
+    if (const auto held = balances_.find(lookupKey(userId)); held != balances_.end()) return &held->second;
     const auto stored = storedBalance(userId);
     if (!stored) return nullptr;  // an account made later is read then
     return &balances_.emplace(std::string(userId), *stored).first->second;
@@ -86,13 +92,17 @@ std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
 
 game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
     if (!writer_) return storedStake(tableId, userId);
-    const auto held = stakes_.find(stakeKey(tableId, userId));
+    // Asked for every seat on every move: the key is built in the kept buffer.
+    lookupKey_.assign(tableId).push_back('\n');
+    lookupKey_.append(userId);
+    const auto held = stakes_.find(lookupKey_);
     return held == stakes_.end() ? 0 : held->second;
 }
 
 bool SqliteLedger::write(LedgerWrite&& change) {
     if (writer_) {
-        lastWrite_ = writer_->submit(std::move(change));
+        lastWrite_ = writer_->submit(std::move(change), !wakeLater_);
+        if (wakeLater_) wakeLater_();
         return true;
     }
     return guarded("move", false, [&] {
@@ -159,7 +169,7 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
 
 bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
     if (initialBalance < 0) return false;
-    if (writer_ && balances_.count(std::string(userId)) != 0) return true;
+    if (writer_ && balances_.count(lookupKey(userId)) != 0) return true;
     const bool written = guarded("open account", false, [&] {
         db_.prepare(sql_.insertAccount).bind(1, userId).bind(2, initialBalance).run();
         return true;
@@ -169,7 +179,7 @@ bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
 
 std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
     if (writer_) {
-        if (const auto held = rewards_.find(std::string(userId)); held != rewards_.end()) return held->second;
+        if (const auto held = rewards_.find(lookupKey(userId)); held != rewards_.end()) return held->second;
     }
     auto stored = guarded("reward state", std::optional<RewardState>(), [&]() -> std::optional<RewardState> {
         Statement query = db_.prepare(

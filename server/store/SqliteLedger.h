@@ -15,6 +15,7 @@
 #include "server/store/LedgerWrite.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -31,8 +32,9 @@ public:
     explicit SqliteLedger(Database& db, AccountTable accounts = {});
 
     // From now on every write goes through `writer` (which outlives the ledger's use of it); every
-    // stake in the store is read now.
-    void writeThrough(MoneyWriter& writer);
+    // stake in the store is read now. With `wakeLater`, a write does not wake the writer itself:
+    // it calls `wakeLater`, which must see that writer.wake() follows soon.
+    void writeThrough(MoneyWriter& writer, std::function<void()> wakeLater = {});
 
     std::optional<Coins> balance(std::string_view userId) override;
     Coins stake(std::string_view tableId, std::string_view userId) override;
@@ -56,6 +58,7 @@ private:
     Coins storedStake(std::string_view tableId, std::string_view userId);
     // The held balance, read from the store on first use; null when the user has no account.
     Coins* heldBalance(std::string_view userId);
+    const std::string& lookupKey(std::string_view text);
     bool write(LedgerWrite&& write);
     // Runs a step of the ledger; a store error becomes lastError() and `failed`.
     template <typename Step, typename Result>
@@ -65,10 +68,12 @@ private:
     LedgerSql sql_;
     std::string lastError_;
     MoneyWriter* writer_ = nullptr;
+    std::function<void()> wakeLater_;
     std::uint64_t lastWrite_ = 0;
     std::unordered_map<std::string, Coins> balances_;
     std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent
     std::unordered_map<std::string, game::RewardState> rewards_;
+    std::string lookupKey_;  // kept, so that a lookup builds no string
 };
 
 }  // namespace zembrik::server

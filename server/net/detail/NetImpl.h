@@ -25,6 +25,8 @@
 
 namespace zembrik::server {
 
+class Outbox;
+
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
@@ -80,6 +82,9 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
         }
     }
 
+    // Game loop: wakes the box's thread once the loop's ready handlers have run.
+    void wakeAfterTurn(Outbox& box);
+
     void accept();
     void admit(tcp::socket socket);
     // Out of descriptors: frees the idle ones and tries again later instead of at once.
@@ -113,6 +118,7 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     std::mutex capsMutex;
     std::size_t admitted = 0;
     std::unordered_map<std::string, std::size_t> perOrigin;
+    std::vector<Outbox*> toWake;  // the game loop's
 };
 
 std::string describe(const tcp::endpoint& endpoint);

@@ -14,12 +14,14 @@
 namespace zembrik::server {
 
 // What the game loop hands one network thread, in order. A post wakes a thread asleep in its
-// poll with a system call; the box posts only when it was empty, so a burst of sends costs the
-// loop one wake-up and a lock each.
+// poll with a system call; the box needs one only when it was empty, and the game loop gives it
+// after the handlers it has ready, so a loop turn's sends cost one wake-up and a lock each.
 class Outbox {
 public:
     explicit Outbox(boost::asio::io_context& io, ServerLog& log) : io_(io), log_(log) {}
-    void push(std::function<void()> task);
+    // True when the box was empty: wake() must follow.
+    [[nodiscard]] bool push(std::function<void()> task);
+    void wake();
 
 private:
     void drain();

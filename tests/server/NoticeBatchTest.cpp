@@ -1,0 +1,55 @@
+// A delivery's notices: each receiver's in the order they were made, the text of a table event
+// kept once however many players it goes to.
+#include "server/realtime/NoticeBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zembrik::server::test {
+namespace {
+
+// Each receiver's notices as "subject:content" in the order they will be sent.
+std::vector<std::vector<std::string>> sent(const NoticeBatch& batch) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& receiver : batch.receivers()) {
+        auto& list = out.emplace_back();
+        for (const std::size_t index : receiver.notices) {
+            const auto& n = batch.notices().at(index);
+            list.push_back(n.subject + ":" + n.content + (n.code != 0 ? ":" + std::to_string(n.code) : ""));
+        }
+    }
+    return out;
+}
+
+TEST(NoticeBatch, ATableEventIsKeptOnceForEveryPlayer) {
+    NoticeBatch batch;
+    for (const char* user : {"a", "b", "c"}) batch.add(user, "player-turn", R"({"player_id":"b"})");
+    batch.add("b", "got-hand", R"({"cards":[1]})");
+    for (const char* user : {"a", "b", "c"}) batch.add(user, "change-balance", R"({"id":"b","balance":5})");
+    ASSERT_EQ(batch.notices().size(), 3u);
+    ASSERT_EQ(batch.receivers().size(), 3u);
+    EXPECT_EQ(batch.receivers()[0].userId, "a");
+    EXPECT_EQ(batch.receivers()[1].userId, "b");
+    EXPECT_EQ(sent(batch)[1], (std::vector<std::string>{R"(player-turn:{"player_id":"b"})", R"(got-hand:{"cards":[1]})",
+                                                        R"(change-balance:{"id":"b","balance":5})"}));
+    EXPECT_EQ(sent(batch)[0], sent(batch)[2]);
+}
+
+TEST(NoticeBatch, OnlyTheSameSubjectBodyAndCodeAreShared) {
+    NoticeBatch batch;
+    batch.add("a", "master", R"({"user_id":"x"})");
+    batch.add("a", "change-slave", R"({"user_id":"x"})");
+    batch.add("a", "master", R"({"user_id":"y"})");
+    batch.add("a", "master", R"({"user_id":"x"})", 3);
+    // The same notice twice to one player is sent twice.
+    batch.add("a", "master", R"({"user_id":"x"})");
+    EXPECT_EQ(batch.notices().size(), 4u);
+    EXPECT_EQ(sent(batch)[0], (std::vector<std::string>{R"(master:{"user_id":"x"})", R"(change-slave:{"user_id":"x"})",
+                                                        R"(master:{"user_id":"y"})", R"(master:{"user_id":"x"}:3)",
+                                                        R"(master:{"user_id":"x"})"}));
+}
+
+}  // namespace
+}  // namespace zembrik::server::test
