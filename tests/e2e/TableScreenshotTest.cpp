@@ -13,10 +13,13 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
     return language.param.systemLanguage;
 }
 
-// The table mid-round in a real (offscreen) window, saved as a build artefact, in each language.
+// The table mid-round in a real (offscreen) window, in each language: screens/table.png and
+// screens/table-ar.png, beside the other scenes of the tour.
 TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
-    const std::filesystem::path shot = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / GetParam().file;
+    const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path shot = folder / GetParam().file;
     std::filesystem::remove(shot);
     bool saved = false;
     const bool played = table.playOneRound([&] {
@@ -30,8 +33,8 @@ TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableScreenshot,
-                         ::testing::Values(Language{"English", "table-mid-round.png"},
-                                           Language{"Arabic", "table-mid-round-arabic.png"}),
+                         ::testing::Values(Language{"English", "table.png"},
+                                           Language{"Arabic", "table-ar.png"}),
                          languageName);
 
 }  // namespace
