@@ -27,21 +27,26 @@ void FriendsProxy::requestPendingInvitations() {
 }
 
 void FriendsProxy::addFriend(const std::string& userId) {
-    network_.addFriend(userId, nullptr, nullptr);
-    forgetRequestOf(userId);  // accepting answers that person's request
+    const std::size_t change = forgetRequestOf(userId);  // accepting answers that person's request
+    network_.addFriend(userId, settleChange(change), settleChange(change));
 }
 
 void FriendsProxy::removeFriend(const std::string& userId) {
-    network_.removeFriend(userId, nullptr, nullptr);
-    forgetRequestOf(userId);
+    const std::size_t change = forgetRequestOf(userId);
+    network_.removeFriend(userId, settleChange(change), settleChange(change));
 }
 
-void FriendsProxy::forgetRequestOf(const std::string& userId) {
+std::size_t FriendsProxy::forgetRequestOf(const std::string& userId) {
     // A request heard live and listed as well is held twice.
     std::erase_if(invitations, [&](const FriendData& f) { return f._id == userId; });
     FriendData answered;
     answered._id = userId;
-    changes_.push_back({answered, false});
+    changes_.push_back({answered, false, false});
+    return changes_.size() - 1;
+}
+
+std::function<void()> FriendsProxy::settleChange(std::size_t change) {
+    return [this, change] { changes_.at(change).settled = true; };
 }
 
 void FriendsProxy::inviteFriend(const std::string& userId, const std::string& table) {
@@ -66,8 +71,10 @@ void FriendsProxy::friendsReceived(const std::string& content) {
 
 void FriendsProxy::pendingInvitationsReceived(const std::string& content, std::size_t changesWhenAsked) {
     invitations = parseFriendsData(content).friends;
-    // A list asked for before a request came or was answered does not know of it yet.
-    for (std::size_t i = changesWhenAsked; i < changes_.size(); ++i) {
+    // A list asked for before a request came or was answered does not know of it yet; nor does
+    // one the backend served before it took an answer.
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        if (i < changesWhenAsked && changes_[i].settled) continue;
         const FriendData& person = changes_[i].person;
         const bool added = changes_[i].added;
         const auto same = [&](const FriendData& f) { return f._id == person._id; };

@@ -6,6 +6,7 @@
 #include "protocol/records/FriendsRecords.h"
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -47,10 +48,15 @@ public:
 private:
     FriendsResponse parseFriendsData(const std::string& content);
     FriendRequestResponse parseFriendRequestData(const std::string& content);
-    void forgetRequestOf(const std::string& userId);
+    // Returns the number of the change, settled when the backend has taken the answer.
+    std::size_t forgetRequestOf(const std::string& userId);
+    std::function<void()> settleChange(std::size_t change);
     struct Change {
         FriendData person;
         bool added;  // a request came; else one was answered
+        // An answer the backend has not taken yet: a list may be served before it, on another
+        // connection, whenever it was asked for.
+        bool settled = true;
     };
     std::vector<Change> changes_;  // to the pending requests, in order
     NetworkManager& network_;

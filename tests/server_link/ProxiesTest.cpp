@@ -296,6 +296,24 @@ TEST_F(ProxiesTest, AListAskedForBeforeARequestCameOrWasAnsweredKeepsWhatHappene
     EXPECT_EQ(f.invitations[0]._id, "q");
 }
 
+// The answer and a list asked for after it travel on different connections: the backend may serve
+// the list first, with the request still in it.
+TEST_F(ProxiesTest, AListServedBeforeTheBackendTookAnAnswerDoesNotBringTheRequestBack) {
+    auto& f = proxies().friendsProxy;
+    f.requestPendingInvitations();
+    answer(0, R"({"friends":[)" + friendJson("p") + "]}");
+    ASSERT_EQ(f.invitations.size(), 1u);
+    f.addFriend("p");
+    f.requestPendingInvitations();
+    answer(1, R"({"friends":[)" + friendJson("p") + "]}");
+    EXPECT_TRUE(f.invitations.empty()) << "the accept is not in this list yet";
+
+    settleFriendCall(nullptr);
+    f.requestPendingInvitations();  // served after the accept: it is the truth
+    answer(2, R"({"friends":[)" + friendJson("p") + "]}");
+    ASSERT_EQ(f.invitations.size(), 1u) << "the backend still has it, so it is back";
+}
+
 TEST_F(ProxiesTest, AddFriendGoesThroughTheClientsFriendOperation) {
     proxies().friendsProxy.addFriend("x");
     ASSERT_EQ(backend->friendCalls.size(), 1u);
