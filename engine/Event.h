@@ -44,6 +44,17 @@ public:
         for (const auto& entry : snapshot) entry.callback(args...);
     }
 
+    // Raises this event's callbacks (a copy kept from earlier) that `live` still holds: a
+    // subscriber that has unsubscribed since may no longer exist.
+    void raiseThoseStillIn(const Event& live, Args... args) const {
+        const auto snapshot = entries_;
+        for (const auto& entry : snapshot) {
+            const bool held = std::any_of(live.entries_.begin(), live.entries_.end(),
+                                          [&](const Entry& e) { return e.identity == entry.identity; });
+            if (held) entry.callback(args...);
+        }
+    }
+
     [[nodiscard]] bool empty() const { return entries_.empty(); }
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     void clear() { entries_.clear(); }

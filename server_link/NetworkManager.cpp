@@ -54,9 +54,10 @@ engine::Routine NetworkManager::connectRoutine() {
 
     socket = client->createSocket();
     socket->addNotificationHandler(this, [this](const Notification& n) { onNotificationReceived(n); });
-    // Only the callbacks held now hear this socket connect.
+    // Only the callbacks held now hear this socket connect, and of those only the ones still held
+    // then: one removed meanwhile may belong to a screen that is gone.
     socket->addConnectedHandler(this, [this, callbacks = onConnectionSuccess] {
-        Enqueue([callbacks] { callbacks.raise(); });
+        Enqueue([this, callbacks] { callbacks.raiseThoseStillIn(onConnectionSuccess); });
     });
     socket->addClosedHandler(this, [this] { Enqueue([this] { checkForcedDisconnect(); }); });
 

@@ -44,6 +44,21 @@ TEST(Event, UnsubscribeRemovesOnlyTheSameObjectAndMember) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a-other:1", "b:1"}));
 }
 
+// A copy kept from earlier raises only what the live event still holds, and nothing added since.
+TEST(Event, AnEarlierCopyRaisesOnlyTheSubscribersStillHeld) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"}, late{&calls, "late"};
+    engine::Event<int> live;
+    live.subscribe(&a, &Listener::onValue);
+    live.subscribe(&b, &Listener::onValue);
+    live.subscribe(&a, &Listener::other);
+    const engine::Event<int> earlier = live;
+    live.unsubscribe(&b, &Listener::onValue);
+    live.subscribe(&late, &Listener::onValue);
+    earlier.raiseThoseStillIn(live, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:3", "a-other:3"}));
+}
+
 TEST(Event, DoubleSubscriptionIsCalledTwiceAndRemovedOneAtATime) {
     std::vector<std::string> calls;
     Listener a{&calls, "a"};

@@ -63,7 +63,9 @@ TEST_F(NetworkManagerTest, FailedSocketConnectionIsLoggedAndKeepsTheSocket) {
     EXPECT_FALSE(network->hasConnectedOnce());
 }
 
-TEST_F(NetworkManagerTest, ConnectionCallbacksAreThoseHeldWhenTheSocketWasMade) {
+// Those held when the socket was made, and still held when it connects: a callback removed
+// meanwhile may belong to an object that no longer exists.
+TEST_F(NetworkManagerTest, ConnectionCallbacksAreThoseHeldWhenTheSocketWasMadeAndStillHeld) {
     backend->autoConnect = false;
     std::vector<std::string> called;
     int early = 0, late = 0, removed = 0;
@@ -74,7 +76,7 @@ TEST_F(NetworkManagerTest, ConnectionCallbacksAreThoseHeldWhenTheSocketWasMade) 
     network->onConnectionSuccess.unsubscribe(&removed);
     backend->socket->finishConnect();
     e.runFrame(0.02f);
-    EXPECT_EQ(called, (std::vector<std::string>{"early", "removed later"}));
+    EXPECT_EQ(called, (std::vector<std::string>{"early"}));
 }
 
 TEST_F(NetworkManagerTest, ThreeNotificationsBetweenTwoFramesAreHandledInTheNextFrameInOrder) {
