@@ -20,7 +20,8 @@ void Presence::notify(const NoticeBatch& batch) {
     const auto& notices = batch.notices();
     tails_.clear();
     tails_.reserve(notices.size());
-    for (const auto& n : notices) tails_.push_back(envelope::notificationTail(n.subject, n.content, n.code, stamp()));
+    const std::string& createTime = stamp();
+    for (const auto& n : notices) tails_.push_back(envelope::notificationTail(n.subject, n.content, n.code, createTime));
     for (const auto& receiver : batch.receivers()) {
         const auto socket = sockets_.find(receiver.userId);
         if (socket == sockets_.end()) continue;

@@ -13,11 +13,16 @@ namespace {
 using game::LedgerEntry;
 using game::RewardState;
 
+// Writes the key of a stake into `key`, replacing what it held.
+void assignStakeKey(std::string& key, std::string_view tableId, std::string_view userId) {
+    key.assign(tableId).push_back('\n');
+    key.append(userId);
+}
+
 std::string stakeKey(std::string_view tableId, std::string_view userId) {
     std::string key;
     key.reserve(tableId.size() + 1 + userId.size());
-    key.append(tableId).push_back('\n');
-    key.append(userId);
+    assignStakeKey(key, tableId, userId);
     return key;
 }
 
@@ -93,8 +98,7 @@ std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
 game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
     if (!writer_) return storedStake(tableId, userId);
     // Asked for every seat on every move: the key is built in the kept buffer.
-    lookupKey_.assign(tableId).push_back('\n');
-    lookupKey_.append(userId);
+    assignStakeKey(lookupKey_, tableId, userId);
     const auto held = stakes_.find(lookupKey_);
     return held == stakes_.end() ? 0 : held->second;
 }
