@@ -54,12 +54,12 @@ void FriendsProxy::inviteFriend(const std::string& userId, const std::string& ta
 }
 
 FriendsResponse FriendsProxy::parseFriendsData(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     return wire::fromJson<FriendsResponse>(content);
 }
 
 FriendRequestResponse FriendsProxy::parseFriendRequestData(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     return wire::fromJson<FriendRequestResponse>(content);
 }
 

@@ -239,10 +239,12 @@ void NetworkManager::onNotificationReceived(const Notification& notification) {
     if (_executionQueue.push(notification)) engine().wake();
 }
 
+std::string NetworkManager::loggedText(std::string_view text) { return engine().log().excerpt(text, loggedTextLimit); }
+
 engine::Routine NetworkManager::notificationRoutine(const std::string& subject, const std::string& content) {
     auto& log = engine().log();
-    log.info(cyanLine("Notification Subject: ", subject));
-    log.info(cyanLine("Notification Raw Content: ", content));
+    log.info(cyanLine("Notification Subject: ", loggedText(subject)));
+    log.info(cyanLine("Notification Raw Content: ", loggedText(content)));
     proxyManager.onNotificationReceived(subject.empty() ? std::nullopt : std::optional<std::string>(subject), content);
     co_await engine::nextFrame();
 }

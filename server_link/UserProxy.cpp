@@ -53,7 +53,7 @@ Invite UserProxy::parseInvite(const std::string& c) { return wire::fromJson<Invi
 RewardData UserProxy::parseTimedRewardReceivedResponse(const std::string& c) { return wire::fromJson<RewardData>(c); }
 
 void UserProxy::receivedUser(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     user = parseUser(content);
     const User current = *user;  // a subscriber may ask for a new profile
     onUserReceived.raise(current);
