@@ -133,6 +133,22 @@ TEST_F(RealtimeSocketTest, FramesThatAreNotEnvelopesAreSkipped) {
     EXPECT_TRUE(socket->isConnected());
 }
 
+// The backend's own cap: a frame of 1 MiB is read, a larger one ends the socket unread.
+TEST_F(RealtimeSocketTest, AFrameOfOneMiBIsReadAndALargerOneEndsTheSocket) {
+    connectSocket();
+    const std::string head = R"({"notifications":{"notifications":[{"subject":"BIG","content":")", tail = R"("}]}})";
+    const std::size_t cap = 1 << 20;
+    server.push(head + std::string(cap - head.size() - tail.size(), 'x') + tail);
+    ASSERT_TRUE(events.until([&] { return events.notifications.size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(events.notifications[0].content.size(), cap - head.size() - tail.size());
+    EXPECT_TRUE(socket->isConnected());
+
+    server.push(head + std::string(cap + 1 - head.size() - tail.size(), 'x') + tail);
+    ASSERT_TRUE(events.until([&] { return events.closed == 1; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(socket->isConnected());
+    EXPECT_EQ(events.notifications.size(), 1u);
+}
+
 TEST_F(RealtimeSocketTest, SocketRpcIsAnsweredByCid) {
     connectSocket();
     auto first = socket->rpc("join_room", R"({"room":1})");
