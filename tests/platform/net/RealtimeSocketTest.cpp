@@ -303,17 +303,32 @@ TEST_F(RealtimeSocketTest, ARemovedClosedHandlerIsNotCalled) {
     EXPECT_EQ(removed, 0);
 }
 
+// Silent, or answering a byte at a time: the same time, the same words.
 TEST_F(RealtimeSocketTest, AnUpgradeThatNeverCompletesTimesOut) {
-    server.setUpgrade(UpgradeMode::Stall);
-    auto result = socket->connect(session, true, std::chrono::seconds(1));
-    ASSERT_TRUE(waiter.done(result, std::chrono::seconds(5)));
-    const auto error = errorOf<NetworkError>(result);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_THAT(error->what(), HasSubstr("timed out"));
-    EXPECT_THAT(error->what(), Not(HasSubstr(session.token)));
-    EXPECT_FALSE(socket->isConnected());
-    EXPECT_EQ(events.connected, 0);
-    EXPECT_EQ(events.closed, 0);
+    const struct {
+        const char* what;
+        UpgradeMode mode;
+        ScriptedAnswer answer;
+    } cases[] = {
+        {"silent", UpgradeMode::Stall, {}},
+        {"dripping", UpgradeMode::Refuse, {101, "", ScriptedAnswer::Delivery::Drip}},
+    };
+    std::string silent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setUpgrade(c.mode, c.answer);
+        auto result = socket->connect(session, true, std::chrono::seconds(1));
+        ASSERT_TRUE(waiter.done(result, std::chrono::seconds(5)));
+        const auto error = errorOf<NetworkError>(result);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_THAT(error->what(), HasSubstr("timed out"));
+        EXPECT_THAT(error->what(), Not(HasSubstr(session.token)));
+        if (silent.empty()) silent = error->what();
+        else EXPECT_EQ(error->what(), silent);
+        EXPECT_FALSE(socket->isConnected());
+        EXPECT_EQ(events.connected, 0);
+        EXPECT_EQ(events.closed, 0);
+    }
 }
 
 TEST_F(RealtimeSocketTest, ARefusedUpgradeIsTheBackendsErrorWhenItSendsOne) {

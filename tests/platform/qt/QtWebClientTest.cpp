@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,40 @@ private:
     QTcpServer server_;
 };
 
+// Reads the request, then sends `head` and after it one byte every `every`, for as long as the
+// client listens: a server that is never silent and never done. An empty `head` sends nothing.
+class DrippingServer {
+public:
+    DrippingServer(QByteArray head, std::chrono::milliseconds every) : head_(std::move(head)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, every] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, every] {
+                if (!socket->readAll().contains("\r\n\r\n") || head_.isEmpty()) return;
+                socket->write(head_);
+                auto* drip = new QTimer(socket);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                drip->start(every);
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    [[nodiscard]] std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+
+private:
+    QByteArray head_;
+    QTcpServer server_;
+};
+
 QByteArray answer(int status, const char* reason, const QByteArray& body) {
     return "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-engine::WebResponse fetch(const std::string& url) {
-    platform::qt::QtWebClient web({}, std::chrono::seconds(5));
+engine::WebResponse fetch(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    platform::qt::QtWebClient web({}, timeout);
     auto result = web.get(url);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!result.isDone() && std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -76,21 +104,38 @@ TEST(QtWebClientTest, AnAnswerIsAnAnswerWhateverItsStatus) {
     }
 }
 
-TEST(QtWebClientTest, NoAnswerOrAnAddressItCannotAskIsANetworkError) {
+TEST(QtWebClientTest, NoWholeAnswerOrAnAddressItCannotAskIsANetworkError) {
     qt_test::ensureApplication();
     std::string closedPort;
     {
         OneAnswerServer gone("");
         closedPort = gone.url("/startup/version");
     }
-    for (const std::string& url : {closedPort, std::string("ftp://127.0.0.1/file"), std::string("not an address"),
-                                   std::string("http://")}) {
+    OneAnswerServer cut("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"server\"");
+    for (const std::string& url : {closedPort, cut.url("/startup/server"), std::string("ftp://127.0.0.1/file"),
+                                   std::string("not an address"), std::string("http://")}) {
         SCOPED_TRACE(url);
         const auto response = fetch(url);
         EXPECT_TRUE(response.isNetworkError);
         EXPECT_FALSE(response.error.empty());
         EXPECT_EQ(response.text, "");
     }
+}
+
+// A server that keeps the answer coming a byte at a time is given up like a silent one, after the
+// same time and with the same words.
+TEST(QtWebClientTest, AnAnswerThatNeverEndsFailsLikeNoAnswerAtAll) {
+    qt_test::ensureApplication();
+    const auto timeout = std::chrono::milliseconds(800);
+    DrippingServer silent("", std::chrono::milliseconds(100));
+    DrippingServer dripping("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{",
+                            std::chrono::milliseconds(100));
+    const auto quiet = fetch(silent.url("/startup/server?version=1.0"), timeout);
+    ASSERT_TRUE(quiet.isNetworkError);
+    const auto slow = fetch(dripping.url("/startup/server?version=1.0"), timeout);
+    EXPECT_TRUE(slow.isNetworkError);
+    EXPECT_EQ(slow.error, quiet.error);
+    EXPECT_EQ(slow.text, "");
 }
 
 }  // namespace
