@@ -5,6 +5,7 @@
 #include "engine/Event.h"
 #include "protocol/records/RoomRecords.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,15 +33,30 @@ public:
     engine::Event<const RoomPlayer&> onPlayerLeftReceived;
     engine::Event<const ChatModeResponse&> onChatModeChangeReceived;
 
+    // Every way to a table (these two, and an invitation accepted) awaits its "lobby-players":
+    // a table that no join asked for is logged and ignored, and changes nothing.
     void findRoom(bool isPublic);
     void joinWithCode(const std::string& code, std::function<void(const std::string&)> success = nullptr,
                       std::function<void()> failure = nullptr);
+    // For a join sent another way (an invitation accepted): its table is awaited, and the join's
+    // failure callback wrapped by refusedThen stops awaiting it, since a refused join brings none.
+    void awaitTable();
+    [[nodiscard]] std::function<void()> refusedThen(std::function<void()> failure);
+    [[nodiscard]] int tablesAwaited() const { return tablesAwaited_; }
+
+    // A table's code is positive; a seat is one of the table's six.
+    static constexpr int SEATS = 6;
+    [[nodiscard]] static bool isTableCode(std::int32_t code) { return code > 0; }
+    [[nodiscard]] static bool isSeat(std::int32_t seat) { return seat >= 0 && seat < SEATS; }
+
     void report(const std::string& playerId);
     void leaveLobby();
     void setChatMode(bool state);
     void addBot();
 
+    // A table no join asked for, or with a code or seat out of range, is logged and ignored.
     void tableInfoReceived(const std::string& content);
+    // A player on a seat out of range is logged and ignored.
     void playerJoinedReceived(const std::string& content);
     // A departure whose id matches nobody changes nothing and raises nothing.
     void playerLeftReceived(const std::string& content);
@@ -52,7 +68,11 @@ public:
     static ChatModeResponse parseChatModeChange(const std::string& content);
 
 private:
+    // Why a table cannot be taken, or empty.
+    static std::string refusalOf(const TableInfo& table);
+
     NetworkManager& network_;
+    int tablesAwaited_ = 0;  // joins sent whose table has not come and that were not refused
     std::vector<RoomPlayer> initialPlayers_;
     std::vector<RoomPlayer>* players_ = &initialPlayers_;
 };

@@ -117,7 +117,7 @@ inline void enterTable(engine::headless::TestEngine& t, const app::SceneContext&
     enterMenu(t, context, backend);
     EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
-    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
+    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
 }
 
