@@ -89,7 +89,8 @@ def check(build, install_script, deps_listing=None):
     for package, why in sorted(missing.items()):
         failures.append(f"{package} is not brought by {script_name}: needed by {reasons(why)}")
     for need in unowned:
-        failures.append(f"no Debian package ships {need.path} (installed by hand?): needed by {need.describe()}")
+        failures.append(f"no Debian package ships {need.path} (installed by hand?): "
+                        f"needed by {need.describe()}")
 
     used = {p for packages in owners.values() for p in packages}
     summary = (f"{len(needs)} files outside the checkout ({binaries} binaries run through ldd) come from "

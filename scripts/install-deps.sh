@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git python3
+  clang libclang-rt-14-dev    # build-san/ (scripts/sanitize, scripts/fuzz): its sanitizer runtimes and libFuzzer
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev

@@ -44,13 +44,13 @@ def header_needs(listing, build, source):
     needs = {}
     for target, deps in sorted(read_deps_listing(listing).items()):
         paths = [os.path.normpath(os.path.join(build, d)) for d in deps]
-        user = target
-        if paths and not outside(paths[0], source) and outside(paths[0], build):
-            user = os.path.relpath(paths[0], source)
-        kind = "header" if target.endswith(".o") else "build input"
+        ours = [p for p in paths if not outside(p, source) and outside(p, build)]
+        user = os.path.relpath(ours[0], source) if ours else target    # the source file compiled
         for path in paths:
             if outside(path, build, source) and path not in needs:
-                needs[path] = Need(kind, path, path, user)
+                # clang lists its sanitizer ignorelists beside the headers
+                header = target.endswith(".o") and not path.endswith(".txt")
+                needs[path] = Need("header" if header else "build input", path, path, user)
     return list(needs.values())
 
 
@@ -104,17 +104,18 @@ def driver_runtime_files(compiler, options):
 def link_needs(build, source, compiler):
     needs, driver_runs = {}, {}
     for output, variables in link_steps(build):
-        words = shlex.split(variables.get("LINK_LIBRARIES", "")) + shlex.split(variables.get("LINK_FLAGS", ""))
-        for word in words:
-            path = os.path.normpath(os.path.join(build, word)) if not word.startswith("-") else None
-            if path and word.startswith("/") and outside(path, build, source) and os.path.isfile(path):
+        words = shlex.split(variables.get("LINK_LIBRARIES", ""))
+        words += shlex.split(variables.get("LINK_FLAGS", ""))
+        for path in (os.path.normpath(w) for w in words if w.startswith("/")):
+            if outside(path, build, source) and os.path.isfile(path):
                 needs.setdefault(path, Need("link input", path, path, f"linking {output}"))
         if "STATIC_LIBRARY" in variables["rule"] or not compiler:
             continue
         flags = shlex.split(variables.get("FLAGS", "")) + words
-        options = tuple(sorted({w for w in flags if w.startswith(RUNTIME_OPTIONS)}))
+        options = {w for w in flags if w.startswith(RUNTIME_OPTIONS)}
         if "SHARED_LIBRARY" in variables["rule"] or "MODULE_LIBRARY" in variables["rule"]:
-            options += ("-shared",)
+            options.add("-shared")
+        options = tuple(sorted(options))
         if options not in driver_runs:
             driver_runs[options] = driver_runtime_files(compiler, list(options))
         for path in sorted(driver_runs[options]):

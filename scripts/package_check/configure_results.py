@@ -44,7 +44,9 @@ def config_file(folder, name):
 def cmake_package_needs(entries, trees):
     needs = []
     for key, (kind, value) in sorted(entries.items()):
-        if not key.endswith("_DIR") or kind != "PATH" or not os.path.isdir(value) or not outside(value, *trees):
+        if not key.endswith("_DIR") or kind != "PATH" or not os.path.isdir(value):
+            continue
+        if not outside(value, *trees):
             continue
         name = key[:-len("_DIR")]
         path = config_file(value, name)    # none for a find module's X_INCLUDE_DIR
@@ -56,7 +58,8 @@ def cmake_package_needs(entries, trees):
 def tool_needs(entries, trees):
     needs = []
     for key, (kind, value) in sorted(entries.items()):
-        wanted = (kind == "FILEPATH" and key in TOOLS) or (kind == "INTERNAL" and INTERPRETER.match(key))
+        # A compiler given on the command line is a STRING entry.
+        wanted = (key in TOOLS and kind != "INTERNAL") or (kind == "INTERNAL" and INTERPRETER.match(key))
         if wanted and value.startswith("/") and os.path.isfile(value) and outside(value, *trees):
             needs.append(Need("tool", key, value, "found by configure"))
     return needs

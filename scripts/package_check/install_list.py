@@ -1,16 +1,24 @@
 """The package names scripts/install-deps.sh installs: the words of its `packages=( ... )` array."""
 import re
 
-ARRAY = re.compile(r"^\s*packages=\((.*?)\)", re.DOTALL | re.MULTILINE)
+START = re.compile(r"^\s*packages=\((.*)$")
 
 
 def read_install_list(text):
-    found = ARRAY.search(text)
-    if not found:
-        raise ValueError("no packages=( ... ) array")
-    words = []
-    for line in found.group(1).splitlines():
-        words += line.split("#", 1)[0].split()
+    words, inside = [], False
+    for line in text.splitlines():
+        if not inside:
+            start = START.match(line)
+            if not start:
+                continue
+            inside, line = True, start.group(1)
+        line = line.split("#", 1)[0]    # a comment may hold a ")" of its own
+        if ")" in line:
+            words += line.split(")", 1)[0].split()
+            break
+        words += line.split()
+    else:
+        raise ValueError("no packages=( ... ) array" if not inside else "the packages=( array is not closed")
     if not words:
         raise ValueError("the packages=( ... ) array is empty")
     return words

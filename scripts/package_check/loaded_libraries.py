@@ -22,7 +22,8 @@ def loadable_files(build):
                     head = f.read(18)
             except OSError:    # a test running meanwhile removed it
                 continue
-            if len(head) == 18 and head[:4] == b"\x7fELF" and int.from_bytes(head[16:18], "little") in LOADABLE:
+            elf_type = int.from_bytes(head[16:18], "little") if len(head) == 18 else 0
+            if head[:4] == b"\x7fELF" and elf_type in LOADABLE:
                 found.append(path)
     return found
 

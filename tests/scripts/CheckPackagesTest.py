@@ -75,7 +75,8 @@ REAL_ROWS = [
 def install_script(folder, packages):
     path = os.path.join(folder, "install-deps.sh")
     with open(path, "w") as f:
-        f.write("#!/usr/bin/env bash\npackages=(\n  " + " ".join(packages) + "\n)\n")
+        # The comment's ")" must not end the list.
+        f.write("#!/usr/bin/env bash\npackages=(  # (fixture)\n" + "".join(f"  {p}\n" for p in packages) + ")\n")
     return path
 
 
