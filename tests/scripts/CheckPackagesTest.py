@@ -60,15 +60,26 @@ FIXTURE_ROWS = [
      ["zembrik-no-such-package is listed in {script} but not installed here"]),
 ]
 
-# (what, packages taken out of the real install list, expected exit code, lines the report must hold)
+def alike(code, lines):
+    return {"g++": (code, lines), "clang": (code, lines)}
+
+
+# (what, packages taken out of the real install list,
+#  {compiler of the build: (expected exit code, lines the report must hold)})
 REAL_ROWS = [
-    ("the full install list", [], 0, []),
-    ("the install list without libnice-dev", ["libnice-dev"], 1,
-     ["libnice-dev is not brought by {script}: needed by pkg-config module nice ",
-      "header /usr/include/nice/"]),
-    ("the install list without the GoogleTest packages", ["googletest", "libgtest-dev", "libgmock-dev"], 1,
-     ["libgtest-dev is not brought by {script}: needed by CMake package GTest ",
-      "link input /usr/lib/x86_64-linux-gnu/libgtest"]),
+    ("the full install list", [], alike(0, [])),
+    ("the install list without libnice-dev", ["libnice-dev"],
+     alike(1, ["libnice-dev is not brought by {script}: needed by pkg-config module nice ",
+               "header /usr/include/nice/"])),
+    ("the install list without the GoogleTest packages", ["googletest", "libgtest-dev", "libgmock-dev"],
+     alike(1, ["libgtest-dev is not brought by {script}: needed by CMake package GTest ",
+               "link input /usr/lib/x86_64-linux-gnu/libgtest"])),
+    ("the install list without clang and its runtimes", ["clang", "libclang-rt-14-dev"],
+     {"g++": (0, []),
+      "clang": (1, ["clang is not brought by {script}: needed by tool CMAKE_CXX_COMPILER (/usr/bin/clang++",
+                    "libclang-rt-14-dev is not brought by {script}: needed by build input "
+                    "/usr/lib/llvm-14/lib/clang/14.0.6/share/",
+                    "toolchain file /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt."])}),
 ]
 
 
@@ -110,6 +121,11 @@ def fake_build(root, fixture, elsewhere):
     return build, listing
 
 
+def cache_value(build, key):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        return next((line.split("=", 1)[1].strip() for line in f if line.startswith(key + ":")), "")
+
+
 def run_check(build, script, listing=None):
     command = [sys.executable, CHECK, "--build", build, "--install-script", script]
     done = subprocess.run(command + (["--deps-listing", listing] if listing else []),
@@ -143,7 +159,9 @@ class CheckPackagesTest(unittest.TestCase):
 
     def test_real_build_rows(self):
         self.assertTrue(REAL_BUILD, "give the built build folder with --build")
-        for number, (what, taken_out, expected_code, lines) in enumerate(REAL_ROWS):
+        compiler = "clang" if "clang" in cache_value(REAL_BUILD, "CMAKE_CXX_COMPILER") else "g++"
+        for number, (what, taken_out, expected) in enumerate(REAL_ROWS):
+            expected_code, lines = expected[compiler]
             with self.subTest(what):
                 folder = os.path.join(self.root, f"real{number}")
                 os.makedirs(folder)
