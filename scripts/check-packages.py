@@ -38,7 +38,8 @@ def collect_needs(build, deps_listing):
     source = entries.get("CMAKE_HOME_DIRECTORY", ("", REPO))[1] or REPO
     source, build = os.path.realpath(source), os.path.realpath(build)
     if deps_listing is not None:
-        listing = open(deps_listing, encoding="utf-8").read()
+        with open(deps_listing, encoding="utf-8") as f:
+            listing = f.read()
     else:
         listing = ninja_deps(build)
         if not listing.strip():
@@ -69,7 +70,8 @@ def check(build, install_script, deps_listing=None):
     script_name = os.path.abspath(install_script)
     if script_name.startswith(REPO + os.sep):
         script_name = os.path.relpath(script_name, REPO)
-    listed = read_install_list(open(install_script, encoding="utf-8").read())
+    with open(install_script, encoding="utf-8") as f:
+        listed = read_install_list(f.read())
     needs, unresolved, binaries = collect_needs(build, deps_listing)
     owners = file_owners([n.path for n in needs])
     system = InstalledPackages.from_dpkg()

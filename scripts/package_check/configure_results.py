@@ -44,9 +44,8 @@ def config_file(folder, name):
 def cmake_package_needs(entries, trees):
     needs = []
     for key, (kind, value) in sorted(entries.items()):
-        if not key.endswith("_DIR") or kind != "PATH" or not os.path.isdir(value):
-            continue
-        if not outside(value, *trees):
+        folder = key.endswith("_DIR") and kind == "PATH" and os.path.isdir(value)
+        if not folder or not outside(value, *trees):
             continue
         name = key[:-len("_DIR")]
         path = config_file(value, name)    # none for a find module's X_INCLUDE_DIR

@@ -1,7 +1,8 @@
 """The package check fails on an install list that leaves out a package the build used, and names
 the package and what needed it; it passes the lists that bring everything.
 
-The fixture rows give the check a small fake build folder (a CMakeCache.txt, a `ninja -t deps`
+The closure rows feed the dependency reader a small dpkg status listing. The fixture rows give the
+check a small fake build folder (a CMakeCache.txt, a `ninja -t deps`
 listing, a copy of a system binary) and run the real dpkg on it. The rows on the real build take
 the build folder given with --build and the real scripts/install-deps.sh, less some packages.
 
@@ -19,6 +20,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check-packages.py")
 INSTALL_SCRIPT = os.path.join(REPO, "scripts", "install-deps.sh")
+sys.path.insert(0, os.path.join(REPO, "scripts"))
+sys.dont_write_bytecode = True
+
+from package_check.dependencies import InstalledPackages  # noqa: E402
+
 REAL_BUILD = None    # set from --build
 
 SOURCE_FILE = "game/Main.cpp"
@@ -60,6 +66,35 @@ FIXTURE_ROWS = [
      ["zembrik-no-such-package is listed in {script} but not installed here"]),
 ]
 
+# A dpkg status listing (package, status, essential, provides, pre-depends, depends) and what
+# the list ["tool"] brings with it.
+STATUS = [
+    ("tool:amd64", "ii ", "no", "", "", "libfirst | libsecond, libvirtual-dev, python3:any (>= 3.9)"),
+    ("libfirst", "ii ", "no", "", "", ""),
+    ("libsecond", "ii ", "no", "", "", "libnever"),        # installed, but apt takes libfirst
+    ("libreal-dev", "ii ", "no", "libvirtual-dev (= 1)", "", ""),
+    ("python3", "ii ", "no", "", "libpre", ""),
+    ("libpre", "ii ", "no", "", "", ""),
+    ("libgone", "rc ", "no", "", "", ""),                   # removed: config files only
+    ("coreutils", "ii ", "yes", "", "", "libbase"),
+    ("libbase", "ii ", "no", "", "", ""),
+    ("apt", "ii ", "no", "", "", "libapt"),
+    ("libapt", "ii ", "no", "", "", ""),
+    ("tzdata", "ii ", "no", "", "", ""),                    # Priority required, but not in the base
+]
+CLOSURE_ROWS = [
+    ("a root, with its arch qualifier dropped", "tool", True),
+    ("the first installed alternative of a group", "libfirst", True),
+    ("a later alternative when an earlier one is installed", "libsecond", False),
+    ("the provider of a virtual package", "libreal-dev", True),
+    ("a dependency with an arch qualifier and a version", "python3", True),
+    ("a Pre-Depends", "libpre", True),
+    ("a package that is not installed", "libgone", False),
+]
+BASE_ROWS = [("an Essential package", "coreutils", True), ("its dependency", "libbase", True),
+             ("apt and its dependency", "libapt", True), ("a package outside the base", "tzdata", False)]
+
+
 def alike(code, lines):
     return {"g++": (code, lines), "clang": (code, lines)}
 
@@ -92,7 +127,8 @@ def install_script(folder, packages):
 
 
 def real_install_script_without(folder, taken_out):
-    text = open(INSTALL_SCRIPT).read()
+    with open(INSTALL_SCRIPT) as f:
+        text = f.read()
     for name in taken_out:
         text, count = re.subn(rf"(?<=\s){re.escape(name)}(?=\s)", "", text)
         assert count == 1, f"{name} is not in {INSTALL_SCRIPT}"
@@ -147,6 +183,14 @@ class CheckPackagesTest(unittest.TestCase):
             self.assertIn(line.format(elsewhere=self.elsewhere, script=script), out)
         if expected_code == 0:
             self.assertNotIn("not brought", out)
+
+    def test_what_a_list_brings_follows_depends_as_apt_would(self):
+        packages = InstalledPackages("\n".join("\t".join(row) for row in STATUS))
+        brought, base = packages.closure(["tool"]), packages.minimal_system()
+        for rows, found in ((CLOSURE_ROWS, brought), (BASE_ROWS, base)):
+            for what, name, expected in rows:
+                with self.subTest(what):
+                    self.assertEqual(name in found, expected, sorted(found))
 
     def test_fixture_rows(self):
         for number, (what, packages, fixture, expected_code, lines) in enumerate(FIXTURE_ROWS):
