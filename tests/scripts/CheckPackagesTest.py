@@ -2,9 +2,9 @@
 the package and what needed it; it passes the lists that bring everything.
 
 The closure rows feed the dependency reader a small dpkg status listing. The fixture rows give the
-check a small fake build folder (a CMakeCache.txt, a `ninja -t deps`
-listing, a copy of a system binary) and run the real dpkg on it. The rows on the real build take
-the build folder given with --build and the real scripts/install-deps.sh, less some packages.
+check a small fake build folder (a CMakeCache.txt, a `ninja -t deps` listing, a copy of a system
+binary) and run the real dpkg on it. The rows on the real build take the build folder given with
+--build and the real scripts/install-deps.sh, less some packages.
 
 Usage: CheckPackagesTest.py --build DIR [unittest options]
 """
