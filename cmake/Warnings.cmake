@@ -37,3 +37,14 @@ function(zembrik_test_compile target)
   target_compile_options(${target} PRIVATE -O1 -fPIC -Winvalid-pch)
   target_precompile_headers(${target} REUSE_FROM zembrik_test_pch)
 endfunction()
+
+# Boost.Beast and Asio are most of what a transport unit parses; the units that use them share
+# them precompiled.
+function(zembrik_beast_pch target)
+  # <utility> first: Asio 1.74's awaitable.hpp uses std::exchange without including it.
+  target_precompile_headers(${target} PRIVATE <utility> <boost/asio/awaitable.hpp> <boost/asio/co_spawn.hpp>
+                            <boost/asio/use_awaitable.hpp> <boost/asio/ip/tcp.hpp> <boost/asio/steady_timer.hpp>
+                            <boost/asio/ssl/context.hpp> <boost/beast/core.hpp> <boost/beast/http.hpp>
+                            <boost/beast/websocket.hpp> <boost/beast/websocket/ssl.hpp>)
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
