@@ -34,6 +34,7 @@ game::GameSettings gameSettings(const ServerOptions& options) {
     game::GameSettings settings;
     settings.botPool = options.botPool;
     settings.turnTimeout = options.turnTimeout;
+    settings.botIdle = options.botIdle.value_or(6 * options.turnTimeout);
     return settings;
 }
 
