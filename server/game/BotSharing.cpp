@@ -100,7 +100,7 @@ int Tables::releaseLeavingBots(GameTime now, Table& table, Outcome& out) {
         if (!botHolds_.contains(*id)) continue;
         out.append(table.leave(now, *id));
         seatedAt_.erase(*id);
-        out.stoodUp.push_back({*id, table.lobbyCode()});
+        out.stoodUp.push_back({*id, table.lobbyCode(), table.seatedIds()});
         settleBot(*id, 0);
         releaseBot(*id);
         ++released;

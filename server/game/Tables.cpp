@@ -94,9 +94,10 @@ void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
     std::vector<std::string> bots;
     for (const auto& seat : table.view().players)
         if (seat.player.isBot) bots.push_back(seat.player.id);
+    // Only bots are left: who sat with them was told as each human left.
     for (const std::string& id : table.seatedIds()) {
         seatedAt_.erase(id);
-        out.stoodUp.push_back({id, table.lobbyCode()});
+        out.stoodUp.push_back({id, table.lobbyCode(), {}});
     }
     out.append(table.close(now));
     for (const std::string& id : bots) {
@@ -120,7 +121,7 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
     if (table == nullptr) return {};
     Outcome out = table->leave(now, userId);
     seatedAt_.erase(userId);
-    out.stoodUp.push_back({userId, table->lobbyCode()});
+    out.stoodUp.push_back({userId, table->lobbyCode(), table->seatedIds()});
     rescheduled(*table);
     if (table->hasHumans()) {
         freeLeavingBots(now, *table, out);
