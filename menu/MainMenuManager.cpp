@@ -209,7 +209,8 @@ void MainMenuManager::onUserReceived(const User& user) {
         if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
-    if (!user.Invites.empty()) onInvitationReceived(user.Invites.front());
+    // The backend lists them oldest first; the pop-up shows the latest.
+    if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
     onRewardCountdownReceived.raise(user.RewardCountdown);
     if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
 }

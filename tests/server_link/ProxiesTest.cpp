@@ -245,7 +245,7 @@ TEST_F(ProxiesTest, WheelAnswersAndUserNotifications) {
 
 std::string friendJson(const std::string& id) { return R"({"_id":")" + id + R"(","display_name":"F )" + id + R"("})"; }
 
-TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
+TEST_F(ProxiesTest, FriendListsAreReplacedAndARepeatedRequestIsHeldOnce) {
     auto& f = proxies().friendsProxy;
     f.requestFriends();
     answer(0, R"({"friends":[)" + friendJson("a") + "," + friendJson("b") + R"(],"next":false,"state":0})");
@@ -255,9 +255,12 @@ TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
     EXPECT_TRUE(f.friends.empty());
 
     notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
-    notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
+    notify("add_friend_request", R"({"friend":)" + friendJson("q") + "}");
+    notify("add_friend_request", R"({"friend":{"_id":"p","display_name":"P renamed"}})");
     ASSERT_EQ(f.invitations.size(), 2u);
-    EXPECT_EQ(f.invitations[1]._id, "p");
+    EXPECT_EQ(f.invitations[0]._id, "p");
+    EXPECT_EQ(f.invitations[0].display_name, "P renamed") << "what came last";
+    EXPECT_EQ(f.invitations[1]._id, "q");
     EXPECT_TRUE(logged(engine::LogType::Log, "p"));
 }
 
