@@ -88,9 +88,9 @@ void MainMenuManager::start() {
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
     listenForPushId();
-    // A menu that comes up before the first profile resumes with that profile instead.
-    if (proxies.userProxy.user) reconnectToRoom();
-    else resumeWithProfile_ = true;
+    // The table to resume is the one a profile answered from now on names: the profile held may
+    // be older than a Leave, when the way to the table was a resume or the disconnect screen.
+    resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
         joinOnStart->reset();
@@ -168,9 +168,12 @@ void MainMenuManager::joinRoomWithCode(const std::string& code) {
 }
 
 void MainMenuManager::reconnectToRoom() {
-    const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
+    auto& proxies = NetworkManager::Instance->proxyManager;
+    const auto& user = proxies.userProxy.user;
     if (!user || user->TableInfo.lobby_code == 0) return;
-    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
+    // Served before the backend took the Leave: that seat is gone.
+    if (proxies.roomProxy.leftTable() == user->TableInfo.lobby_code) return;
+    proxies.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
 }
 
 void MainMenuManager::listenForPushId() {
