@@ -89,7 +89,8 @@ void MainMenuManager::start() {
     proxies.friendsProxy.requestFriends();
     listenForPushId();
     // The table to resume is the one a profile answered from now on names: the profile held may
-    // be older than a Leave, when the way to the table was a resume or the disconnect screen.
+    // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
+    // table the player asks for meanwhile wins.
     resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
@@ -99,11 +100,13 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::findPublicRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(true);
     sendDesignEvent(DesignEventsManager::JOINTABLE);
 }
 
 void MainMenuManager::findPrivateRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(false);
     sendDesignEvent(DesignEventsManager::OPENPRIVATELOBBY);
 }
@@ -162,6 +165,7 @@ void MainMenuManager::joinRoomWithCode(const std::string& code) {
         showMessage(menu::text(code.empty() ? "mainmenu_code_empty" : "mainmenu_code_not_digits", code));
         return;
     }
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(code, nullptr, guard([this, code] {
         showMessage(menu::text("mainmenu_code_refused", code));
     }));

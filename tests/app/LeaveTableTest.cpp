@@ -73,6 +73,15 @@ struct LeaveTableTest : ScenesTest {
     }
 };
 
+TEST_F(LeaveTableTest, ATableAskedForBeforeTheProfileAnswersWinsOverTheResume) {
+    throughTheSplash(t, context, backend, true, kSeated);
+    EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
+    frames();
+    answerAll("user_profile", kSeated);
+    EXPECT_EQ(sent("find_room"), 1u);
+    EXPECT_EQ(sent("join_room"), 0u);
+}
+
 struct Case {
     const char* what;
     bool throughTheDisconnectScreen;
