@@ -84,14 +84,15 @@ void MainMenuManager::start() {
     if (!network) return;
     auto& proxies = network->proxyManager;
     if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    // The table to resume is the one a profile answered from now on names: the profile held may
+    // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
+    // table the player asks for meanwhile wins. Set before the request: an answer that is
+    // already there is handled within it.
+    resumeWithProfile_ = true;
     proxies.userProxy.requestUserProfile();
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
     listenForPushId();
-    // The table to resume is the one a profile answered from now on names: the profile held may
-    // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
-    // table the player asks for meanwhile wins.
-    resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
         joinOnStart->reset();

@@ -73,6 +73,13 @@ struct LeaveTableTest : ScenesTest {
     }
 };
 
+TEST_F(LeaveTableTest, AProfileAnsweredBeforeTheMenuWaitsForItStillResumes) {
+    backend.answerAtOnce["user_profile"] = kSeated;
+    throughTheSplash(t, context, backend, true, kSeated);
+    frames();
+    EXPECT_EQ(payloads("join_room"), std::vector<std::string>{R"({"code":"123456"})"});
+}
+
 TEST_F(LeaveTableTest, ATableAskedForBeforeTheProfileAnswersWinsOverTheResume) {
     throughTheSplash(t, context, backend, true, kSeated);
     EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));

@@ -93,7 +93,10 @@ inline void throughTheSplash(engine::headless::TestEngine& t, const app::SceneCo
     ASSERT_NE(backend.socket, nullptr);
     backend.socket->finishConnect();
     e.runFor(context.settings.startup.loadingTime + 0.1, 0.02f);
-    if (returning) {
+    if (returning && backend.answerAtOnce.count("user_profile")) {
+        ASSERT_FALSE(backend.rpcs.empty());
+        EXPECT_EQ(backend.rpcs[0].id, "user_profile") << "answered at once, and the menu is already up";
+    } else if (returning) {
         ASSERT_EQ(rpcIds(backend), std::vector<std::string>{"user_profile"});
         backend.rpcs[0].answer.complete({"user_profile", profile});
     }
