@@ -22,7 +22,18 @@ void RoomProxy::report(const std::string& playerId) {
     network_.rpc(std::string(ServerRequest::REPORT), nullptr, nullptr, wire::toJson(ReportParam{playerId, ""}));
 }
 
-void RoomProxy::leaveLobby() { network_.rpc(std::string(ServerRequest::LEAVE_LOBBY), nullptr, nullptr, "{}"); }
+void RoomProxy::leaveLobby() {
+    network_.rpc(std::string(ServerRequest::LEAVE_LOBBY), nullptr, nullptr, "{}");
+    forgetTable();
+}
+
+void RoomProxy::forgetTable() {
+    if (!tableInfo) return;
+    leftTable_ = tableInfo->lobby_code;
+    initialPlayers_.clear();
+    players_ = &initialPlayers_;
+    tableInfo.reset();
+}
 
 void RoomProxy::setChatMode(bool state) {
     network_.rpc(std::string(ServerRequest::SET_CHAT_MODE), nullptr, nullptr, wire::toJson(SetChatModeParam{state}));
@@ -40,6 +51,7 @@ ChatModeResponse RoomProxy::parseChatModeChange(const std::string& c) { return w
 void RoomProxy::tableInfoReceived(const std::string& content) {
     tableInfo = parseRoomInfo(content);
     players_ = &tableInfo->list_players;
+    leftTable_.reset();
     onTableInfoReceived.raise(*tableInfo);
 }
 

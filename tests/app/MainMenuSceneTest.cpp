@@ -3,10 +3,14 @@
 
 #include "SceneFlow.h"
 
+#include <algorithm>
+
 #include "localization/LocalizationManager.h"
 #include "menu/MainMenuManager.h"
 #include "menu/NotificationPanel.h"
 #include "tests/menu/TestPng.h"
+#include "social/FriendRow.h"
+#include "social/FriendsManager.h"
 
 namespace {
 
@@ -103,6 +107,29 @@ TEST_F(MainMenuSceneTest, ARepeatedInvitationIsNotShownAgainAndALaterOneReplaces
         EXPECT_FALSE(player->activeSelf()) << player->path();
         EXPECT_EQ(player->require<engine::RawImage>().texture, empty) << player->path();
     }
+}
+
+// Every profile answer makes the menu ask for the pending requests again; that list is the
+// requests tab's, and the friends on screen stay.
+TEST_F(MainMenuSceneTest, AProfileAnswerLeavesTheFriendsTabsRowsAlone) {
+    ASSERT_TRUE(press("FriendsButton"));
+    for (auto& rpc : backend.rpcs)
+        if (rpc.id == "list_friends" && !rpc.answer.isDone())
+            rpc.answer.complete({"list_friends", rpc.payload.find(R"("state":0)") != std::string::npos
+                                                     ? R"({"friends":[{"_id":"f1","display_name":"Fadi"}]})"
+                                                     : R"({"friends":[]})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    auto& friends = node("FriendsPanel").require<QuorvexUtilities::Friends::FriendsManager>();
+    ASSERT_EQ(friends.rows.size(), 1u);
+    profile(R"({"id":"me"})");
+    auto asked = std::find_if(backend.rpcs.rbegin(), backend.rpcs.rend(), [](const auto& rpc) { return rpc.id == "list_friends"; });
+    ASSERT_NE(asked, backend.rpcs.rend());
+    ASSERT_EQ(asked->payload, R"({"limit":100,"state":2})") << "the menu asked for the requests";
+    asked->answer.complete({"list_friends", R"({"friends":[{"_id":"r1","display_name":"Rami"},{"_id":"r2","display_name":"Rana"}]})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    ASSERT_EQ(friends.rows.size(), 1u);
+    EXPECT_EQ(friends.rows[0]->displayNameText->text, "Fadi");
+    EXPECT_TRUE(friends.rows[0]->friendsPanel->activeSelf());
 }
 
 TEST_F(MainMenuSceneTest, JoiningAnswersYesAndStaysOpenDecliningAnswersNoAndCloses) {

@@ -152,6 +152,35 @@ TEST_F(ProxiesTest, RoomPlayersAreTheTablesListSoJoinsAndDeparturesChangeBoth) {
     EXPECT_EQ(left, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(ProxiesTest, TheTableLeftIsForgottenAndRememberedAsLeftUntilTheNextOne) {
+    auto& room = proxies().roomProxy;
+    room.leaveLobby();  // at no table: nothing to forget
+    EXPECT_FALSE(room.leftTable().has_value());
+    struct Case {
+        const char* what;
+        std::function<void(RoomProxy&)> leave;
+    };
+    const Case cases[] = {
+        {"the player leaves", [](RoomProxy& r) { r.leaveLobby(); }},
+        {"the backend has no seat for the player", [](RoomProxy& r) { r.forgetTable(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("me") + R"(],"lobby_code":845})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        c.leave(room);
+        EXPECT_FALSE(room.tableInfo.has_value()) << "no invitation or share goes to a table left behind";
+        EXPECT_TRUE(room.players().empty());
+        EXPECT_EQ(room.leftTable(), 845);
+        notify("player-join-lobby", R"({"player":)" + player("late") + "}");  // sent before the backend took the leave
+        EXPECT_FALSE(room.tableInfo.has_value());
+        notify("lobby-players", R"({"list_players":[)" + player("me") + R"(],"lobby_code":846})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"me"}));
+        room.leaveLobby();
+    }
+}
+
 TEST_F(ProxiesTest, ADepartureRemovesOnlyTheFirstPlayerWithThatId) {
     auto& room = proxies().roomProxy;
     notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("x") + "," + player("x") + "]}");
