@@ -84,13 +84,15 @@ void MainMenuManager::start() {
     if (!network) return;
     auto& proxies = network->proxyManager;
     if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    // The table to resume is the one a profile answered from now on names: the profile held may
+    // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
+    // table the player asks for meanwhile wins. Set before the request: an answer that is
+    // already there is handled within it.
+    resumeWithProfile_ = true;
     proxies.userProxy.requestUserProfile();
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
     listenForPushId();
-    // A menu that comes up before the first profile resumes with that profile instead.
-    if (proxies.userProxy.user) reconnectToRoom();
-    else resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
         joinOnStart->reset();
@@ -99,11 +101,13 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::findPublicRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(true);
     sendDesignEvent(DesignEventsManager::JOINTABLE);
 }
 
 void MainMenuManager::findPrivateRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(false);
     sendDesignEvent(DesignEventsManager::OPENPRIVATELOBBY);
 }
@@ -162,15 +166,19 @@ void MainMenuManager::joinRoomWithCode(const std::string& code) {
         showMessage(menu::text(code.empty() ? "mainmenu_code_empty" : "mainmenu_code_not_digits", code));
         return;
     }
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(code, nullptr, guard([this, code] {
         showMessage(menu::text("mainmenu_code_refused", code));
     }));
 }
 
 void MainMenuManager::reconnectToRoom() {
-    const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
+    auto& proxies = NetworkManager::Instance->proxyManager;
+    const auto& user = proxies.userProxy.user;
     if (!user || user->TableInfo.lobby_code == 0) return;
-    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
+    // Served before the backend took the Leave: that seat is gone.
+    if (proxies.roomProxy.leftTable() == user->TableInfo.lobby_code) return;
+    proxies.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
 }
 
 void MainMenuManager::listenForPushId() {
@@ -209,7 +217,8 @@ void MainMenuManager::onUserReceived(const User& user) {
         if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
-    if (!user.Invites.empty()) onInvitationReceived(user.Invites.front());
+    // The backend lists them oldest first; the pop-up shows the latest.
+    if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
     onRewardCountdownReceived.raise(user.RewardCountdown);
     if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
 }

@@ -5,6 +5,8 @@
 #include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 
+#include <algorithm>
+
 using QuorvexUtilities::ServerLink::User;
 
 void DisconnectManager::start() {
@@ -36,6 +38,10 @@ void DisconnectManager::onDestroy() {
     active_ = false;
 }
 
+void DisconnectManager::update(float /*deltaTime*/) {
+    if (active_ && !wayBack_) probeLink();
+}
+
 void DisconnectManager::initReconnect() { startRoutine(tryReconnect()); }
 
 engine::Routine DisconnectManager::tryReconnect() {
@@ -60,17 +66,35 @@ void DisconnectManager::showDisconnectFromServer() { showPrompt(); }
 
 void DisconnectManager::tryAgain() {
     currentReconnectCount = 0;
+    wayBack_ = false;
+    profileAskedAt_.reset();
     if (references.disconnectFromServerPanel) references.disconnectFromServerPanel->setActive(false);
     initReconnect();
 }
 
 void DisconnectManager::contactUs() { engine().systemServices().openUrl(settings.supportUrl); }
 
-void DisconnectManager::onConnectionSuccess() { NetworkManager::Instance->proxyManager.userProxy.requestUserProfile(); }
+void DisconnectManager::onConnectionSuccess() { askForProfile(); }
 
-void DisconnectManager::getUsercallback(const User& /*user*/) { rejoinRoom(); }
+void DisconnectManager::askForProfile() {
+    profileAskedAt_ = engine().time();
+    NetworkManager::Instance->proxyManager.userProxy.requestUserProfile();
+}
+
+void DisconnectManager::probeLink() {
+    NetworkManager* network = NetworkManager::Instance;
+    if (!network || !network->isConnected() || !engine().systemServices().isInternetReachable()) return;
+    const double period = std::max(1, settings.connection.reconnectTimer);
+    if (profileAskedAt_ && engine().time() - *profileAskedAt_ < period) return;
+    askForProfile();
+}
+
+void DisconnectManager::getUsercallback(const User& /*user*/) {
+    if (!wayBack_) rejoinRoom();
+}
 
 void DisconnectManager::rejoinRoom() {
+    wayBack_ = true;
     const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
     if (!user || user->TableInfo.lobby_code == 0) {
         loadMenu();
@@ -81,6 +105,11 @@ void DisconnectManager::rejoinRoom() {
         guard([this] { loadMenu(); }));
 }
 
-void DisconnectManager::loadMenu() { engine().loadScene(settings.menuSceneName); }
+void DisconnectManager::loadMenu() {
+    wayBack_ = true;
+    // No seat was found for the player: the table is no longer the player's.
+    if (NetworkManager* network = NetworkManager::Instance) network->proxyManager.roomProxy.forgetTable();
+    engine().loadScene(settings.menuSceneName);
+}
 
 void DisconnectManager::loadRoom(const std::string& /*answer*/) { engine().loadScene(settings.gameSceneName); }

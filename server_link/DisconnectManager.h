@@ -5,11 +5,16 @@
 // the table the player sits at, or to the main menu.
 //
 // Only the first screen does anything: a second copy loaded while one is active stays inert.
+//
+// The way back starts with the first profile answer: after a new socket connects, and also while
+// the socket has stayed up through the loss, once the internet is back. It goes out once: later
+// answers send no second join while one is on its way (try-again starts afresh).
 
 #include "engine/Component.h"
 #include "protocol/records/UserRecords.h"
 #include "server_link/ConnectionSettings.h"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -50,9 +55,16 @@ public:
 
 protected:
     void start() override;
+    void update(float deltaTime) override;
     void onDestroy() override;
 
 private:
     engine::Routine tryReconnect();
+    void askForProfile();
+    // With the socket up and the internet back, asks whether the link answers; one request
+    // waits a retry period (at least a second) before the next goes.
+    void probeLink();
     bool active_ = false;
+    bool wayBack_ = false;  // a join or a scene load is on its way
+    std::optional<double> profileAskedAt_;  // engine time of the screen's last profile request
 };

@@ -37,6 +37,15 @@ void RoomProxy::report(const std::string& playerId) {
 void RoomProxy::leaveLobby() {
     tablesAwaited_ = 0;
     network_.rpc(std::string(ServerRequest::LEAVE_LOBBY), nullptr, nullptr, "{}");
+    forgetTable();
+}
+
+void RoomProxy::forgetTable() {
+    if (!tableInfo) return;
+    leftTable_ = tableInfo->lobby_code;
+    initialPlayers_.clear();
+    players_ = &initialPlayers_;
+    tableInfo.reset();
 }
 
 void RoomProxy::setChatMode(bool state) {
@@ -74,6 +83,7 @@ void RoomProxy::tableInfoReceived(const std::string& content) {
     }
     tableInfo = std::move(table);
     players_ = &tableInfo->list_players;
+    leftTable_.reset();
     onTableInfoReceived.raise(*tableInfo);
 }
 

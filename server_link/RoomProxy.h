@@ -21,8 +21,12 @@ public:
     RoomProxy(const RoomProxy&) = delete;
     RoomProxy& operator=(const RoomProxy&) = delete;
 
-    // The last table of "lobby-players"; absent until the first.
+    // The table of the last "lobby-players" while the player sits at it: absent until the first,
+    // and again once the player has left it, so that nothing invites to a table left behind.
     std::optional<TableInfo> tableInfo;
+    // The code of the table the player last left, until the next "lobby-players": a profile the
+    // backend served before it took the leave still names that table.
+    [[nodiscard]] std::optional<int> leftTable() const { return leftTable_; }
     // The players at the current table: after "lobby-players" the very list of
     // tableInfo->list_players, so joins and departures change both.
     std::vector<RoomPlayer>& players() { return *players_; }
@@ -50,7 +54,10 @@ public:
     [[nodiscard]] static bool isSeat(std::int32_t seat) { return seat >= 0 && seat < SEATS; }
 
     void report(const std::string& playerId);
+    // Tells the backend, and forgets the table at once.
     void leaveLobby();
+    // The player no longer sits at the current table (the backend has no seat for the player).
+    void forgetTable();
     void setChatMode(bool state);
     void addBot();
 
@@ -75,6 +82,7 @@ private:
     int tablesAwaited_ = 0;  // joins sent whose table has not come and that were not refused
     std::vector<RoomPlayer> initialPlayers_;
     std::vector<RoomPlayer>* players_ = &initialPlayers_;
+    std::optional<int> leftTable_;
 };
 
 }  // namespace QuorvexUtilities::ServerLink

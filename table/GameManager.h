@@ -170,6 +170,7 @@ public:
     [[nodiscard]] std::string conferenceAddress() const override;
     [[nodiscard]] std::optional<video::SeatVideo> seatVideo(const std::string& playerId) override;
     [[nodiscard]] bool videoResetPending() const override { return videoResetPending_; }
+    void remotePicturesPlaying() override;
 
 protected:
     void start() override;

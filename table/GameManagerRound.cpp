@@ -19,6 +19,7 @@
 using QuorvexUtilities::ServerLink::ServerVariable;
 
 void GameManager::startRound(const std::string& id) {
+    pendingLanding_ = nullptr;  // the last round's amounts have no place in this one
     for (PlayerPrefab* seat : players_) seat->startRound();
     currentBet_ = 0;
     setDealer(id);

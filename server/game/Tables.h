@@ -2,6 +2,13 @@
 // Every open table of the server: finding, opening, joining and leaving tables, unique lobby
 // codes, bots, the 60-second rule for lost connections, and the one clock that drives them all.
 //
+// The bot pool is shared (BotSharing.cpp): an account's bots sit at no more than
+// settings.botTablesPerAccount tables at once; the bots of a table where no human has joined,
+// moved or asked for bots for settings.botIdle leave at the end of the round in play; a table
+// that asked while the pool was empty waits and gets the next bots freed, tables without any
+// first, one each; and while such a table waits, the table with the most bots (two or more)
+// gives one up at the end of its round.
+//
 // How the server calls it, on one thread:
 //   - every game RPC: the matching call with the caller's profile or id and the game time `now`
 //     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays the timers
@@ -22,6 +29,7 @@
 #include "server/game/Table.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,8 +99,32 @@ private:
     std::optional<PlayerInfo> nextBot(const std::vector<PlayerInfo>& chosen);
     // Moves coins between the house and the bot so that the bot holds `target`.
     bool settleBot(const std::string& botId, Coins target);
+    // Seats up to `count` free bots of the pool at the table for `holderId`, who is seated there.
+    Outcome seatPoolBots(GameTime now, Table& table, const std::string& holderId, int count);
+
+    // Sharing the pool (BotSharing.cpp).
+    [[nodiscard]] int freeBots() const;
+    [[nodiscard]] int botsAt(int serial) const;
+    [[nodiscard]] bool mayHoldBotsAt(const std::string& holderId, int serial) const;
+    void holdBot(const std::string& botId, const std::string& holderId, int serial);
+    void releaseBot(const std::string& botId);
+    // A human joined the table, made a move there or asked for bots.
+    void humanMoved(GameTime now, const Table& table);
+    void wantBots(int serial, const std::string& askerId, int count);
+    // The table's bots that are due to leave go, when no round is in play there; then the bots
+    // freed go to the tables that wait.
+    void freeLeavingBots(GameTime now, Table& table, Outcome& out);
+    void botsIdle(GameTime at, int serial, Outcome& out);
+    void shareBots(GameTime now, Outcome& out);
+    void serveWants(GameTime now, Outcome& out);
+    void askForGifts();
+    int releaseLeavingBots(GameTime now, Table& table, Outcome& out);
+    void forgetBotTable(int serial);
+    // The table has no bot and waits for none: nothing to keep.
+    void forgetUnusedBotTable(int serial);
+    // `isMove`: a move of the game, which keeps the table's bots (not the camera's mode).
     template <class Action>
-    Outcome atUsersTable(GameTime now, std::string_view userId, Action action);
+    Outcome atUsersTable(GameTime now, std::string_view userId, bool isMove, Action action);
     // After anything that may have moved the table's next deadline.
     void rescheduled(const Table& table);
 
@@ -111,6 +143,27 @@ private:
     DeadlineQueue<std::string> leavesAt_;                 // lost connection -> leaves then
     int tablesOpened_ = 0;
     int botSerial_ = 0;
+
+    struct BotHold {
+        std::string holderId;  // who asked for the bot
+        int table = 0;         // by opening number
+    };
+    // A table with bots or one that waits for some, by opening number.
+    struct BotTable {
+        int bots = 0;
+        bool idle = false;  // no human moved for settings.botIdle: every bot leaves at the round's end
+        int giving = 0;     // bots to leave at the round's end for tables that have none
+    };
+    struct BotWant {
+        int table = 0;
+        std::string askerId;
+        int count = 0;
+    };
+    std::unordered_map<std::string, BotHold> botHolds_;                       // every seated bot
+    std::unordered_map<std::string, std::unordered_map<int, int>> heldBy_;   // account -> table -> bots
+    std::map<int, BotTable> botTables_;
+    std::vector<BotWant> botWants_;  // in the order asked, one per table
+    DeadlineQueue<int> botIdleAt_;
 };
 
 // The later outcome's refusal and payload, with the notifications and money of both in order.

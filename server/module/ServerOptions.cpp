@@ -99,6 +99,8 @@ std::string usage() {
            "  --turn-timeout SECONDS  game time a turn waits before it is played for the player\n"
            "                       (default 20)\n"
            "  --bot-pool N         bots that may play at once, funded by the house (default 60)\n"
+           "  --bot-idle SECONDS   game time without a human move after which a table's bots leave\n"
+           "                       (default six turn time-outs: 120)\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
            "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
            "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
@@ -171,6 +173,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             if (!parseSeconds(value, options.turnTimeout) || options.turnTimeout > std::chrono::hours(24)) {
                 return failWith("--turn-timeout wants a number of seconds from 1 to 86400");
             }
+        } else if (name == "--bot-idle") {
+            std::chrono::seconds idle{};
+            if (!parseSeconds(value, idle) || idle > std::chrono::hours(24)) {
+                return failWith("--bot-idle wants a number of seconds from 1 to 86400");
+            }
+            options.botIdle = idle;
         } else if (name == "--bot-pool") {
             int pool = 0;
             if (!parseNumber(value, pool) || pool < 0 || pool > 100000) return failWith("--bot-pool wants a number from 0 to 100000");

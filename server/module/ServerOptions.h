@@ -39,6 +39,8 @@ struct ServerOptions {
     std::optional<std::uint64_t> seed;
     int botPool = 60;  // bots "bot-1" to "bot-N", funded by the house while seated
     std::chrono::seconds turnTimeout{20};  // game time; then the turn is played for the player
+    // Game time without a human move after which a table's bots leave; empty: six turn time-outs.
+    std::optional<std::chrono::seconds> botIdle;
     bool testHooks = false;
     bool standIns = false;  // the sign-in stand-ins; only on a loopback address
     std::chrono::seconds tokenLifetime{24 * 3600};

@@ -1,8 +1,10 @@
-// "report" {"id","reason"}: one player reports another. Stored for the moderators; the same
-// reporter may report the same player once per five minutes (code 9 before that).
+// "report" {"id","reason"}: one player reports another. Stored for the moderators. Only someone
+// the reporter sits with, or sat with within the last hour, may be reported, and the same one
+// once per five minutes (code 9 otherwise).
 
 #include "server/accounts/Accounts.h"
 #include "server/module/Modules.h"
+#include "server/module/TableSeats.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
@@ -28,6 +30,9 @@ void installReports(ServerContext& context) {
         }
         if (!context.accounts.exists(param.id)) return RpcResult::fail(ErrorCode::NotFound, "user not found");
         const auto now = context.clock.unixSeconds();
+        if (!context.seats.sharedTableSince(call.userId, param.id, now - TableSeats::kMatesKeptSeconds)) {
+            return RpcResult::fail(ErrorCode::FailedPrecondition, "you have not shared a table with this player in the last hour");
+        }
         Database::Transaction transaction(context.db);
         {
             Statement recent = context.db.prepare(

@@ -22,6 +22,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options->maxConnectionsPerAddress, 128u);
     EXPECT_FALSE(defaults.options->ioThreads);
     EXPECT_EQ(defaults.options->turnTimeout, std::chrono::seconds(20));
+    EXPECT_FALSE(defaults.options->botIdle) << "six turn time-outs";
     EXPECT_EQ(defaults.options->rateLimits.newAccounts, 20u);
     EXPECT_EQ(defaults.options->rateLimits.tableMisses, 30u);
     EXPECT_EQ(defaults.options->rateLimits.standInCalls, 120u);
@@ -31,7 +32,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
                                    "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
                                    "--max-connections-per-address", "5", "--rate-new-accounts", "3",
                                    "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400",
-                                   "--io-threads", "0", "--turn-timeout", "600"},
+                                   "--io-threads", "0", "--turn-timeout", "600", "--bot-idle", "45"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -53,6 +54,7 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->botPool, 400);
     EXPECT_EQ(all.options->ioThreads, 0u);
     EXPECT_EQ(all.options->turnTimeout, std::chrono::seconds(600));
+    EXPECT_EQ(all.options->botIdle, std::chrono::seconds(45));
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -76,6 +78,8 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--bot-pool", "lots"},
         {"--turn-timeout", "0"},
         {"--turn-timeout", "86401"},
+        {"--bot-idle", "0"},
+        {"--bot-idle", "86401"},
         {"--token-secret", "short"},
         {"--token-ttl", "0"},
         {"--server-key", ""},

@@ -229,4 +229,57 @@ TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
     }
 }
 
+// The internet goes for longer than the grace period while the socket stays up: no new socket
+// will ever connect, so the way back starts with the first answer once the internet is back.
+TEST_F(ConnectionLossTest, TheWayBackStartsWhenTheLinkAnswersEvenIfTheSocketSurvived) {
+    struct Case {
+        const char* what;
+        double offline;  // seconds without internet
+        bool questionUp;  // when the internet is back
+    };
+    const Case cases[] = {
+        {"back before the question", 8, false},
+        {"back after the question", 120, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        system->reachable = true;
+        network->connect();
+        e.runFrame(FRAME);
+        ASSERT_TRUE(network->isConnected());
+        const int clients = backend->clientsMade;
+        backend->rpcs.clear();
+        system->reachable = false;
+        step(c.offline);
+        ASSERT_NE(e.findScene("Disconnect"), nullptr);
+        EXPECT_TRUE(network->isConnected()) << "the socket survived";
+        EXPECT_TRUE(backend->rpcs.empty()) << "nothing is asked while there is no internet";
+        EXPECT_EQ(part("Question").activeSelf(), c.questionUp);
+
+        system->reachable = true;
+        e.runFrame(FRAME);
+        ASSERT_EQ(backend->rpcs.size(), 1u) << "the link is asked at once";
+        EXPECT_EQ(backend->rpcs[0].id, "user_profile");
+        step(2.9);
+        EXPECT_EQ(backend->rpcs.size(), 1u) << "one question waits a retry period for its answer";
+        step(0.2);
+        ASSERT_EQ(backend->rpcs.size(), 2u) << "an unanswered one is asked again";
+        answerLast("user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})");
+        ASSERT_EQ(backend->rpcs.back().id, "join_room");
+        backend->rpcs[0].answer.complete(RpcAnswer{"user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})"});
+        step(5);
+        std::size_t joins = 0;
+        for (const auto& rpc : backend->rpcs) joins += rpc.id == "join_room";
+        EXPECT_EQ(joins, 1u) << "a late answer sends no second join";
+        EXPECT_EQ(backend->rpcs.back().id, "join_room") << "nor another question once the way back is out";
+        answerLast("join_room", "{}");
+        EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"Game"}));
+        EXPECT_EQ(backend->clientsMade, clients) << "the socket was kept";
+    }
+}
+
 }  // namespace

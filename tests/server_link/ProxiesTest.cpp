@@ -153,6 +153,35 @@ TEST_F(ProxiesTest, RoomPlayersAreTheTablesListSoJoinsAndDeparturesChangeBoth) {
     EXPECT_EQ(left, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(ProxiesTest, TheTableLeftIsForgottenAndRememberedAsLeftUntilTheNextOne) {
+    auto& room = proxies().roomProxy;
+    room.leaveLobby();  // at no table: nothing to forget
+    EXPECT_FALSE(room.leftTable().has_value());
+    struct Case {
+        const char* what;
+        std::function<void(RoomProxy&)> leave;
+    };
+    const Case cases[] = {
+        {"the player leaves", [](RoomProxy& r) { r.leaveLobby(); }},
+        {"the backend has no seat for the player", [](RoomProxy& r) { r.forgetTable(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("me") + R"(],"lobby_code":845})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        c.leave(room);
+        EXPECT_FALSE(room.tableInfo.has_value()) << "no invitation or share goes to a table left behind";
+        EXPECT_TRUE(room.players().empty());
+        EXPECT_EQ(room.leftTable(), 845);
+        notify("player-join-lobby", R"({"player":)" + player("late") + "}");  // sent before the backend took the leave
+        EXPECT_FALSE(room.tableInfo.has_value());
+        notify("lobby-players", R"({"list_players":[)" + player("me") + R"(],"lobby_code":846})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"me"}));
+        room.leaveLobby();
+    }
+}
+
 TEST_F(ProxiesTest, ADepartureRemovesOnlyTheFirstPlayerWithThatId) {
     auto& room = proxies().roomProxy;
     room.findRoom(true);
@@ -316,7 +345,7 @@ TEST_F(ProxiesTest, WheelAnswersAndUserNotifications) {
 
 std::string friendJson(const std::string& id) { return R"({"_id":")" + id + R"(","display_name":"F )" + id + R"("})"; }
 
-TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
+TEST_F(ProxiesTest, FriendListsAreReplacedAndARepeatedRequestIsHeldOnce) {
     auto& f = proxies().friendsProxy;
     f.requestFriends();
     answer(0, R"({"friends":[)" + friendJson("a") + "," + friendJson("b") + R"(],"next":false,"state":0})");
@@ -326,9 +355,12 @@ TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
     EXPECT_TRUE(f.friends.empty());
 
     notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
-    notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
+    notify("add_friend_request", R"({"friend":)" + friendJson("q") + "}");
+    notify("add_friend_request", R"({"friend":{"_id":"p","display_name":"P renamed"}})");
     ASSERT_EQ(f.invitations.size(), 2u);
-    EXPECT_EQ(f.invitations[1]._id, "p");
+    EXPECT_EQ(f.invitations[0]._id, "p");
+    EXPECT_EQ(f.invitations[0].display_name, "P renamed") << "what came last";
+    EXPECT_EQ(f.invitations[1]._id, "q");
     EXPECT_TRUE(logged(engine::LogType::Log, "p"));
 }
 
