@@ -167,6 +167,7 @@ TEST_F(ProxiesTest, TheTableLeftIsForgottenAndRememberedAsLeftUntilTheNextOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        room.joinWithCode("845");
         notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("me") + R"(],"lobby_code":845})");
         EXPECT_FALSE(room.leftTable().has_value());
         c.leave(room);
@@ -175,6 +176,7 @@ TEST_F(ProxiesTest, TheTableLeftIsForgottenAndRememberedAsLeftUntilTheNextOne) {
         EXPECT_EQ(room.leftTable(), 845);
         notify("player-join-lobby", R"({"player":)" + player("late") + "}");  // sent before the backend took the leave
         EXPECT_FALSE(room.tableInfo.has_value());
+        room.findRoom(true);
         notify("lobby-players", R"({"list_players":[)" + player("me") + R"(],"lobby_code":846})");
         EXPECT_FALSE(room.leftTable().has_value());
         EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"me"}));
