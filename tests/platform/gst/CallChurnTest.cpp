@@ -9,6 +9,7 @@
 
 #include "platform/gst/GstCall.h"
 #include "tests/platform/gst/LocalSignaling.h"
+#include "tests/platform/gst/TestCallOptions.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -114,15 +115,8 @@ public:
     Churn(LocalSignaling& hub, engine::Log& log) : hub_(hub), log_(log) {}
 
     void join(const std::string& address, std::uint32_t colour) {
-        zembrik::gst::CallOptions options;
-        options.network.signalingUrl = "ws://127.0.0.1:1/signaling";
-        options.testPattern = true;
-        options.testColour = 0xff000000 | colour;
-        options.width = 160;
-        options.height = 120;
-        options.playAudio = false;
         auto member = std::make_unique<Member>();
-        member->call = zembrik::gst::makeGstCall(options, hub_.connector(), log_, [this] { wake(); });
+        member->call = zembrik::gst::makeGstCall(testCallOptions(colour, 160, 120), hub_.connector(), log_, [this] { wake(); });
         ASSERT_NE(member->call, nullptr);
         Member* m = member.get();
         m->call->CallEvents.subscribe(m, [m](video::ICall&, const CallEvent& e) {

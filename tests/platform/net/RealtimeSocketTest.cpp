@@ -305,16 +305,8 @@ TEST_F(RealtimeSocketTest, ARemovedClosedHandlerIsNotCalled) {
 
 // Silent, or answering a byte at a time: the same time, the same words.
 TEST_F(RealtimeSocketTest, AnUpgradeThatNeverCompletesTimesOut) {
-    const struct {
-        const char* what;
-        UpgradeMode mode;
-        ScriptedAnswer answer;
-    } cases[] = {
-        {"silent", UpgradeMode::Stall, {}},
-        {"dripping", UpgradeMode::Refuse, {101, "", ScriptedAnswer::Delivery::Drip}},
-    };
     std::string silent;
-    for (const auto& c : cases) {
+    for (const auto& c : kUnfinishedUpgrades) {
         SCOPED_TRACE(c.what);
         server.setUpgrade(c.mode, c.answer);
         auto result = socket->connect(session, true, std::chrono::seconds(1));

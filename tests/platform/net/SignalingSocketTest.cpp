@@ -9,15 +9,7 @@ namespace transporttest {
 namespace {
 
 TEST(SignalingSocket, AnUpgradeThatNeverCompletesClosesTheLinkWithTheReason) {
-    const struct {
-        const char* what;
-        UpgradeMode mode;
-        ScriptedAnswer answer;
-    } cases[] = {
-        {"silent", UpgradeMode::Stall, {}},
-        {"dripping", UpgradeMode::Refuse, {101, "", ScriptedAnswer::Delivery::Drip}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kUnfinishedUpgrades) {
         SCOPED_TRACE(c.what);
         FakeServer server;
         server.setUpgrade(c.mode, c.answer);

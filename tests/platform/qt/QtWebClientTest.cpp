@@ -16,17 +16,24 @@
 
 namespace {
 
-// Answers every request with `reply` as it is written, then closes.
+// Reads each request, then answers it with `reply` as it is written and closes (Whole); sends
+// nothing (Silent); or sends `reply` and after it a byte each 100 ms for as long as the client
+// listens (Drip), a server that is never silent and never done.
 class OneAnswerServer {
 public:
-    explicit OneAnswerServer(QByteArray reply) : reply_(std::move(reply)) {
+    enum class Pace { Whole, Silent, Drip };
+
+    explicit OneAnswerServer(QByteArray reply, Pace pace = Pace::Whole) : reply_(std::move(reply)) {
         server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, pace] {
             QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->readAll().contains("\r\n\r\n")) return;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pace] {
+                if (!socket->readAll().contains("\r\n\r\n") || pace == Pace::Silent) return;
                 socket->write(reply_);
-                socket->disconnectFromHost();
+                if (pace == Pace::Whole) return socket->disconnectFromHost();
+                auto* drip = new QTimer(socket);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                drip->start(std::chrono::milliseconds(100));
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         });
@@ -37,33 +44,6 @@ public:
 
 private:
     QByteArray reply_;
-    QTcpServer server_;
-};
-
-// Reads the request, then sends `head` and after it one byte every `every`, for as long as the
-// client listens: a server that is never silent and never done. An empty `head` sends nothing.
-class DrippingServer {
-public:
-    DrippingServer(QByteArray head, std::chrono::milliseconds every) : head_(std::move(head)) {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this, every] {
-            QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, every] {
-                if (!socket->readAll().contains("\r\n\r\n") || head_.isEmpty()) return;
-                socket->write(head_);
-                auto* drip = new QTimer(socket);
-                QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
-                drip->start(every);
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-    }
-    [[nodiscard]] std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
-    }
-
-private:
-    QByteArray head_;
     QTcpServer server_;
 };
 
@@ -127,9 +107,9 @@ TEST(QtWebClientTest, NoWholeAnswerOrAnAddressItCannotAskIsANetworkError) {
 TEST(QtWebClientTest, AnAnswerThatNeverEndsFailsLikeNoAnswerAtAll) {
     qt_test::ensureApplication();
     const auto timeout = std::chrono::milliseconds(800);
-    DrippingServer silent("", std::chrono::milliseconds(100));
-    DrippingServer dripping("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{",
-                            std::chrono::milliseconds(100));
+    OneAnswerServer silent("", OneAnswerServer::Pace::Silent);
+    OneAnswerServer dripping("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{",
+                             OneAnswerServer::Pace::Drip);
     const auto quiet = fetch(silent.url("/startup/server?version=1.0"), timeout);
     ASSERT_TRUE(quiet.isNetworkError);
     const auto slow = fetch(dripping.url("/startup/server?version=1.0"), timeout);
