@@ -114,7 +114,7 @@ TEST_F(ConnectionLossTest, TheWatcherBringsUpTheScreenAfterTheGracePeriodOnly) {
     }
 }
 
-TEST_F(ConnectionLossTest, OneScreenRetriesWhateverElseAsksForIt) {
+TEST_F(ConnectionLossTest, OneScreenRetriesAndNothingElseCoversIt) {
     loseTheSocket();
     DisconnectManager& first = manager();
     EXPECT_TRUE(first.isActiveScreen());
@@ -125,11 +125,12 @@ TEST_F(ConnectionLossTest, OneScreenRetriesWhateverElseAsksForIt) {
     system->reachable = false;
     step(3);
     EXPECT_EQ(screensBuilt, 1);
-    // The app goes to the background with the socket down: a second screen comes, and stays inert.
+    // The app goes to the background, or a new socket closes, with the screen up: no second screen
+    // comes to lie over the first one's question.
     network->checkForcedDisconnect();
     e.runFrame(FRAME);
     e.runFrame(FRAME);
-    EXPECT_EQ(screensBuilt, 2);
+    EXPECT_EQ(screensBuilt, 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(first.runningRoutines(), 1u) << "the first screen's single retry loop";
 }
