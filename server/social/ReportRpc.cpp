@@ -1,8 +1,10 @@
 // "report" {"id","reason"}: one player reports another. Stored for the moderators; the same
-// reporter may report the same player once per five minutes (code 9 before that).
+// reporter may report the same player once per five minutes (code 9 before that), and anyone
+// only so many players a minute (code 8).
 
 #include "server/accounts/Accounts.h"
 #include "server/module/Modules.h"
+#include "server/module/RateLimits.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
@@ -27,6 +29,9 @@ void installReports(ServerContext& context) {
             return RpcResult::fail(ErrorCode::InvalidArgument, "reason is over " + std::to_string(kMaxReason) + " bytes");
         }
         if (!context.accounts.exists(param.id)) return RpcResult::fail(ErrorCode::NotFound, "user not found");
+        if (!context.rateLimits.reports.available(call.userId)) {
+            return RpcResult::fail(ErrorCode::ResourceExhausted, "too many reports; try again later");
+        }
         const auto now = context.clock.unixSeconds();
         Database::Transaction transaction(context.db);
         {
@@ -42,6 +47,7 @@ void installReports(ServerContext& context) {
             .run();
         context.db.prepare("UPDATE users SET last_report = ? WHERE id = ?").bindAll(rfc3339(now), call.userId).run();
         transaction.commit();
+        (void)context.rateLimits.reports.take(call.userId);
         context.log.line("user " + call.userId + " reported user " + param.id);
         return RpcResult::ok("{}");
     });
