@@ -30,8 +30,9 @@ SocketEndpoint::Admission SignalingEndpoint::admit(const HttpRequest& upgrade) {
     if (!admission.peer) return admission;
     const auto open = socketsOfUser_.find(admission.peer->userId);
     if (open != socketsOfUser_.end() && open->second >= kSocketsPerUser) {
-        log_.line("signalling socket refused from " + upgrade.peer + " for user " + admission.peer->userId + ": " +
-                  std::to_string(kSocketsPerUser) + " open already");
+        refusedOpens_.line(admission.peer->userId, "signalling socket refused from " + upgrade.peer + " for user " +
+                                                       admission.peer->userId + ": " +
+                                                       std::to_string(kSocketsPerUser) + " open already");
         return {std::nullopt, apiError(ErrorCode::ResourceExhausted, "too many signalling sockets; close one first")};
     }
     return admission;

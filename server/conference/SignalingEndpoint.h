@@ -54,7 +54,8 @@ public:
           frames_(clock, kFramesPerPeriod, kFramePeriod),
           relayed_(clock, kRelayBytesPerPeriod, kFramePeriod),
           listens_(clock, limits.listensPerMinute),
-          refusals_(log, clock, kFramePeriod) {}
+          refusals_(log, clock, kFramePeriod),
+          refusedOpens_(log, clock, kFramePeriod) {}
 
     Admission admit(const HttpRequest& upgrade) override;
     void opened(const std::shared_ptr<SocketLink>& link) override;
@@ -97,7 +98,8 @@ private:
     RateLimiter frames_;   // per account
     RateLimiter relayed_;  // bytes, per sending and receiving account
     RateLimiter listens_;  // per account
-    LogThrottle refusals_;  // per socket
+    LogThrottle refusals_;     // per socket
+    LogThrottle refusedOpens_;  // per account
     Listeners listeners_;
     std::unordered_map<const SocketLink*, Socket> sockets_;
     std::unordered_map<std::string, std::size_t> socketsOfUser_;
