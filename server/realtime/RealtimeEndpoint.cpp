@@ -38,8 +38,11 @@ void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
 
 void RealtimeEndpoint::received(SocketLink& link, std::string_view frame, bool binary) {
     answering_ = &link;
+    const struct Done {
+        const SocketLink*& answering;
+        ~Done() { answering = nullptr; }
+    } done{answering_};
     std::string reply = answer(link.peer(), frame, binary, ended_.contains(link.id()));
-    answering_ = nullptr;
     if (!reply.empty()) {
         // An answer may tell of money (a bet taken): it leaves once that money is committed.
         presence_.gate().after(
