@@ -15,4 +15,4 @@ if [[ ! -f build/build.ninja ]]; then
 else
   cmake -S . -B build -DZEMBRIK_WERROR="$werror" > /dev/null
 fi
-cmake --build build
+cmake --build build -j "$(scripts/jobs)"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only those that are missing.
-# Safe to run any number of times; does nothing when everything is there.
+# Installs the Debian packages that the build, the tests, ./run and the benchmarks need on a
+# brand-new Debian 12, and only those that are missing. Safe to run any number of times; does
+# nothing when everything is there. scripts/check-packages.py (a ctest test) fails when the build
+# uses a package that this list does not bring; scripts/fresh-machine tries it on a new chroot.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git python3
+  clang libclang-rt-14-dev llvm         # build-san/ (scripts/sanitize, scripts/fuzz): sanitizer runtimes,
+                                        # libFuzzer, and llvm-symbolizer for readable reports
+  xvfb                                  # bench/window_at_rest.sh
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev
