@@ -9,9 +9,13 @@
 namespace e2e {
 
 app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server) {
+    return sceneContextFor("http://" + server.host() + ":" + std::to_string(server.port()));
+}
+
+app::SceneContext sceneContextFor(const std::string& url) {
     app::SettingsSources sources;
     sources.defaultsFile = std::filesystem::path(ZEMBRIK_CONFIG_DIR) / "settings.toml";
-    sources.backend = "http://" + server.host() + ":" + std::to_string(server.port());
+    sources.backend = url;
     app::SceneContext context;
     context.settings = app::loadSettings(sources);
     context.assetRoot = context.settings.assets.root;

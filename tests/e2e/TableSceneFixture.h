@@ -18,6 +18,8 @@
 namespace e2e {
 
 app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server);
+// The same for a backend at `url` ("http://HOST:PORT"), one this process did not start.
+app::SceneContext sceneContextFor(const std::string& url);
 
 // Options of a backend whose table the test's driver plays: clocks ten times faster, and turns
 // that wait long enough for a slow machine's frames, so no press of the local seat comes after
