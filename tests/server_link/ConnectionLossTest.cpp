@@ -139,8 +139,10 @@ TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCou
         int maxAttempts;
         bool online;
         int attempts;  // clients made before the question, online
+        int behind;    // clients made in 30 s behind the question, every 15 s
     };
-    const Case cases[] = {{0, true, 2}, {3, true, 5}, {3, false, 0}};
+    const Case cases[] = {{0, true, 2, 2}, {3, true, 5, 2}, {3, false, 0, 0}};
+    screen.connection.backgroundRetry = 15;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.maxAttempts) + (c.online ? " online" : " offline"));
         if (e.findScene("Disconnect")) {
@@ -161,16 +163,22 @@ TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCou
         step(1.6);
         EXPECT_TRUE(part("Question").activeSelf());
         EXPECT_EQ(backend->clientsMade - before, c.attempts);
-        EXPECT_EQ(manager().runningRoutines(), 0u) << "nothing waits once the question is up";
-        step(30);
-        EXPECT_EQ(backend->clientsMade - before, c.attempts) << "no attempt while the question is up";
+        EXPECT_EQ(manager().runningRoutines(), 1u) << "only the slow attempts go on behind the question";
+        step(14.8);
+        EXPECT_EQ(backend->clientsMade - before, c.attempts) << "the slow pace: nothing before 15 s";
+        step(15.2);
+        EXPECT_EQ(backend->clientsMade - before, c.attempts + c.behind);
 
+        // At once, at the quick pace again; the slow attempts of the first question end.
         manager().tryAgain();
         EXPECT_FALSE(part("Question").activeSelf());
         EXPECT_EQ(manager().currentReconnectCount, 0);
         step(3.0 * periods + 0.1);
         EXPECT_TRUE(part("Question").activeSelf());
-        EXPECT_EQ(backend->clientsMade - before, 2 * c.attempts);
+        const int afterSecond = backend->clientsMade;
+        EXPECT_EQ(afterSecond - before, 2 * c.attempts + c.behind);
+        step(15.0);
+        EXPECT_EQ(backend->clientsMade - afterSecond, c.behind / 2) << "one slow loop, not two";
     }
 }
 
