@@ -291,3 +291,74 @@ TEST_F(ConnectionLossTest, TheWayBackStartsWhenTheLinkAnswersEvenIfTheSocketSurv
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectionLossTest, ATableGoneOnTheWayBackIsToldWithTheCoinsTheWalletGained) {
+    struct Case {
+        const char* what;
+        bool seated;          // at a table when the link went
+        const char* profile;  // the profile on the way back; the wallet before is 1000
+        bool joinAnswered;
+        std::optional<float> told;
+    };
+    const Case cases[] = {
+        {"the table ended, its stake came back", true, R"({"id":"me","Balance":2200})", true, 1200.0f},
+        {"the table ended, nothing was staked", true, R"({"id":"me","Balance":1000})", true, 0.0f},
+        {"the wallet shrank meanwhile", true, R"({"id":"me","Balance":900})", true, 0.0f},
+        {"the seat's code is refused", true, R"({"id":"me","Balance":1500,"TableInfo":{"lobby_code":123456}})", false,
+         500.0f},
+        {"back at the table", true, R"({"id":"me","Balance":1000,"TableInfo":{"lobby_code":123456}})", true,
+         std::nullopt},
+        {"not seated before", false, R"({"id":"me","Balance":2200})", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        watcher->tableEndedWhileAway.reset();
+        QuorvexUtilities::ServerLink::User before;
+        before.id = "me";
+        before.Balance = 1000;
+        network->proxyManager.userProxy.user = before;
+        auto& table = network->proxyManager.roomProxy.tableInfo;
+        table.reset();
+        if (c.seated) table = QuorvexUtilities::ServerLink::TableInfo{.lobby_code = 123456};
+        loseTheSocket();
+        backend->rpcs.clear();
+        step(3.05);
+        ASSERT_TRUE(network->isConnected());
+        answerLast("user_profile", c.profile);
+        if (!backend->rpcs.empty() && backend->rpcs.back().id == "join_room") {
+            if (c.joinAnswered) {
+                answerLast("join_room", "{}");
+            } else {
+                backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
+                e.runFrame(FRAME);
+                e.runFrame(FRAME);
+            }
+        }
+        EXPECT_EQ(watcher->tableEndedWhileAway, c.told);
+    }
+}
+
+TEST_F(ConnectionLossTest, BehindTheQuestionTheSlowAttemptsBringThePlayerBackOnceTheBackendAnswers) {
+    screen.connection.backgroundRetry = 15;
+    screen.connection.reconnectMaxAttempts = 0;
+    loseTheSocket();
+    backend->autoAuthenticate = false;  // the backend is down
+    step(6.1);
+    ASSERT_TRUE(part("Question").activeSelf());
+    backend->autoAuthenticate = true;  // it is back; nobody presses anything
+    backend->rpcs.clear();
+    step(14.0);
+    EXPECT_FALSE(network->isConnected()) << "not before the slow period";
+    step(1.2);
+    ASSERT_TRUE(network->isConnected());
+    answerLast("user_profile", R"({"id":"me"})");
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"MainMenu"}));
+}
+
+}  // namespace
