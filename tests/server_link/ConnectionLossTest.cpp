@@ -80,6 +80,16 @@ protected:
         e.runFrame(FRAME);
         e.runFrame(FRAME);
     }
+    // The join the way back sent is answered, or refused as a table that is gone.
+    void answerJoin(bool answered) {
+        if (answered) {
+            answerLast("join_room", "{}");
+            return;
+        }
+        backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
+        e.runFrame(FRAME);
+        e.runFrame(FRAME);
+    }
 };
 
 TEST_F(ConnectionLossTest, TheWatcherBringsUpTheScreenAfterTheGracePeriodOnly) {
@@ -221,13 +231,7 @@ TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
         if (std::string(c.profile).find("lobby_code") != std::string::npos) {
             ASSERT_EQ(backend->rpcs.back().id, "join_room");
             EXPECT_EQ(backend->rpcs.back().payload, R"({"code":"123456"})");
-            if (c.joinAnswered) {
-                answerLast("join_room", "{}");
-            } else {
-                backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
-                e.runFrame(FRAME);
-                e.runFrame(FRAME);
-            }
+            answerJoin(c.joinAnswered);
         }
         EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{c.scene}));
         EXPECT_FALSE(watcher->isInDisconnect) << "the screen's end frees the watcher";
@@ -331,15 +335,7 @@ TEST_F(ConnectionLossTest, ATableGoneOnTheWayBackIsToldWithTheCoinsTheWalletGain
         step(3.05);
         ASSERT_TRUE(network->isConnected());
         answerLast("user_profile", c.profile);
-        if (!backend->rpcs.empty() && backend->rpcs.back().id == "join_room") {
-            if (c.joinAnswered) {
-                answerLast("join_room", "{}");
-            } else {
-                backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
-                e.runFrame(FRAME);
-                e.runFrame(FRAME);
-            }
-        }
+        if (!backend->rpcs.empty() && backend->rpcs.back().id == "join_room") answerJoin(c.joinAnswered);
         EXPECT_EQ(watcher->tableEndedWhileAway, c.told);
     }
 }
