@@ -15,11 +15,13 @@
 #include "menu/MenuTexts.h"
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
+#include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 #include "video/PermissionPanel.h"
 #include "video/PermissionsHelper.h"
 
 #include <algorithm>
+#include <utility>
 
 using QuorvexUtilities::Localization::LocalizationManager;
 using QuorvexUtilities::ServerLink::FriendData;
@@ -84,6 +86,7 @@ void MainMenuManager::start() {
     if (!network) return;
     auto& proxies = network->proxyManager;
     if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    tellTableEnded();
     // The table to resume is the one a profile answered from now on names: the profile held may
     // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
     // table the player asks for meanwhile wins. Set before the request: an answer that is
@@ -198,6 +201,14 @@ void MainMenuManager::updatePushID(const std::string& id) {
 void MainMenuManager::showMessage(const std::string& text) {
     if (message) message->show(text);
     else engine().log().warning(text);
+}
+
+void MainMenuManager::tellTableEnded() {
+    ConnectionHandler* watcher = ConnectionHandler::Instance;
+    if (!watcher || !watcher->tableEndedWhileAway) return;
+    const float returned = *std::exchange(watcher->tableEndedWhileAway, std::nullopt);
+    showMessage(returned > 0 ? menu::text("disconnect_table_ended", menu::isolated(MyUtilities::coinsToString(returned)))
+                             : menu::text("disconnect_table_ended_empty"));
 }
 
 void MainMenuManager::sendDesignEvent(const char* name) {

@@ -12,6 +12,7 @@
 #include "table/TemplateCopy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string_view>
 
@@ -55,6 +56,7 @@ void PlayerPrefab::retarget(const engine::Node& original, engine::Node& copy) {
     retarget(original, copy, r.androidDisplayImage);
     retarget(original, copy, r.IOSDisplayImage);
     retarget(original, copy, r.timerFrame);
+    retarget(original, copy, r.timerText);
     retarget(original, copy, r.winFrame);
     retarget(original, copy, r.winPanel);
     retarget(original, copy, r.dealerIcon);
@@ -160,12 +162,14 @@ void PlayerPrefab::hideOfferPanel() { show(references.offerPanel, false); }
 void PlayerPrefab::setTurn() {
     myTurn_ = true;
     if (references.timerFrame) references.timerFrame->fillAmount = 1;
+    showSecondsLeft();
 }
 
 void PlayerPrefab::resetTurnIndicators() {
     myTurn_ = false;
     currenTime_ = 0;
     if (references.timerFrame) references.timerFrame->fillAmount = 0;
+    show(references.timerText, false);
 }
 
 void PlayerPrefab::updateTimerFrame(float deltaTime) {
@@ -174,6 +178,16 @@ void PlayerPrefab::updateTimerFrame(float deltaTime) {
     // The time keeps counting after the fill is empty: what a late turn means is the backend's call.
     if (references.timerFrame)
         references.timerFrame->fillAmount = std::clamp(1 - currenTime_ / settings.turnDuration, 0.0f, 1.0f);
+    showSecondsLeft();
+}
+
+void PlayerPrefab::showSecondsLeft() {
+    engine::Text* text = references.timerText;
+    if (!text) return;
+    // Rounded up: "1" stays until the time is really out, then "0".
+    const auto left = static_cast<int>(std::ceil(std::max(0.0f, settings.turnDuration - currenTime_)));
+    text->text = std::to_string(left);
+    show(text, true);
 }
 
 void PlayerPrefab::setMaster() {

@@ -27,6 +27,7 @@ public:
         engine::RawImage* androidDisplayImage = nullptr;  // camera picture of an Android player
         engine::RawImage* IOSDisplayImage = nullptr;      // camera picture of any other player
         engine::Image* timerFrame = nullptr;              // the turn timer, by its fill
+        engine::Text* timerText = nullptr;                // and by its whole seconds left
         engine::Node* winFrame = nullptr;
         engine::Node* winPanel = nullptr;
         engine::Node* dealerIcon = nullptr;
@@ -99,6 +100,7 @@ protected:
 
 private:
     void bindControls();
+    void showSecondsLeft();
 
     bool isSlave_ = false;
     bool myTurn_ = false;

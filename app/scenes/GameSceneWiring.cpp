@@ -13,6 +13,7 @@
 #include "table/hud/ProfilePanel.h"
 #include "table/hud/RulesPanel.h"
 #include "table/hud/SettingsPanel.h"
+#include "table/hud/TableCodeBadge.h"
 
 namespace app {
 
@@ -73,6 +74,8 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     wired.table.gameManager->references.gameHUD.profilePanel = &profile;
     hud.callDisconnectIcon = &game.child("HUD/CallDisconnectIcon");
     wired.table.gameManager->references.gameHUD.callDisconnectIcon = hud.callDisconnectIcon;
+    auto& code = game.child("HUD/TableCodeBadge").add<TableCodeBadge>();
+    code.shareNote = settings.product.shareNote;
     wired.hud = &hud;
     return wired;
 }

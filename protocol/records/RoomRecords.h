@@ -60,6 +60,7 @@ struct TableInfo {
     std::int32_t max_bet = 0;
     std::int32_t min_bet = 0;
     std::string owner_id{};
+    bool is_private = false;  // opened by its owner, joined by its code; absent: a public table
     bool started = false;
     std::int32_t state = 0;
 
@@ -71,6 +72,7 @@ struct TableInfo {
                           wire::field("max_bet", &R::max_bet),
                           wire::field("min_bet", &R::min_bet),
                           wire::field("owner_id", &R::owner_id),
+                          wire::field("is_private", &R::is_private),
                           wire::field("started", &R::started),
                           wire::field("state", &R::state)};
     }

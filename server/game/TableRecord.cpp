@@ -92,6 +92,7 @@ sl::TableInfo tableInfoRecord(const TableView& table) {
     info.max_bet = wireInt(table.maxBet);
     info.min_bet = wireInt(table.minBet);
     info.owner_id = validUtf8(table.ownerId);
+    info.is_private = table.isPrivate;
     info.started = table.started;
     info.state = static_cast<std::int32_t>(table.state);
     return info;

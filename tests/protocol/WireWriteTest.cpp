@@ -59,7 +59,7 @@ TEST(WireWrite, RpcBodiesComeOutByteForByte) {
 TEST(WireWrite, ZeroRecordsListEveryFieldInWireOrder) {
     const BodyCase cases[] = {
         {"TableInfo", toJson(TableInfo{}),
-         R"({"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"","started":false,)"
+         R"({"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"","is_private":false,"started":false,)"
          R"("state":0})"},
         {"RoomPlayer", toJson(RoomPlayer{}),
          R"({"name":"","avatar_url":"","in_game":false,"winner":false,"hand":[],"bet_action":0,"bet":0,"id":"",)"
@@ -71,12 +71,12 @@ TEST(WireWrite, ZeroRecordsListEveryFieldInWireOrder) {
          R"("LastReport":"","Online":false,"RewardCountdown":{"state":0,"rest":0,"reward":0,"status":0},)"
          R"("Timezone":"","DailyReward":{"date":"","day":0,"ready":false},"Invites":[],)"
          R"("TableInfo":{"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"",)"
-         R"("started":false,"state":0}})"},
+         R"("is_private":false,"started":false,"state":0}})"},
         {"FriendData", toJson(FriendData{}),
          R"({"_id":"","username":"","display_name":"","avatar_url":"","lang_tag":"","facebook_id":"","level":0,)"
          R"("online":false,"create_time":{"seconds":0},"update_time":{"seconds":0},"last_online":{"seconds":0},)"
          R"("table_info":{"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"",)"
-         R"("started":false,"state":0}})"},
+         R"("is_private":false,"started":false,"state":0}})"},
         {"FriendRequestResponse", toJson(FriendRequestResponse{}), R"({"friend":)" + toJson(FriendData{}) + "}"},
         {"LobbyResponse", toJson(LobbyResponse{}),
          R"({"lobby_code":"","lobby_id":"","master_id":"","max_bet":0,"min_bet":0,"offer":0,"owner_id":"",)"
