@@ -207,7 +207,7 @@ void MainMenuManager::tellTableEnded() {
     ConnectionHandler* watcher = ConnectionHandler::Instance;
     if (!watcher || !watcher->tableEndedWhileAway) return;
     const float returned = *std::exchange(watcher->tableEndedWhileAway, std::nullopt);
-    showMessage(returned > 0 ? menu::text("disconnect_table_ended", menu::isolated(MyUtilities::coinsToString(returned)))
+    showMessage(returned > 0 ? menu::text("disconnect_table_ended", menu::isolated(MyUtilities::groupedCoins(returned)))
                              : menu::text("disconnect_table_ended_empty"));
 }
 

@@ -28,6 +28,9 @@ public:
     // 1000 (and any negative amount) the plain number, with at most seven significant digits.
     // The decimal separator is always '.', whatever the locale.
     static std::string coinsToString(float amount);
+    // 1200 -> "1,200", 1234567.8 -> "1,234,567": whole coins, every digit, for a sum the player
+    // must be able to check.
+    static std::string groupedCoins(float amount);
     // 3661 -> "01:01:01", 90061 -> "1d 01:01:01". A negative duration shows as "00:00:00".
     static std::string TimeToString(std::int32_t seconds);
 

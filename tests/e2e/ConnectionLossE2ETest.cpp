@@ -72,7 +72,7 @@ TEST_F(ConnectionLossE2E, ABackendKilledMidRoundAndRestartedLeadsToTheMenuWithTh
     const MenuMessage* message = MainMenuManager::Instance->message;
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->node().activeInHierarchy());
-    EXPECT_EQ(message->shown(), "Your table ended while you were away; \u2068" + MyUtilities::coinsToString(static_cast<float>(stake)) +
+    EXPECT_EQ(message->shown(), "Your table ended while you were away; \u2068" + MyUtilities::groupedCoins(static_cast<float>(stake)) +
                                     "\u2069 coins are back in your wallet");
 }
 
