@@ -18,12 +18,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+class AvatarPainter;
 class Image;
 class Node;
 }  // namespace engine
@@ -81,6 +83,7 @@ public:
         IconsDataFile* iconDataFile = nullptr;
         engine::Node* resultPanel = nullptr;
         std::vector<engine::Image*> winningCards;  // the result panel's card images, one per card
+        std::shared_ptr<const engine::AvatarPainter> avatars;  // the seats' pictures of players without one
     };
 
     struct Settings {

@@ -30,6 +30,7 @@
 //   a seat tree (the template's root holds a Button: the tap that opens the profile)
 //     ProfilePic (Image with the default picture, and RawImage for the downloaded one)
 //     AndroidDisplayImage, IOSDisplayImage (RawImage)
+//     NamePlate/NameText, NamePlate/CoinsText (Text)
 //     TimerFrame (Image, filled)
 //     WinFrame, WinPanel, DealerIcon, BossIcon
 //     OfferPanel/OfferAmountText (Text)

@@ -51,7 +51,7 @@ header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, ch
     node("LevelText", (-650, -25), (260, 50), text=text("", 30, CREAM, True, align="left")),
     node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
-    node("UserIDText", (-160, 0), (720, 50), text=text("", 24, align="left")),
+    node("NameText", (-160, 0), (720, 56), text=text("", 34, WHITE, True, align="left")),
     reward_panel((700, 135)),
     node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}),
     node("CoinsText", (680, 0), (220, 70), text=text("", 44, CREAM, True, align="left")),
