@@ -42,7 +42,7 @@ AvatarPainter::AvatarPainter(const std::vector<std::filesystem::path>& fonts) {
     }
 }
 
-// Hue from the id; saturation and lightness fixed, so white initials read on every disc.
+// Hue from the id; saturation and lightness fixed, so white initials read on every colour.
 std::uint32_t AvatarPainter::colourOf(std::string_view playerId) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : playerId) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -84,18 +84,15 @@ std::u32string AvatarPainter::initialsOf(std::string_view name) {
 std::shared_ptr<const Texture> AvatarPainter::paint(std::string_view playerId, std::string_view name) const {
     auto texture = std::make_shared<Texture>();
     texture->width = texture->height = SIZE;
-    texture->rgba.assign(static_cast<std::size_t>(SIZE * SIZE * 4), 0);
+    texture->rgba.resize(static_cast<std::size_t>(SIZE * SIZE * 4));
     const auto [r, g, b] = rgbOf(colourOf(playerId));
     const auto pixel = [&](int x, int y) { return texture->rgba.data() + (static_cast<std::size_t>(y) * SIZE + x) * 4; };
 
-    // The disc, its edge smoothed over one pixel.
-    constexpr float radius = SIZE / 2.0f;
+    // The whole square, so that the picture frames it sits in show no other picture around it.
     for (int y = 0; y < SIZE; ++y)
         for (int x = 0; x < SIZE; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - radius, dy = static_cast<float>(y) + 0.5f - radius;
-            const float cover = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             std::uint8_t* p = pixel(x, y);
-            p[0] = r, p[1] = g, p[2] = b, p[3] = static_cast<std::uint8_t>(std::lround(cover * 255));
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
         }
 
     // The initials in white, centred on their own ink.

@@ -1,5 +1,5 @@
 #pragma once
-// A player's picture when the player has none: the initials of the name on a disc whose colour
+// A player's picture when the player has none: the initials of the name on a square whose colour
 // comes from the player id alone, so one player looks the same on every seat, list and screen.
 // Drawn into a texture here, so the headless engine and the window show the same pixels.
 
@@ -21,7 +21,7 @@ public:
     static constexpr int SIZE = 128;  // pixels a side
 
     // The fonts are tried in order for each letter; one that cannot be read is left out (a
-    // painter without fonts draws the disc alone).
+    // painter without fonts draws the colour alone).
     explicit AvatarPainter(const std::vector<std::filesystem::path>& fonts);
 
     // ARGB, opaque: the same id always gives the same colour.

@@ -14,7 +14,7 @@ using engine::AvatarPainter;
 const std::vector<std::filesystem::path> kFonts{"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
                                                 "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"};
 
-// Pixels near white inside the disc: the ink of the initials.
+// Pixels near white: the ink of the initials.
 int inkPixels(const engine::Texture& t) {
     int ink = 0;
     for (std::size_t i = 0; i + 3 < t.rgba.size(); i += 4)
@@ -57,8 +57,8 @@ TEST(AvatarTest, TheSamePlayerGetsTheSamePicturesAndInkOnTheirColour) {
     EXPECT_NE(a->rgba, painter.paint("user-2", "Sara Lee")->rgba);
     EXPECT_NE(a->rgba, painter.paint("user-1", "Tom Lee")->rgba);
 
-    // The corner is outside the disc; a point on the disc's rim away from the letters is the id's colour.
-    EXPECT_EQ(at(*a, 0, 0)[3], 0);
+    // Away from the letters the picture is the id's colour, opaque to its corners.
+    EXPECT_EQ(at(*a, 0, 0), at(*a, AvatarPainter::SIZE - 1, AvatarPainter::SIZE - 1));
     const auto rim = at(*a, AvatarPainter::SIZE / 2, 6);
     const auto colour = AvatarPainter::colourOf("user-1");
     EXPECT_EQ(rim[0], (colour >> 16) & 0xff);
@@ -75,7 +75,7 @@ TEST(AvatarTest, TheSamePlayerGetsTheSamePicturesAndInkOnTheirColour) {
     }
 }
 
-TEST(AvatarTest, WithoutAReadableFontTheDiscIsDrawnAlone) {
+TEST(AvatarTest, WithoutAReadableFontTheColourIsDrawnAlone) {
     const AvatarPainter painter({"/nonexistent/font.ttf", "/etc/hostname"});
     EXPECT_EQ(painter.fontCount(), 0u);
     const auto a = painter.paint("user-1", "Sara Lee");
