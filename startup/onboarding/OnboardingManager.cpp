@@ -45,8 +45,7 @@ void OnboardingManager::onEnable() {
 void OnboardingManager::onDisable() {
     if (!subscribed_) return;
     subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance)
-    {
+    if (NetworkManager* network = NetworkManager::Instance) {
         network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::sendSocialProfile);
         network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::loadMainMenu);
     }
