@@ -225,13 +225,17 @@ void MainMenuManager::onUserReceived(const User& user) {
     if (mainMenuHUD) {
         mainMenuHUD->updateInfoProfile(user.XpToNext != 0 ? user.Xp / user.XpToNext : 0, user.Level);
         mainMenuHUD->updateCoins(user.Balance);
-        if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        if (mainMenuHUD->profileImage) {
+            MyUtilities::showAvatar(mainMenuHUD->profileImage, mainMenuHUD->avatars.get(), user.id, user.DisplayName,
+                                    user.AvatarURL);
+            startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        }
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
     // The backend lists them oldest first; the pop-up shows the latest.
     if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
     onRewardCountdownReceived.raise(user.RewardCountdown);
-    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
+    if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user.DisplayName);
 }
 
 void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
@@ -266,6 +270,6 @@ void MainMenuManager::onInvitationReceived(const Invite& invite) {
 void MainMenuManager::languageChanged(const QuorvexUtilities::Localization::Language&) {
     if (const auto& user = NetworkManager::Instance->proxyManager.userProxy.user) {
         if (mainMenuHUD) mainMenuHUD->updateInfoProfile(user->XpToNext != 0 ? user->Xp / user->XpToNext : 0, user->Level);
-        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user->id));
+        if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user->DisplayName);
     }
 }

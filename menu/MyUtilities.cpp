@@ -2,6 +2,7 @@
 
 #include "diagnostics/AnalyticsManager.h"
 #include "diagnostics/DesignEventsManager.h"
+#include "engine/Avatar.h"
 #include "engine/Engine.h"
 #include "engine/ImageDecode.h"
 #include "engine/Preferences.h"
@@ -90,6 +91,11 @@ engine::Routine MyUtilities::downloadImage(engine::RawImage* image, std::string 
         co_return;
     }
     show(std::move(picture));
+}
+
+void MyUtilities::showAvatar(engine::RawImage* image, const engine::AvatarPainter* painter, const std::string& playerId,
+                             const std::string& name, const std::string& url) {
+    if (image && painter && (url.empty() || !image->texture)) image->texture = painter->paint(playerId, name);
 }
 
 std::string MyUtilities::shareText(const std::string& code, const std::string& shareNote) {

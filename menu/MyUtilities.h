@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class AvatarPainter;
 class Preferences;
 class RawImage;
 struct Texture;
@@ -38,6 +39,10 @@ public:
     // or no image makes no request. A failed request, or a body that is not a PNG or JPEG, is
     // logged and leaves the image as it was; so does an image destroyed before the answer.
     static engine::Routine downloadImage(engine::RawImage* image, std::string url);
+    // The generated avatar of a player, where the picture at `url` is not to be had: there is no
+    // address, or nothing is shown yet (a download that then succeeds replaces it).
+    static void showAvatar(engine::RawImage* image, const engine::AvatarPainter* painter, const std::string& playerId,
+                           const std::string& name, const std::string& url);
 
     // Hands the share text for a private table's code to the share sheet and sends the design
     // event SHARECODE. `shareNote` is the product's note with the link to the app stores.

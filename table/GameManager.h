@@ -18,12 +18,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+class AvatarPainter;
 class Image;
 class Node;
 }  // namespace engine
@@ -83,6 +85,7 @@ public:
         engine::Node* resultPanel = nullptr;
         std::vector<engine::Image*> winningCards;  // the result panel's card images, one per card
         TableNotice* notice = nullptr;             // says what just happened to the local player
+        std::shared_ptr<const engine::AvatarPainter> avatars;  // the seats' pictures of players without one
     };
 
     struct Settings {

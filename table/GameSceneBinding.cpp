@@ -64,6 +64,8 @@ PlayerPrefab::References bindSeat(engine::Node& seat) {
     r.cardsHolder = &seat.child("CardsHolder");
     for (int i = 0; i < 4; ++i) r.cards.push_back(&seat.child("CardsHolder/Card" + std::to_string(i)));
     r.profileButton = &seat.require<engine::Button>();
+    r.nameText = element<engine::Text>(seat, "NamePlate/NameText");
+    r.coinsText = element<engine::Text>(seat, "NamePlate/CoinsText");
     return r;
 }
 

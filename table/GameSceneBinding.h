@@ -31,6 +31,7 @@
 //   a seat tree (the template's root holds a Button: the tap that opens the profile)
 //     ProfilePic (Image with the default picture, and RawImage for the downloaded one)
 //     AndroidDisplayImage, IOSDisplayImage (RawImage)
+//     NamePlate/NameText, NamePlate/CoinsText (Text)
 //     TimerFrame (Image, filled)
 //     TimerText (Text)                 the turn's seconds left (hidden)
 //     WinFrame, WinPanel, DealerIcon, BossIcon

@@ -1,5 +1,6 @@
 #include "PlayerPrefab.h"
 
+#include "engine/Avatar.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
@@ -69,6 +70,8 @@ void PlayerPrefab::retarget(const engine::Node& original, engine::Node& copy) {
     retarget(original, copy, r.cardsHolder);
     retarget(original, copy, r.cards);
     retarget(original, copy, r.profileButton);
+    retarget(original, copy, r.nameText);
+    retarget(original, copy, r.coinsText);
 }
 
 void PlayerPrefab::bindControls() {
@@ -86,9 +89,15 @@ void PlayerPrefab::init(const std::string& playerId, const std::string& name, bo
     avatarUrl = pictureUrl;
     isBot = bot;
     isLocalPlayer = local;
+    if (references.nameText) references.nameText->text = playerName;
+    show(references.coinsText, !isLocalPlayer);
+    showCoins();
     updateStatus();
     startRound();
     node().setActive(true);
+    const GameManager* game = GameManager::Instance;
+    if (references.profilePic && game && game->references.avatars)
+        references.profilePic->texture = game->references.avatars->paint(id, playerName);
     startRoutine(MyUtilities::downloadImage(references.profilePic, avatarUrl));
 }
 
@@ -154,7 +163,12 @@ void PlayerPrefab::updateBetAmount(float amount) {
 
 void PlayerPrefab::updateBalance(float amount) {
     balance = amount;
+    showCoins();
     updateStatus();
+}
+
+void PlayerPrefab::showCoins() {
+    if (references.coinsText) references.coinsText->text = MyUtilities::coinsToString(balance);
 }
 
 void PlayerPrefab::hideOfferPanel() { show(references.offerPanel, false); }
@@ -223,6 +237,7 @@ void PlayerPrefab::ViewProfile() {
     const GameManager* game = GameManager::Instance;
     ProfilePanelView* panel = game ? game->references.gameHUD.profilePanel : nullptr;
     if (!panel) return;
-    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture : nullptr, "",
+    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture : nullptr,
+                      level > 0 ? std::to_string(level) : std::string{},
                       MyUtilities::coinsToString(balance), isLocalPlayer, isBot);
 }

@@ -44,6 +44,7 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     WiredGameScene wired;
     wired.table = bindGameScene(scene, settings.assets.table, settings.table);
     auto& references = wired.table.gameManager->references;
+    references.avatars = avatarPainter(settings.assets);
     const auto placeholder = placeholderPicture(settings);
     for (VideoConferenceController* video : {references.videoConferenceController, references.videoCallPrefab}) {
         video->callFactory = callFactoryFor(makeCall);

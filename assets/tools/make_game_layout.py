@@ -22,6 +22,11 @@ def seat(name, w, top):
             node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
             hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
+            # Over the picture's lower edge, so the camera's picture does not hide who sits there.
+            node("NamePlate", (0, w / 2 - 30), (w, 60), image={"color": "#000000a8"}, children=[
+                node("NameText", (0, -13), (w - 12, 30), text=text("", 24, WHITE, True)),
+                node("CoinsText", (0, 15), (w - 12, 26), text=text("", 22, GOLD, True)),
+            ]),
             hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("@table_win", 36, DARK, True))),
             hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
             hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),

@@ -29,6 +29,7 @@ struct RoomPlayer {
     std::string country_code{};
     std::string gender{};  // "Female" or "Male"
     std::int32_t seat = 0;
+    std::int32_t level = 0;  // 0: a backend that does not say
 
     static constexpr auto fields() {
         using R = RoomPlayer;
@@ -47,7 +48,8 @@ struct RoomPlayer {
                           wire::field("is_bot", &R::is_bot),
                           wire::field("country_code", &R::country_code),
                           wire::field("gender", &R::gender),
-                          wire::field("seat", &R::seat)};
+                          wire::field("seat", &R::seat),
+                          wire::field("level", &R::level)};
     }
     bool operator==(const RoomPlayer&) const = default;
 };

@@ -81,6 +81,7 @@ sl::RoomPlayer roomPlayerRecord(const SeatView& seat) {
     player.country_code = validUtf8(seat.player.countryCode);
     player.gender = validUtf8(seat.player.gender);
     player.seat = seat.seat;
+    player.level = seat.player.level;
     return player;
 }
 

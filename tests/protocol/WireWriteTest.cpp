@@ -64,7 +64,7 @@ TEST(WireWrite, ZeroRecordsListEveryFieldInWireOrder) {
         {"RoomPlayer", toJson(RoomPlayer{}),
          R"({"name":"","avatar_url":"","in_game":false,"winner":false,"hand":[],"bet_action":0,"bet":0,"id":"",)"
          R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"",)"
-         R"("seat":0})"},
+         R"("seat":0,"level":0})"},
         {"User", toJson(User{}),
          R"({"id":"","Gems":0,"Level":0,"Xp":0,"XpToNext":0,"Balance":0,"CountryCode":"","DisplayName":"",)"
          R"("AvatarURL":"","Username":"","Gender":"","Platform":"","CustomID":"","FacebookID":"","LastOnline":"",)"
@@ -106,12 +106,12 @@ TEST(WireWrite, NestedRecordsAndListsBecomeObjectsAndArrays) {
     showup.players.push_back({.id = "p2"});
     const std::string player2 =
         R"({"name":"","avatar_url":"","in_game":false,"winner":false,"hand":[],"bet_action":0,"bet":0,"id":"p2",)"
-        R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"","seat":0})";
+        R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"","seat":0,"level":0})";
     EXPECT_EQ(toJson(showup),
               R"({"players":[{"name":"","avatar_url":"","in_game":false,"winner":true,)"
               R"("hand":[{"Type":"Ace","Suit":"Hearts","strength":14},{"Type":"Nine","Suit":"Spades","strength":9}],)"
               R"("bet_action":0,"bet":250.5,"id":"p1","status":0,"ready":false,"dealer":false,"balance":1000,)"
-              R"("is_bot":false,"country_code":"","gender":"","seat":0},)" +
+              R"("is_bot":false,"country_code":"","gender":"","seat":0,"level":0},)" +
                   player2 + "]}");
 }
 

@@ -29,6 +29,9 @@ void buildSeat(engine::Node& seat) {
     for (const char* mark : {"WinFrame", "WinPanel", "DealerIcon", "BossIcon"}) add(seat, mark);
     add<engine::Text>(add(seat, "OfferPanel"), "OfferAmountText");
     add<engine::Text>(add(seat, "StatusPanel"), "StatusText");
+    engine::Node& plate = add(seat, "NamePlate");
+    add<engine::Text>(plate, "NameText");
+    add<engine::Text>(plate, "CoinsText");
     add<engine::Image>(seat, "StatusIcon");
     engine::Node& holder = add(seat, "CardsHolder");
     for (int i = 0; i < 4; ++i) add<engine::Image>(holder, "Card" + std::to_string(i)).sprite = "cards/Back.svg";
