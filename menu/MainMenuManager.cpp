@@ -15,11 +15,13 @@
 #include "menu/MenuTexts.h"
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
+#include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 #include "video/PermissionPanel.h"
 #include "video/PermissionsHelper.h"
 
 #include <algorithm>
+#include <utility>
 
 using QuorvexUtilities::Localization::LocalizationManager;
 using QuorvexUtilities::ServerLink::FriendData;
@@ -84,6 +86,7 @@ void MainMenuManager::start() {
     if (!network) return;
     auto& proxies = network->proxyManager;
     if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    tellTableEnded();
     // The table to resume is the one a profile answered from now on names: the profile held may
     // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
     // table the player asks for meanwhile wins. Set before the request: an answer that is
@@ -200,6 +203,14 @@ void MainMenuManager::showMessage(const std::string& text) {
     else engine().log().warning(text);
 }
 
+void MainMenuManager::tellTableEnded() {
+    ConnectionHandler* watcher = ConnectionHandler::Instance;
+    if (!watcher || !watcher->tableEndedWhileAway) return;
+    const float returned = *std::exchange(watcher->tableEndedWhileAway, std::nullopt);
+    showMessage(returned > 0 ? menu::text("disconnect_table_ended", menu::isolated(MyUtilities::groupedCoins(returned)))
+                             : menu::text("disconnect_table_ended_empty"));
+}
+
 void MainMenuManager::sendDesignEvent(const char* name) {
     if (AnalyticsManager::Instance && AnalyticsManager::Instance->designEvents)
         AnalyticsManager::Instance->designEvents->sendDesignEvent(name);
@@ -214,13 +225,17 @@ void MainMenuManager::onUserReceived(const User& user) {
     if (mainMenuHUD) {
         mainMenuHUD->updateInfoProfile(user.XpToNext != 0 ? user.Xp / user.XpToNext : 0, user.Level);
         mainMenuHUD->updateCoins(user.Balance);
-        if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        if (mainMenuHUD->profileImage) {
+            MyUtilities::showAvatar(mainMenuHUD->profileImage, mainMenuHUD->avatars.get(), user.id, user.DisplayName,
+                                    user.AvatarURL);
+            startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        }
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
     // The backend lists them oldest first; the pop-up shows the latest.
     if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
     onRewardCountdownReceived.raise(user.RewardCountdown);
-    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
+    if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user.DisplayName);
 }
 
 void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
@@ -255,6 +270,6 @@ void MainMenuManager::onInvitationReceived(const Invite& invite) {
 void MainMenuManager::languageChanged(const QuorvexUtilities::Localization::Language&) {
     if (const auto& user = NetworkManager::Instance->proxyManager.userProxy.user) {
         if (mainMenuHUD) mainMenuHUD->updateInfoProfile(user->XpToNext != 0 ? user->Xp / user->XpToNext : 0, user->Level);
-        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user->id));
+        if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user->DisplayName);
     }
 }

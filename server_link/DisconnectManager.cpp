@@ -22,6 +22,9 @@ void DisconnectManager::start() {
     active_ = true;
     network->onConnectionSuccess.subscribe(this, &DisconnectManager::onConnectionSuccess);
     network->proxyManager.userProxy.onUserReceived.subscribe(this, &DisconnectManager::getUsercallback);
+    const auto& proxies = network->proxyManager;
+    satAtTable_ = proxies.roomProxy.tableInfo.has_value();
+    if (proxies.userProxy.user) walletBefore_ = proxies.userProxy.user->Balance;
     const bool online = engine().systemServices().isInternetReachable();
     if (references.reconnectingSocketCover) references.reconnectingSocketCover->setActive(online);
     if (references.noInternetCover) references.noInternetCover->setActive(!online);
@@ -60,11 +63,23 @@ void DisconnectManager::reconnect() {
 
 void DisconnectManager::showPrompt() {
     if (references.disconnectFromServerPanel) references.disconnectFromServerPanel->setActive(true);
+    // One slow loop at a time, however often the question is shown.
+    startRoutine(retryBehindPrompt(++promptGeneration_));
+}
+
+engine::Routine DisconnectManager::retryBehindPrompt(int generation) {
+    const int period = std::max(1, settings.connection.backgroundRetry);
+    while (generation == promptGeneration_ && !wayBack_) {
+        co_await engine::seconds(period);
+        if (generation != promptGeneration_ || wayBack_) break;
+        reconnect();
+    }
 }
 
 void DisconnectManager::showDisconnectFromServer() { showPrompt(); }
 
 void DisconnectManager::tryAgain() {
+    ++promptGeneration_;
     currentReconnectCount = 0;
     wayBack_ = false;
     profileAskedAt_.reset();
@@ -108,7 +123,15 @@ void DisconnectManager::rejoinRoom() {
 void DisconnectManager::loadMenu() {
     wayBack_ = true;
     // No seat was found for the player: the table is no longer the player's.
-    if (NetworkManager* network = NetworkManager::Instance) network->proxyManager.roomProxy.forgetTable();
+    NetworkManager* network = NetworkManager::Instance;
+    if (network) network->proxyManager.roomProxy.forgetTable();
+    ConnectionHandler* watcher = ConnectionHandler::Instance;
+    if (satAtTable_ && watcher && network) {
+        const auto& user = network->proxyManager.userProxy.user;
+        const float now = user ? user->Balance : 0;
+        // A wallet that shrank meanwhile gave nothing back.
+        watcher->tableEndedWhileAway = walletBefore_ && user ? std::max(0.0f, now - *walletBefore_) : 0.0f;
+    }
     engine().loadScene(settings.menuSceneName);
 }
 

@@ -1,5 +1,7 @@
 #include "NetworkManager.h"
 
+#include "server_link/ConnectionHandler.h"
+
 #include <stdexcept>
 #include <string_view>
 
@@ -93,6 +95,8 @@ void NetworkManager::reconnect() {
 
 void NetworkManager::checkForcedDisconnect() {
     if (!connectedOnce) return;
+    // A second disconnect screen would do nothing, yet cover the first one's question.
+    if (ConnectionHandler::Instance && ConnectionHandler::Instance->isInDisconnect) return;
     if (!socket || !socket->isConnected()) engine().loadScene(disconnectSceneName, engine::LoadSceneMode::Additive);
 }
 

@@ -128,6 +128,7 @@ void GameManager::addPlayer(const RoomPlayer& roomPlayer) {
     widget->retarget(original->node(), copy);
     widget->init(roomPlayer.id, roomPlayer.name, roomPlayer.id == localPlayerID_, roomPlayer.balance,
                  roomPlayer.avatar_url, roomPlayer.is_bot);
+    widget->level = roomPlayer.level;
     players_.push_back(widget);
     const auto anchor = static_cast<std::size_t>(seat);
     if (anchor < references.playerSeats.size() && references.playerSeats[anchor])

@@ -143,7 +143,9 @@ void VideoConferenceController::SetupVideoUi(video::ConnectionId id, const std::
     engine::RawImage* image = playerPlatform == "android" ? seat->androidDisplayImage : seat->IOSDisplayImage;
     if (!image) return;
     image->node().setActive(true);
-    image->texture = uNoImgTexture;
+    // The own seat shows nothing over the avatar until the camera gives a picture: without a
+    // camera the player is the avatar, not a placeholder.
+    image->texture = id == video::INVALID_CONNECTION_ID ? nullptr : uNoImgTexture;
 
     VideoData data;
     data.uiObject = &image->node();

@@ -115,6 +115,7 @@ std::optional<game::PlayerInfo> GameService::playerInfo(const std::string& userI
     player.avatarUrl = account->avatarUrl;
     player.countryCode = account->countryCode;
     player.gender = account->gender;
+    player.level = account->level;
     player.isBot = account->platform == "bot";
     return player;
 }

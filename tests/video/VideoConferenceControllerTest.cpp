@@ -122,9 +122,21 @@ TEST_F(VideoConferenceTest, ASinglePlayerShowsOnlyTheOwnPictureListensOnTheTable
     EXPECT_EQ(video->videoViewCount(), 1u);
     ASSERT_EQ(video->mVideoUiElements.count(INVALID_CONNECTION_ID), 1u);
     EXPECT_TRUE(shown(table.seats["L"].android)) << "the test engine is an Android phone";
-    EXPECT_EQ(table.seats["L"].android->texture, placeholder);
     EXPECT_TRUE(call().sent.empty());
     EXPECT_EQ(table.resets, 0) << "a lone player has no remote picture to lose";
+}
+
+TEST_F(VideoConferenceTest, TheOwnSeatShowsTheAvatarUntilTheCameraGivesAPicture) {
+    start();
+    step(2);
+    EXPECT_EQ(table.seats["L"].android->texture, nullptr) << "no camera picture: nothing over the avatar";
+    frame(INVALID_CONNECTION_ID, 4, 2);
+    step();
+    ASSERT_NE(table.seats["L"].android->texture, nullptr);
+    EXPECT_EQ(table.seats["L"].android->texture->width, 4);
+    video->ResetCall();
+    EXPECT_EQ(table.seats["L"].android->texture, nullptr);
+    EXPECT_FALSE(shown(table.seats["L"].android));
 }
 
 TEST_F(VideoConferenceTest, APeerThatJoinsHearsOurAnnouncementAndItsOwnChoosesTheSeatImage) {
