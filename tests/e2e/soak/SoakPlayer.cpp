@@ -161,8 +161,10 @@ void SoakPlayer::inMenu(double now) {
         press("MainMenu", "MainMenu/Message/OkButton");
         return;
     }
-    if (now - lastPress_ < kPressAgainAfter && lastPress_ > phaseSince_) return;
-    press("MainMenu", options_.privateTable ? "MainMenu/Tables/PrivateButton" : "MainMenu/Tables/PublicButton");
+    // Closing the message is no way in: only a table button that led nowhere waits to be pressed again.
+    if (now - lastWayIn_ < kPressAgainAfter && lastWayIn_ > phaseSince_) return;
+    if (press("MainMenu", options_.privateTable ? "MainMenu/Tables/PrivateButton" : "MainMenu/Tables/PublicButton"))
+        lastWayIn_ = lastPress_;
 }
 
 void SoakPlayer::atTable(double now) {

@@ -60,6 +60,7 @@ private:
     Phase phase_ = Phase::Boot;
     double phaseSince_ = 0;
     double lastPress_ = 0;
+    double lastWayIn_ = 0;  // the last press of a table button in the menu
     double lastLinkCheck_ = 0;
     double lastBot_ = 0;
     bool subscribed_ = false;
