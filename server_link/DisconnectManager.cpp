@@ -39,6 +39,10 @@ void DisconnectManager::onDestroy() {
     }
     if (ConnectionHandler* watcher = ConnectionHandler::Instance) watcher->isInDisconnect = false;
     active_ = false;
+    // A socket that closed while this screen was up brought no second screen: the player must not
+    // arrive at the table or the menu with the link down and nothing retrying.
+    if (NetworkManager* network = NetworkManager::Instance; wayBack_ && network && !network->isConnected())
+        network->checkForcedDisconnect();
 }
 
 void DisconnectManager::update(float /*deltaTime*/) {
@@ -105,7 +109,9 @@ void DisconnectManager::probeLink() {
 }
 
 void DisconnectManager::getUsercallback(const User& /*user*/) {
-    if (!wayBack_) rejoinRoom();
+    // A profile asked while the socket was up may answer after it went down again: no way back yet.
+    NetworkManager* network = NetworkManager::Instance;
+    if (!wayBack_ && network && network->isConnected()) rejoinRoom();
 }
 
 void DisconnectManager::rejoinRoom() {

@@ -244,6 +244,35 @@ TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
 
 // The internet goes for longer than the grace period while the socket stays up: no new socket
 // will ever connect, so the way back starts with the first answer once the internet is back.
+// The socket drops again around the way back: the player never lands with the link down and
+// nothing retrying.
+TEST_F(ConnectionLossTest, ASocketThatDropsAgainOnTheWayBackKeepsOrBringsBackTheScreen) {
+    loseTheSocket();
+    step(screen.connection.reconnectTimer + 0.1);
+    ASSERT_TRUE(network->isConnected()) << "the retry made a new socket";
+    ASSERT_EQ(backend->rpcs.back().id, "user_profile");
+
+    // Asked while up, answered once down: the screen stays and keeps retrying.
+    backend->socket->drop();
+    e.runFrame(FRAME);
+    answerLast("user_profile", R"({"id":"me"})");
+    EXPECT_EQ(e.findScene("MainMenu"), nullptr) << "no way back on a profile that came after the socket went";
+    EXPECT_NE(e.findScene("Disconnect"), nullptr);
+    EXPECT_EQ(screensBuilt, 1);
+
+    // Up again, the profile names a table, and the socket drops while the join is out.
+    step(screen.connection.reconnectTimer + 0.1);
+    ASSERT_TRUE(network->isConnected());
+    answerLast("user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})");
+    ASSERT_EQ(backend->rpcs.back().id, "join_room");
+    backend->socket->drop();
+    e.runFrame(FRAME);
+    answerJoin(true);
+    e.runFrame(FRAME);
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"Game", "Disconnect"})) << "a new screen over the table";
+    EXPECT_EQ(screensBuilt, 2);
+}
+
 TEST_F(ConnectionLossTest, TheWayBackStartsWhenTheLinkAnswersEvenIfTheSocketSurvived) {
     struct Case {
         const char* what;
