@@ -18,6 +18,7 @@
 #include "server/rpc/Registry.h"
 #include "protocol/records/RoomRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -93,6 +94,7 @@ private:
     Invitations invitations_;
     Timer timer_;
     std::optional<game::GameTime> armedFor_;
+    std::chrono::steady_clock::time_point lastDueTurn_{};  // when the last timer call ended
     std::string loggedError_;
     bool stopping_ = false;
 };
