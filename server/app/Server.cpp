@@ -1,5 +1,6 @@
 #include "server/app/Server.h"
 
+#include "server/app/StopSignals.h"
 #include "server/accounts/Accounts.h"
 #include "server/accounts/GamesPlatform.h"
 #include "server/accounts/Profiles.h"
@@ -27,15 +28,15 @@
 #include "server/store/Database.h"
 #include "server/store/Schema.h"
 
-#include <boost/asio/signal_set.hpp>
-
-#include <csignal>
 
 namespace zembrik::server {
 
 namespace {
 
-constexpr auto kShutdownGrace = std::chrono::seconds(3);
+// A stop asked by a signal ends the process within a second however busy it is: the sockets get
+// part of it for their closing handshakes, and past the whole of it the process exits at once.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(300);
+constexpr auto kSignalToExit = std::chrono::milliseconds(900);
 constexpr auto kShutdownPoll = std::chrono::milliseconds(10);
 constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
@@ -78,8 +79,7 @@ struct Server::Impl {
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           signaling(auth, clock, log,
                     [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); }),
-          net(loop, netThreads, log, routes, limitsFor(options)),
-          signals(loop.impl().io) {
+          net(loop, netThreads, log, routes, limitsFor(options)) {
         seats.stoodUpHooks.push_back(
             [this](const std::string& userId, int tableCode) { signaling.stoodUp(userId, tableCode); });
         installModules(context);
@@ -99,8 +99,6 @@ struct Server::Impl {
         if (stopping) return;
         stopping = true;
         log.line("stopping");
-        boost::system::error_code ignored;
-        signals.cancel(ignored);
         for (const auto& hook : shutdownHooks) {
             try {
                 hook();
@@ -124,6 +122,8 @@ struct Server::Impl {
 
     ServerOptions options;
     ServerLog log;
+    // Watches every member below until it is gone, the network threads' join included.
+    std::unique_ptr<StopSignals> stopSignals;
     // Before the loop: handlers the loop still holds keep connections that live on these threads.
     NetThreads netThreads;
     EventLoop loop;
@@ -148,7 +148,6 @@ struct Server::Impl {
     RealtimeEndpoint realtime;
     SignalingEndpoint signaling;
     NetServer net;
-    boost::asio::signal_set signals;
     std::uint16_t port = 0;
     bool stopping = false;
     std::chrono::steady_clock::time_point shutdownDeadline;
@@ -185,11 +184,15 @@ void Server::requestStop() {
 }
 
 void Server::stopOnSignals() {
-    impl_->signals.add(SIGINT);
-    impl_->signals.add(SIGTERM);
-    impl_->signals.async_wait([impl = impl_.get()](const boost::system::error_code& ec, int) {
-        if (!ec) impl->beginShutdown();
-    });
+    Impl* impl = impl_.get();
+    impl->stopSignals = std::make_unique<StopSignals>(
+        [impl] { impl->loop.post([impl] { impl->beginShutdown(); }); },
+        [impl] {
+            impl->log.line("stopping took longer than " + std::to_string(kSignalToExit.count()) +
+                           " ms; exiting now, stakes go home at the next start");
+            impl->log.flush();
+        },
+        kSignalToExit);
 }
 
 void Server::post(std::function<void(ServerContext&)> task) {
