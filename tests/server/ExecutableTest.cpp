@@ -69,6 +69,19 @@ public:
         }
     }
 
+    // A client of the port its first line names, "listening on 127.0.0.1:PORT"; nothing when the
+    // line is not that.
+    std::optional<testing::ProtocolClient::Options> clientOptions() {
+        const auto line = readLine(std::chrono::seconds(10));
+        std::smatch match;
+        if (!line || !std::regex_match(*line, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
+            return std::nullopt;
+        }
+        testing::ProtocolClient::Options options;
+        options.port = static_cast<std::uint16_t>(std::stoi(match[1]));
+        return options;
+    }
+
     // The exit status, once stdout closes (the child has ended) or nothing at the time-out.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
         std::string rest;
@@ -106,13 +119,9 @@ TEST(ServerProgram, PrintsWhereItListensServesAndStopsOnSigterm) {
     std::string userId;
     for (int run = 0; run < 2; ++run) {
         Child child({"--listen", "127.0.0.1:0", "--db", db, "--seed", "3", "--time-scale", "10"}, errors);
-        const auto line = child.readLine(std::chrono::seconds(10));
-        ASSERT_TRUE(line);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(*line, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) << *line;
-        testing::ProtocolClient::Options options;
-        options.port = static_cast<std::uint16_t>(std::stoi(match[1]));
-        testing::ProtocolClient client(options);
+        const auto options = child.clientOptions();
+        ASSERT_TRUE(options);
+        testing::ProtocolClient client(*options);
         ASSERT_TRUE(client.authenticate("program-test-device").ok());
         EXPECT_EQ(client.created(), run == 0);
         if (run == 0) userId = client.userId();
@@ -132,13 +141,9 @@ TEST(ServerProgram, ALoopHeldByAHandlerStillEndsSoonAfterSigterm) {
     TempDirectory folder;
     const auto errors = folder.path() / "stderr.txt";
     Child child({"--listen", "127.0.0.1:0", "--db", (folder.path() / "stuck.db").string(), "--test-hooks"}, errors);
-    const auto line = child.readLine(std::chrono::seconds(10));
-    ASSERT_TRUE(line);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(*line, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) << *line;
-    testing::ProtocolClient::Options options;
-    options.port = static_cast<std::uint16_t>(std::stoi(match[1]));
-    testing::ProtocolClient client(options);
+    const auto options = child.clientOptions();
+    ASSERT_TRUE(options);
+    testing::ProtocolClient client(*options);
     ASSERT_TRUE(client.authenticate("stuck-loop-device").ok());
     // Answered only when the process is gone: ten seconds is far beyond any bound of the stop.
     std::thread stalled([&client] { client.rpc("test_stall", R"({"ms":10000})"); });
