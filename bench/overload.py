@@ -18,10 +18,12 @@ Loopback only.
 """
 import argparse
 import base64
+import ctypes
 import http.client
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -35,6 +37,7 @@ TOTAL_MOVES = re.compile(r"moves: (\d+) \(\d+/s\), refused (\d+), without their 
 TOTAL_LATENCY = re.compile(r"rpc -> notification: n=\d+ p50=([\d.]+) ms p99=([\d.]+) ms")
 SEATED = re.compile(r"seated: (\d+) of (\d+) in ([\d.]+) s")
 HUMANS, BOTS, TIME_SCALE = 3, 1, 100
+PR_SET_PDEATHSIG = 1
 
 
 def cpu_list(text):
@@ -46,8 +49,16 @@ def cpu_list(text):
     return cpus
 
 
-def pinned(cpus):
-    return (lambda: os.sched_setaffinity(0, cpus)) if cpus else None
+def child_setup(cpus):
+    """For a child process: pinned to `cpus` (if any), and killed when this process dies, so that a
+    run cut short (a test's time-out) leaves no server or driver behind."""
+    libc = ctypes.CDLL(None, use_errno=True)
+
+    def setup():
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+        if cpus:
+            os.sched_setaffinity(0, cpus)
+    return setup
 
 
 def status_kb(pid, field):
@@ -175,7 +186,7 @@ class LoadRun:
                  "--time-scale", str(TIME_SCALE), "--io-threads", str(self.io_threads), "--max-connections",
                  connections, "--max-connections-per-address", connections, "--rate-new-accounts", "0",
                  "--bot-pool", str(self.clients * BOTS // HUMANS + 6)],
-                stdout=subprocess.PIPE, stderr=log, text=True, preexec_fn=pinned(self.server_cpus))
+                stdout=subprocess.PIPE, stderr=log, text=True, preexec_fn=child_setup(self.server_cpus))
             drivers, readers = [], []
             done = threading.Event()
             try:
@@ -196,7 +207,7 @@ class LoadRun:
                          "--humans-per-table", str(HUMANS), "--bots-per-table", str(BOTS), "--time-scale",
                          str(TIME_SCALE), "--from-addresses", "8", "--report-every", "1"],
                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                        preexec_fn=pinned(self.driver_cpus))
+                        preexec_fn=child_setup(self.driver_cpus))
                     drivers.append(driver)
                     reader = threading.Thread(target=self._read_driver, args=(index, driver.stdout, parsed), daemon=True)
                     reader.start()

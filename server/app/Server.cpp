@@ -34,9 +34,11 @@ namespace zembrik::server {
 namespace {
 
 // A stop asked by a signal ends the process within a second however busy it is: the sockets get
-// part of it for their closing handshakes, and past the whole of it the process exits at once.
-constexpr auto kShutdownGrace = std::chrono::milliseconds(300);
-constexpr auto kSignalToExit = std::chrono::milliseconds(900);
+// 150 ms of it for their closing handshakes, and 800 ms after the signal the process exits at
+// once (tearing down thousands of connections takes a few hundred ms of a busy core; the exit
+// itself some tens).
+constexpr auto kShutdownGrace = std::chrono::milliseconds(150);
+constexpr auto kSignalToExit = std::chrono::milliseconds(800);
 constexpr auto kShutdownPoll = std::chrono::milliseconds(10);
 constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
