@@ -60,7 +60,7 @@ void writeOwnerOnly(const std::string& temp, const std::string& text, const std:
     const auto fail = [&] {
         std::error_code ec(errno, std::generic_category());
         ::unlink(temp.c_str());
-        throw std::runtime_error("cannot store the id in " + file.string() + ": " + ec.message());
+        throw std::runtime_error("cannot store " + file.string() + ": " + ec.message());
     };
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -99,12 +99,16 @@ std::string ownerOnlyId(const std::filesystem::path& file) {
         }
     }
     id = makeUuid();
+    writeOwnerOnlyFile(file, id + '\n');
+    return id;
+}
+
+void writeOwnerOnlyFile(const std::filesystem::path& file, const std::string& text) {
     const auto temp = file.string() + ".tmp";
-    writeOwnerOnly(temp, id + '\n', file);
+    writeOwnerOnly(temp, text, file);
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
-    if (ec) throw std::runtime_error("cannot store the id in " + file.string() + ": " + ec.message());
-    return id;
+    if (ec) throw std::runtime_error("cannot store " + file.string() + ": " + ec.message());
 }
 
 }  // namespace engine

@@ -36,5 +36,8 @@ std::string makeUuid();
 // in (the device's, an account's secret at a stand-in). Throws std::runtime_error when it
 // cannot be stored.
 std::string ownerOnlyId(const std::filesystem::path& file);
+// Replaces `file` with `text`, readable by its owner only, whole or not at all. Throws
+// std::runtime_error when it cannot.
+void writeOwnerOnlyFile(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace engine

@@ -25,6 +25,20 @@ void Log::redact(std::string secret) {
     if (!kept) warning("A text too short to be a secret was not redacted from the log");
 }
 
+std::string Log::excerpt(std::string_view text, std::size_t limit) const {
+    // Redacted before the cut: a secret across the cut would otherwise leave its start behind.
+    std::string shown;
+    {
+        std::lock_guard lock(mutex_);
+        shown = secrets_.scrub(std::string(text));
+    }
+    if (shown.size() <= limit) return shown;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // inside a UTF-8 sequence
+    shown.resize(cut);
+    return shown.append("\u2026 ").append(std::to_string(text.size())).append(" bytes");
+}
+
 void Log::write(LogType type, std::string message, std::string stackTrace) {
     {
         std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "Redactor.h"
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -36,6 +37,11 @@ public:
     // guard that a key, token or sign-in id never reaches a log line. Texts shorter than
     // Redactor::minimumLength are not secrets and are refused with a warning.
     void redact(std::string secret);
+
+    // `text` with every registered secret replaced and, when still longer than `limit` bytes,
+    // cut to its first `limit` (at the start of a character) and followed by "… N bytes", N the
+    // full length: for texts from outside, which may be of any size.
+    [[nodiscard]] std::string excerpt(std::string_view text, std::size_t limit) const;
 
     // Hands on the messages that other threads logged. Main thread only; the engine calls it
     // once per frame.

@@ -9,11 +9,15 @@
 struct FontAssets {
     std::string LTRFont = "Noto Sans";
     std::string RTLFont = "Noto Sans Arabic";
+    // Font files of the initials on a generated avatar, tried in order for each letter.
+    std::vector<std::string> avatarFonts{"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+                                         "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"};
     bool operator==(const FontAssets&) const = default;
     static constexpr auto fields() {
         using namespace engine::settings;
         return std::tuple{field("LTRFont", &FontAssets::LTRFont, Check::nonEmpty),
-                          field("RTLFont", &FontAssets::RTLFont, Check::nonEmpty)};
+                          field("RTLFont", &FontAssets::RTLFont, Check::nonEmpty),
+                          field("avatarFonts", &FontAssets::avatarFonts)};
     }
 };
 

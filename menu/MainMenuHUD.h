@@ -1,12 +1,14 @@
 #pragma once
-// The menu's header: the player's picture, level bar, level, id and coins, and the badge of
+// The menu's header: the player's picture, level bar, level, name and coins, and the badge of
 // pending friend requests. `rewardPanel` holds the countdown reward (rewards/RewardPanel).
 
 #include "engine/Component.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace engine {
+class AvatarPainter;
 class Image;
 class Node;
 class RawImage;
@@ -16,9 +18,10 @@ class Text;
 class MainMenuHUD : public engine::Component {
 public:
     engine::RawImage* profileImage = nullptr;
+    std::shared_ptr<const engine::AvatarPainter> avatars;  // the picture of a player without one
     engine::Image* levelFillBar = nullptr;
     engine::Text* levelText = nullptr;
-    engine::Text* userIDText = nullptr;
+    engine::Text* nameText = nullptr;  // the player's name; the id is in the profile panel
     engine::Text* coinsText = nullptr;
     engine::Node* rewardPanel = nullptr;
     engine::Node* notification = nullptr;

@@ -15,11 +15,13 @@
 #include "menu/MenuTexts.h"
 #include "menu/MyUtilities.h"
 #include "menu/NotificationPanel.h"
+#include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
 #include "video/PermissionPanel.h"
 #include "video/PermissionsHelper.h"
 
 #include <algorithm>
+#include <utility>
 
 using QuorvexUtilities::Localization::LocalizationManager;
 using QuorvexUtilities::ServerLink::FriendData;
@@ -84,13 +86,16 @@ void MainMenuManager::start() {
     if (!network) return;
     auto& proxies = network->proxyManager;
     if (proxies.userProxy.user) onUserReceived(*proxies.userProxy.user);
+    tellTableEnded();
+    // The table to resume is the one a profile answered from now on names: the profile held may
+    // be older than a Leave, when the way to the table was a resume or the disconnect screen. A
+    // table the player asks for meanwhile wins. Set before the request: an answer that is
+    // already there is handled within it.
+    resumeWithProfile_ = true;
     proxies.userProxy.requestUserProfile();
     proxies.friendsProxy.requestPendingInvitations();
     proxies.friendsProxy.requestFriends();
     listenForPushId();
-    // A menu that comes up before the first profile resumes with that profile instead.
-    if (proxies.userProxy.user) reconnectToRoom();
-    else resumeWithProfile_ = true;
     if (joinOnStart && *joinOnStart) {
         const std::string code = **joinOnStart;
         joinOnStart->reset();
@@ -99,11 +104,13 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::findPublicRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(true);
     sendDesignEvent(DesignEventsManager::JOINTABLE);
 }
 
 void MainMenuManager::findPrivateRoom() {
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.findRoom(false);
     sendDesignEvent(DesignEventsManager::OPENPRIVATELOBBY);
 }
@@ -162,15 +169,19 @@ void MainMenuManager::joinRoomWithCode(const std::string& code) {
         showMessage(menu::text(code.empty() ? "mainmenu_code_empty" : "mainmenu_code_not_digits", code));
         return;
     }
+    resumeWithProfile_ = false;
     NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(code, nullptr, guard([this, code] {
         showMessage(menu::text("mainmenu_code_refused", code));
     }));
 }
 
 void MainMenuManager::reconnectToRoom() {
-    const auto& user = NetworkManager::Instance->proxyManager.userProxy.user;
+    auto& proxies = NetworkManager::Instance->proxyManager;
+    const auto& user = proxies.userProxy.user;
     if (!user || user->TableInfo.lobby_code == 0) return;
-    NetworkManager::Instance->proxyManager.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
+    // Served before the backend took the Leave: that seat is gone.
+    if (proxies.roomProxy.leftTable() == user->TableInfo.lobby_code) return;
+    proxies.roomProxy.joinWithCode(std::to_string(user->TableInfo.lobby_code));
 }
 
 void MainMenuManager::listenForPushId() {
@@ -192,6 +203,14 @@ void MainMenuManager::showMessage(const std::string& text) {
     else engine().log().warning(text);
 }
 
+void MainMenuManager::tellTableEnded() {
+    ConnectionHandler* watcher = ConnectionHandler::Instance;
+    if (!watcher || !watcher->tableEndedWhileAway) return;
+    const float returned = *std::exchange(watcher->tableEndedWhileAway, std::nullopt);
+    showMessage(returned > 0 ? menu::text("disconnect_table_ended", menu::isolated(MyUtilities::groupedCoins(returned)))
+                             : menu::text("disconnect_table_ended_empty"));
+}
+
 void MainMenuManager::sendDesignEvent(const char* name) {
     if (AnalyticsManager::Instance && AnalyticsManager::Instance->designEvents)
         AnalyticsManager::Instance->designEvents->sendDesignEvent(name);
@@ -206,12 +225,17 @@ void MainMenuManager::onUserReceived(const User& user) {
     if (mainMenuHUD) {
         mainMenuHUD->updateInfoProfile(user.XpToNext != 0 ? user.Xp / user.XpToNext : 0, user.Level);
         mainMenuHUD->updateCoins(user.Balance);
-        if (mainMenuHUD->profileImage) startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        if (mainMenuHUD->profileImage) {
+            MyUtilities::showAvatar(mainMenuHUD->profileImage, mainMenuHUD->avatars.get(), user.id, user.DisplayName,
+                                    user.AvatarURL);
+            startRoutine(MyUtilities::downloadImage(mainMenuHUD->profileImage, user.AvatarURL));
+        }
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
-    if (!user.Invites.empty()) onInvitationReceived(user.Invites.front());
+    // The backend lists them oldest first; the pop-up shows the latest.
+    if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
     onRewardCountdownReceived.raise(user.RewardCountdown);
-    if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user.id));
+    if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user.DisplayName);
 }
 
 void MainMenuManager::onPendingFriendsReceived(const std::vector<FriendData>& list) {
@@ -246,6 +270,6 @@ void MainMenuManager::onInvitationReceived(const Invite& invite) {
 void MainMenuManager::languageChanged(const QuorvexUtilities::Localization::Language&) {
     if (const auto& user = NetworkManager::Instance->proxyManager.userProxy.user) {
         if (mainMenuHUD) mainMenuHUD->updateInfoProfile(user->XpToNext != 0 ? user->Xp / user->XpToNext : 0, user->Level);
-        if (mainMenuHUD && mainMenuHUD->userIDText) menu::show(*mainMenuHUD->userIDText, menu::text("mainmenu_id") + menu::isolated(user->id));
+        if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user->DisplayName);
     }
 }

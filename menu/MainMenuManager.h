@@ -85,6 +85,8 @@ public:
     void reconnectToRoom();
     void updatePushID(const std::string& id);
     void showMessage(const std::string& text);
+    // Says that the table ended during a connection loss, once, with the coins that came back.
+    void tellTableEnded();
     void sendDesignEvent(const char* name);
 
     void onUserReceived(const QuorvexUtilities::ServerLink::User& user);

@@ -6,6 +6,7 @@
 #include "menu/MainMenuManager.h"
 #include "menu/MenuTexts.h"
 #include "menu/MyUtilities.h"
+#include "menu/SocialProfile.h"
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
 
@@ -57,13 +58,16 @@ void MainMenuProfilePanel::updateUserInfo(const User& user) {
     if (nameText) nameText->text = user.DisplayName;
     if (balanceText) menu::show(*balanceText, menu::text("profile_wallet") + MyUtilities::coinsToString(user.Balance));
     if (levelText) menu::show(*levelText, menu::text("profile_level") + std::to_string(user.Level));
-    if (idText) idText->text = user.id;
+    if (idText) menu::show(*idText, menu::text("mainmenu_id") + menu::isolated(user.id));
     const bool isMale = user.Gender == "Male";
     if (genderIcon) genderIcon->sprite = isMale ? male : female;
     if (genderText) menu::show(*genderText, menu::text(isMale ? "profile_gender_male" : "profile_gender_female"));
     if (connectToFacebookButton)
         connectToFacebookButton->setActive(!(CustomFacebookManager::Instance && CustomFacebookManager::Instance->isLoggedIn()));
-    if (avatarPicture && node().activeInHierarchy()) startRoutine(MyUtilities::downloadImage(avatarPicture, user.AvatarURL));
+    if (avatarPicture && node().activeInHierarchy()) {
+        MyUtilities::showAvatar(avatarPicture, avatars.get(), user.id, user.DisplayName, user.AvatarURL);
+        startRoutine(MyUtilities::downloadImage(avatarPicture, user.AvatarURL));
+    }
 }
 
 void MainMenuProfilePanel::openGenderPanel() {
@@ -83,4 +87,9 @@ void MainMenuProfilePanel::facebookLoginCallback(const std::string& token) {
     NetworkManager::Instance->proxyManager.userProxy.handleLogin("facebook", "", token);
 }
 
-void MainMenuProfilePanel::handleLoginCallback() { NetworkManager::Instance->proxyManager.userProxy.requestUserProfile(); }
+void MainMenuProfilePanel::handleLoginCallback() {
+    NetworkManager* network = NetworkManager::Instance;
+    menu::sendSocialProfile(CustomFacebookManager::Instance, network->proxyManager.userProxy,
+                            network->currentSession() != nullptr);
+    network->proxyManager.userProxy.requestUserProfile();
+}

@@ -9,9 +9,11 @@
 #include "engine/Component.h"
 #include "protocol/records/UserRecords.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
+class AvatarPainter;
 class Image;
 class Node;
 class RawImage;
@@ -26,6 +28,7 @@ public:
     static constexpr const char* CONNECT_BUTTON = "ConnectToFacebookButton";
 
     engine::RawImage* avatarPicture = nullptr;
+    std::shared_ptr<const engine::AvatarPainter> avatars;  // the picture of a player without one
     engine::Text* nameText = nullptr;
     engine::Text* balanceText = nullptr;
     engine::Text* levelText = nullptr;

@@ -2,6 +2,7 @@
 
 #include "diagnostics/AnalyticsManager.h"
 #include "diagnostics/DesignEventsManager.h"
+#include "engine/Avatar.h"
 #include "engine/Engine.h"
 #include "engine/ImageDecode.h"
 #include "engine/Preferences.h"
@@ -50,6 +51,13 @@ std::string MyUtilities::coinsToString(float amount) {
     return general(value);
 }
 
+std::string MyUtilities::groupedCoins(float amount) {
+    const auto whole = static_cast<long long>(std::trunc(static_cast<double>(amount)));
+    std::string digits = std::to_string(whole < 0 ? -whole : whole);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return whole < 0 ? "-" + digits : digits;
+}
+
 std::string MyUtilities::TimeToString(std::int32_t seconds) {
     // A countdown that has run past its end shows zero rather than negative parts.
     const std::int32_t s = std::max<std::int32_t>(seconds, 0);
@@ -83,6 +91,11 @@ engine::Routine MyUtilities::downloadImage(engine::RawImage* image, std::string 
         co_return;
     }
     show(std::move(picture));
+}
+
+void MyUtilities::showAvatar(engine::RawImage* image, const engine::AvatarPainter* painter, const std::string& playerId,
+                             const std::string& name, const std::string& url) {
+    if (image && painter && (url.empty() || !image->texture)) image->texture = painter->paint(playerId, name);
 }
 
 std::string MyUtilities::shareText(const std::string& code, const std::string& shareNote) {

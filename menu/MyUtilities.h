@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class AvatarPainter;
 class Preferences;
 class RawImage;
 struct Texture;
@@ -28,6 +29,9 @@ public:
     // 1000 (and any negative amount) the plain number, with at most seven significant digits.
     // The decimal separator is always '.', whatever the locale.
     static std::string coinsToString(float amount);
+    // 1200 -> "1,200", 1234567.8 -> "1,234,567": whole coins, every digit, for a sum the player
+    // must be able to check.
+    static std::string groupedCoins(float amount);
     // 3661 -> "01:01:01", 90061 -> "1d 01:01:01". A negative duration shows as "00:00:00".
     static std::string TimeToString(std::int32_t seconds);
 
@@ -35,6 +39,10 @@ public:
     // or no image makes no request. A failed request, or a body that is not a PNG or JPEG, is
     // logged and leaves the image as it was; so does an image destroyed before the answer.
     static engine::Routine downloadImage(engine::RawImage* image, std::string url);
+    // The generated avatar of a player, where the picture at `url` is not to be had: there is no
+    // address, or nothing is shown yet (a download that then succeeds replaces it).
+    static void showAvatar(engine::RawImage* image, const engine::AvatarPainter* painter, const std::string& playerId,
+                           const std::string& name, const std::string& url);
 
     // Hands the share text for a private table's code to the share sheet and sends the design
     // event SHARECODE. `shareNote` is the product's note with the link to the app stores.

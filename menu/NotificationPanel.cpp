@@ -16,7 +16,14 @@ void NotificationPanel::awake() {
 
 void NotificationPanel::init(const std::string& inviter, const std::string& name, int min, int max,
                              const std::vector<std::string>& avatarUrls, std::int32_t code) {
-    if (profilePic) emptyProfileSprite = profilePic->texture;
+    // One invitation at a time, the latest. The one shown, heard again, is left as it is; another
+    // replaces it whole, so that no picture of the earlier one stays or lands late.
+    if (node().activeSelf() && inviter == inviterID && code == lobbyCode) return;
+    if (!emptyKept_) {
+        if (profilePic) emptyProfileSprite = profilePic->texture;
+        emptyKept_ = true;
+    }
+    clear();
     if (titleText)
         menu::show(*titleText, name + menu::text("mainmenu_invite_title", std::to_string(min) + "/$" + std::to_string(max)));
     inviterID = inviter;
@@ -49,11 +56,16 @@ void NotificationPanel::hide() {
         network->proxyManager.userProxy.answerInvite(std::to_string(lobbyCode), inviterID, false);
 }
 
-void NotificationPanel::close() {
+void NotificationPanel::clear() {
+    stopAllRoutines();
     if (profilePic) profilePic->texture = emptyProfileSprite;
     for (engine::RawImage* player : players) {
         player->texture = emptyProfileSprite;
         player->node().setActive(false);
     }
+}
+
+void NotificationPanel::close() {
+    clear();
     node().setActive(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pop-up of an invitation to a table: who invites, the table's bets and the pictures of its
-// players. Joining stays open until the table scene comes; declining closes it.
+// players. It shows one invitation, the latest it was given. Joining stays open until the table
+// scene comes; declining closes it.
 //
 // Layout, under the panel's node: RawImage "ProfilePic", Texts "TitleText" and "SubTitleText",
 // RawImages "Players/Player0".."Player4", Buttons "JoinButton" and "DeclineButton".
@@ -39,6 +40,9 @@ protected:
     void awake() override;
 
 private:
+    // The pictures back to the empty one, and their downloads stopped.
+    void clear();
     void close();
-    std::shared_ptr<const engine::Texture> emptyProfileSprite;
+    std::shared_ptr<const engine::Texture> emptyProfileSprite;  // the picture the layout gave
+    bool emptyKept_ = false;
 };

@@ -7,8 +7,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git python3
-  clang libclang-rt-14-dev                  # scripts/sanitize and scripts/fuzz: ASan, UBSan, libFuzzer
-  xvfb                                      # bench/window_at_rest.sh
+  clang libclang-rt-14-dev llvm         # build-san/ (scripts/sanitize, scripts/fuzz): sanitizer runtimes,
+                                        # libFuzzer, and llvm-symbolizer for readable reports
+  xvfb                                  # bench/window_at_rest.sh
+  iproute2 nftables                     # scripts/soak: network namespaces, packet loss and flaps
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev

@@ -7,6 +7,7 @@
 #include "server_link/ConnectionSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum class InternetConnectionStatus : std::int32_t { Connected = 0, GracePeriod = 1, Disconnected = 2 };
@@ -19,6 +20,9 @@ public:
     float timer = 0;             // seconds without internet in the current grace period
     bool isInDisconnect = false;  // set and cleared by the disconnect screen only
     InternetConnectionStatus connectionStatus = InternetConnectionStatus::Connected;
+    // Set by the disconnect screen when the table the player sat at was gone on the way back: the
+    // coins that came back to the wallet meanwhile. The menu tells the player and clears it.
+    std::optional<float> tableEndedWhileAway;
 
     void connectionFailure();
 

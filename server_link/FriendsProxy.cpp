@@ -54,12 +54,12 @@ void FriendsProxy::inviteFriend(const std::string& userId, const std::string& ta
 }
 
 FriendsResponse FriendsProxy::parseFriendsData(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     return wire::fromJson<FriendsResponse>(content);
 }
 
 FriendRequestResponse FriendsProxy::parseFriendRequestData(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     return wire::fromJson<FriendRequestResponse>(content);
 }
 
@@ -88,7 +88,13 @@ void FriendsProxy::pendingInvitationsReceived(const std::string& content, std::s
 void FriendsProxy::friendRequestReceived(const std::string& content) {
     const FriendData request = parseFriendRequestData(content).friend_;
     network_.engine().log().info(request._id);
-    invitations.push_back(request);
+    // Asked again (or asked anew after a withdrawal): one entry per person, with what came last.
+    const auto held = std::find_if(invitations.begin(), invitations.end(), [&](const FriendData& f) { return f._id == request._id; });
+    if (held != invitations.end()) {
+        *held = request;
+    } else {
+        invitations.push_back(request);
+    }
     changes_.push_back({request, true});
     onAddFriendRequestReceived.raise(request);
 }

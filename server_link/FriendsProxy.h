@@ -43,6 +43,7 @@ public:
     // `changesWhenAsked`: how many requests had come or been answered when the list was asked for.
     void pendingInvitationsReceived(const std::string& content,
                                     std::size_t changesWhenAsked = std::numeric_limits<std::size_t>::max());
+    // A request from someone already in `invitations` replaces that entry.
     void friendRequestReceived(const std::string& content);
 
 private:

@@ -1,5 +1,7 @@
 #include "NetworkManager.h"
 
+#include "server_link/ConnectionHandler.h"
+
 #include <stdexcept>
 #include <string_view>
 
@@ -93,6 +95,8 @@ void NetworkManager::reconnect() {
 
 void NetworkManager::checkForcedDisconnect() {
     if (!connectedOnce) return;
+    // A second disconnect screen would do nothing, yet cover the first one's question.
+    if (ConnectionHandler::Instance && ConnectionHandler::Instance->isInDisconnect) return;
     if (!socket || !socket->isConnected()) engine().loadScene(disconnectSceneName, engine::LoadSceneMode::Additive);
 }
 
@@ -239,10 +243,12 @@ void NetworkManager::onNotificationReceived(const Notification& notification) {
     if (_executionQueue.push(notification)) engine().wake();
 }
 
+std::string NetworkManager::loggedText(std::string_view text) { return engine().log().excerpt(text, loggedTextLimit); }
+
 engine::Routine NetworkManager::notificationRoutine(const std::string& subject, const std::string& content) {
     auto& log = engine().log();
-    log.info(cyanLine("Notification Subject: ", subject));
-    log.info(cyanLine("Notification Raw Content: ", content));
+    log.info(cyanLine("Notification Subject: ", loggedText(subject)));
+    log.info(cyanLine("Notification Raw Content: ", loggedText(content)));
     proxyManager.onNotificationReceived(subject.empty() ? std::nullopt : std::optional<std::string>(subject), content);
     co_await engine::nextFrame();
 }

@@ -10,10 +10,12 @@
 #include "server_link/ProxyManager.h"
 #include "server_link/ServerSettings.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // How NetworkManager makes its game-backend client; tests hand in a fake.
 using BackendClientFactory =
@@ -79,6 +81,11 @@ public:
 
     // How an error reads in the log: its kind, then its message.
     static std::string fullErrorText(const std::exception& error);
+
+    // The backend's texts (notifications, answers) are logged up to this many bytes each.
+    static constexpr std::size_t loggedTextLimit = 4096;
+    // `text` as it goes to the log: redacted, and cut after loggedTextLimit bytes with its length.
+    [[nodiscard]] std::string loggedText(std::string_view text);
 
 protected:
     void awake() override;

@@ -23,6 +23,12 @@ void UserProxy::handleLogin(const std::string& platform, const std::string& cust
 
 void UserProxy::answerInvite(const std::string& tableNumber, const std::string& senderId, bool answer,
                              std::function<void(const std::string&)> success, std::function<void()> failure) {
+    if (answer) {
+        // Accepting joins the table: its announcement is awaited unless the answer is refused.
+        auto& room = network_.proxyManager.roomProxy;
+        room.awaitTable();
+        failure = room.refusedThen(std::move(failure));
+    }
     network_.rpc(std::string(ServerRequest::ANSWER_INVITE), std::move(success), std::move(failure),
                  wire::toJson(AnswerInviteParam{tableNumber, senderId, answer}));
 }
@@ -53,7 +59,7 @@ Invite UserProxy::parseInvite(const std::string& c) { return wire::fromJson<Invi
 RewardData UserProxy::parseTimedRewardReceivedResponse(const std::string& c) { return wire::fromJson<RewardData>(c); }
 
 void UserProxy::receivedUser(const std::string& content) {
-    network_.engine().log().info(content);
+    network_.engine().log().info(network_.loggedText(content));
     user = parseUser(content);
     const User current = *user;  // a subscriber may ask for a new profile
     onUserReceived.raise(current);

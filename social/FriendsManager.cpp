@@ -61,8 +61,8 @@ void FriendsManager::onEnable() {
     findElements();
     if (shareToast) shareToast->setActive(false);
     if (auto* p = proxies()) {
-        p->friendsProxy.onFriendsReceived.subscribe(this, &FriendsManager::setRows);
-        p->friendsProxy.onPendingInvitationsReceived.subscribe(this, &FriendsManager::setRows);
+        p->friendsProxy.onFriendsReceived.subscribe(this, &FriendsManager::friendsReceived);
+        p->friendsProxy.onPendingInvitationsReceived.subscribe(this, &FriendsManager::pendingReceived);
     }
     if (rowTemplate) rowTemplate->node().setActive(false);
     invitedFriends.clear();
@@ -75,8 +75,8 @@ void FriendsManager::onEnable() {
 
 void FriendsManager::onDisable() {
     if (auto* p = proxies()) {
-        p->friendsProxy.onFriendsReceived.unsubscribe(this, &FriendsManager::setRows);
-        p->friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &FriendsManager::setRows);
+        p->friendsProxy.onFriendsReceived.unsubscribe(this, &FriendsManager::friendsReceived);
+        p->friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &FriendsManager::pendingReceived);
     }
 }
 
@@ -85,16 +85,33 @@ void FriendsManager::handleToggles(CustomToggle* toggle) {
     if (toggle) toggle->manuelSwitch(true, selectedTextColor);
 }
 
+// A tab shows the list the proxy holds for it at once, and the backend's fresh one when it comes.
 void FriendsManager::showFriends(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = true;
-    if (auto* p = proxies()) p->friendsProxy.requestFriends();
+    if (auto* p = proxies()) {
+        setRows(p->friendsProxy.friends);
+        p->friendsProxy.requestFriends();
+    }
 }
 
 void FriendsManager::showPending(CustomToggle* toggle) {
     handleToggles(toggle);
     isFriend = false;
-    if (auto* p = proxies()) p->friendsProxy.requestPendingInvitations();
+    if (auto* p = proxies()) {
+        setRows(p->friendsProxy.invitations);
+        p->friendsProxy.requestPendingInvitations();
+    }
+}
+
+// Each list goes to its own tab only: the main menu asks for the requests with every profile,
+// and they must not replace the friends on screen.
+void FriendsManager::friendsReceived(const std::vector<FriendData>& list) {
+    if (isFriend) setRows(list);
+}
+
+void FriendsManager::pendingReceived(const std::vector<FriendData>& list) {
+    if (!isFriend) setRows(list);
 }
 
 void FriendsManager::clearRows() {

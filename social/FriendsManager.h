@@ -82,6 +82,8 @@ protected:
 private:
     void findElements();
     void setRows(const std::vector<FriendData>& list);
+    void friendsReceived(const std::vector<FriendData>& list);
+    void pendingReceived(const std::vector<FriendData>& list);
     void connect(FriendRow& row);
     // The tab's badge and whoever counts requests hear that one fewer waits.
     void requestAnswered();

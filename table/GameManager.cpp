@@ -128,6 +128,7 @@ void GameManager::addPlayer(const RoomPlayer& roomPlayer) {
     widget->retarget(original->node(), copy);
     widget->init(roomPlayer.id, roomPlayer.name, roomPlayer.id == localPlayerID_, roomPlayer.balance,
                  roomPlayer.avatar_url, roomPlayer.is_bot);
+    widget->level = roomPlayer.level;
     players_.push_back(widget);
     const auto anchor = static_cast<std::size_t>(seat);
     if (anchor < references.playerSeats.size() && references.playerSeats[anchor])
@@ -206,14 +207,21 @@ void GameManager::resetVideoConference() {
     startRoutine(initCallTest());
 }
 
+void GameManager::remotePicturesPlaying() {
+    if (engine::Node* icon = references.gameHUD.callDisconnectIcon) icon->setActive(false);
+}
+
 engine::Routine GameManager::initCallTest() {
     co_await engine::seconds(settings.restartCheckTime);
     videoResetPending_ = false;
     VideoConferenceController* current = references.videoConferenceController;
-    if (current && current->videoViewCount() > 1) {
-        if (engine::Node* icon = references.gameHUD.callDisconnectIcon) icon->setActive(false);
+    engine::Node* icon = references.gameHUD.callDisconnectIcon;
+    // A remote view whose pictures stalled is no picture back.
+    if (current && current->liveRemoteViewCount() > 0) {
+        if (icon) icon->setActive(false);
         co_return;
     }
+    if (icon) icon->setActive(true);  // pictures that came for a moment have stalled again
     engine::Node* parent = current ? current->node().parent() : nullptr;
     if (current) {
         current->node().destroy();

@@ -18,12 +18,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+class AvatarPainter;
 class Image;
 class Node;
 }  // namespace engine
@@ -39,6 +41,7 @@ class PlayerControlPanel;
 class PlayerPrefab;
 class ProfilePanelView;
 class TableManager;
+class TableNotice;
 class VideoConferenceController;
 
 class GameManager : public engine::Component, public video::ConferenceTable {
@@ -81,6 +84,8 @@ public:
         IconsDataFile* iconDataFile = nullptr;
         engine::Node* resultPanel = nullptr;
         std::vector<engine::Image*> winningCards;  // the result panel's card images, one per card
+        TableNotice* notice = nullptr;             // says what just happened to the local player
+        std::shared_ptr<const engine::AvatarPainter> avatars;  // the seats' pictures of players without one
     };
 
     struct Settings {
@@ -170,6 +175,7 @@ public:
     [[nodiscard]] std::string conferenceAddress() const override;
     [[nodiscard]] std::optional<video::SeatVideo> seatVideo(const std::string& playerId) override;
     [[nodiscard]] bool videoResetPending() const override { return videoResetPending_; }
+    void remotePicturesPlaying() override;
 
 protected:
     void start() override;
@@ -186,6 +192,11 @@ private:
     [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID_.empty() && id == localPlayerID_; }
     [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
     void setStatus(const std::string& id, std::string_view status);
+    // The local seat's balance is the wallet: the profile held keeps it, so that what a lost
+    // table gives back can be told later.
+    void keepWallet(const std::string& id, float balance);
+    // A fold of the local player that the player did not ask for is the turn timer's.
+    void noticeTimerFold(const std::string& id, const std::string& action);
     // A coin flight between two display objects; when it cannot fly, `landing` runs at once.
     void flyCoins(engine::Node* from, engine::Node* to, std::function<void()> landing);
     // The amounts of the flight in the air move when its coins land, or sooner, when a later
@@ -204,6 +215,7 @@ private:
     int currentBet_ = 0;
     int currentOffer_ = 0;
     bool hasReported_ = false;
+    bool foldAsked_ = false;  // the local player asked to fold in the current turn
     bool videoResetPending_ = false;
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;

@@ -108,6 +108,9 @@ void GameManager::recursiveHand(const std::vector<std::string>& roundPlayers, co
 }
 
 void GameManager::cardShowup(const CardShowupResponse& response) {
+    // Coins still in the air land now, before the reveal clears the amounts: landing later, or
+    // at the winner's flight, they would show the offer again into the next round.
+    settleLanding();
     if (TableManager* table = references.tableManager) {
         table->hideArrows();
         table->hideOfferPanel();

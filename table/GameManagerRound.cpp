@@ -3,6 +3,7 @@
 #include "GameManager.h"
 
 #include "engine/Node.h"
+#include "menu/MenuTexts.h"
 #include "server_link/ProxyManager.h"
 #include "protocol/records/ProtocolNames.h"
 #include "table/AnimationManager.h"
@@ -12,6 +13,7 @@
 #include "table/PlayerPrefab.h"
 #include "table/ScenePosition.h"
 #include "table/TableManager.h"
+#include "table/TableNotice.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +21,7 @@
 using QuorvexUtilities::ServerLink::ServerVariable;
 
 void GameManager::startRound(const std::string& id) {
+    pendingLanding_ = nullptr;  // the last round's amounts have no place in this one
     for (PlayerPrefab* seat : players_) seat->startRound();
     currentBet_ = 0;
     setDealer(id);
@@ -53,6 +56,7 @@ void GameManager::resetPlayerTurns() {
 void GameManager::playerTurn(const std::string& id, const std::string& action, int offerAmount) {
     settleLanding();
     resetPlayerTurns();
+    if (isLocal(id)) foldAsked_ = false;
     if (PlayerPrefab* seat = seatOf(id)) seat->setTurn();
     if (references.tableManager) references.tableManager->hideOfferPanel();
     if (!isLocal(id) && references.playerControlPanel) references.playerControlPanel->hideButtonsPanel();
@@ -169,6 +173,16 @@ void GameManager::changeBet(const std::string& id, float amount) {
 
 void GameManager::changeBalance(const std::string& id, float amount) {
     if (PlayerPrefab* seat = seatOf(id)) seat->updateBalance(amount);
+    keepWallet(id, amount);
+}
+
+void GameManager::keepWallet(const std::string& id, float balance) {
+    if (isLocal(id) && proxies_ && proxies_->userProxy.user) proxies_->userProxy.user->Balance = balance;
+}
+
+void GameManager::noticeTimerFold(const std::string& id, const std::string& action) {
+    if (!isLocal(id) || action != ServerVariable::WITHDDRAW || std::exchange(foldAsked_, false)) return;
+    if (references.notice) references.notice->show(menu::text("table_timer_fold"));
 }
 
 void GameManager::playerBetAction(const std::string& id, const std::string& action, float balance, float betAmount) {
@@ -177,6 +191,8 @@ void GameManager::playerBetAction(const std::string& id, const std::string& acti
         seat->updateBalance(balance);
         seat->updateBetAmount(betAmount);
     }
+    keepWallet(id, balance);
+    noticeTimerFold(id, action);
     if (references.audioManager) references.audioManager->playBet();
     currentBet_ = std::max(currentBet_, table::floorToInt(betAmount));
     // A bet made is not a bet turn: showing the bet buttons again for it would invite a second
@@ -185,6 +201,7 @@ void GameManager::playerBetAction(const std::string& id, const std::string& acti
 }
 
 void GameManager::withdraw() {
+    foldAsked_ = true;
     if (proxies_) proxies_->gameProxy.sendWithdraw();
 }
 

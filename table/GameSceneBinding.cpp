@@ -51,6 +51,7 @@ PlayerPrefab::References bindSeat(engine::Node& seat) {
     r.androidDisplayImage = element<engine::RawImage>(seat, "AndroidDisplayImage");
     r.IOSDisplayImage = element<engine::RawImage>(seat, "IOSDisplayImage");
     r.timerFrame = element<engine::Image>(seat, "TimerFrame");
+    r.timerText = element<engine::Text>(seat, "TimerText");
     r.winFrame = &seat.child("WinFrame");
     r.winPanel = &seat.child("WinPanel");
     r.dealerIcon = &seat.child("DealerIcon");
@@ -63,6 +64,8 @@ PlayerPrefab::References bindSeat(engine::Node& seat) {
     r.cardsHolder = &seat.child("CardsHolder");
     for (int i = 0; i < 4; ++i) r.cards.push_back(&seat.child("CardsHolder/Card" + std::to_string(i)));
     r.profileButton = &seat.require<engine::Button>();
+    r.nameText = element<engine::Text>(seat, "NamePlate/NameText");
+    r.coinsText = element<engine::Text>(seat, "NamePlate/CoinsText");
     return r;
 }
 
@@ -141,5 +144,9 @@ GameScene bindGameScene(engine::Scene& scene, const TableAssets& assets, const T
     r.videoConferenceController = &game.child("Video").add<VideoConferenceController>();
     r.videoCallPrefab = &game.child("VideoTemplate").add<VideoConferenceController>();
     for (VideoConferenceController* video : {r.videoConferenceController, r.videoCallPrefab}) video->table = &manager;
+
+    auto& notice = game.child("TableNotice").add<TableNotice>();
+    notice.settings = settings.notice;
+    r.notice = &notice;
     return bound;
 }

@@ -26,11 +26,14 @@
 //       Cards/Card0 .. Card3 (Image)
 //     Video                            the conference in use (VideoConferenceController)
 //     VideoTemplate                    the template of a new one (hidden)
+//     TableNotice (Text)               what just happened to the player (hidden)
 //
 //   a seat tree (the template's root holds a Button: the tap that opens the profile)
 //     ProfilePic (Image with the default picture, and RawImage for the downloaded one)
 //     AndroidDisplayImage, IOSDisplayImage (RawImage)
+//     NamePlate/NameText, NamePlate/CoinsText (Text)
 //     TimerFrame (Image, filled)
+//     TimerText (Text)                 the turn's seconds left (hidden)
 //     WinFrame, WinPanel, DealerIcon, BossIcon
 //     OfferPanel/OfferAmountText (Text)
 //     StatusPanel/StatusText (Text)
@@ -46,6 +49,7 @@
 #include "table/PlayerControlPanel.h"
 #include "table/PlayerPrefab.h"
 #include "table/SliderButton.h"
+#include "table/TableNotice.h"
 
 #include <string>
 
@@ -92,6 +96,7 @@ struct TableSettings {
     PlayerControlPanel::Settings controls;
     SliderButton::Settings slider;
     AnimationManager::Settings animation;
+    TableNotice::Settings notice;
     bool operator==(const TableSettings&) const = default;
 };
 

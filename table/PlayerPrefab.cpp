@@ -1,5 +1,6 @@
 #include "PlayerPrefab.h"
 
+#include "engine/Avatar.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
@@ -12,6 +13,7 @@
 #include "table/TemplateCopy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string_view>
 
@@ -55,6 +57,7 @@ void PlayerPrefab::retarget(const engine::Node& original, engine::Node& copy) {
     retarget(original, copy, r.androidDisplayImage);
     retarget(original, copy, r.IOSDisplayImage);
     retarget(original, copy, r.timerFrame);
+    retarget(original, copy, r.timerText);
     retarget(original, copy, r.winFrame);
     retarget(original, copy, r.winPanel);
     retarget(original, copy, r.dealerIcon);
@@ -67,6 +70,8 @@ void PlayerPrefab::retarget(const engine::Node& original, engine::Node& copy) {
     retarget(original, copy, r.cardsHolder);
     retarget(original, copy, r.cards);
     retarget(original, copy, r.profileButton);
+    retarget(original, copy, r.nameText);
+    retarget(original, copy, r.coinsText);
 }
 
 void PlayerPrefab::bindControls() {
@@ -84,9 +89,15 @@ void PlayerPrefab::init(const std::string& playerId, const std::string& name, bo
     avatarUrl = pictureUrl;
     isBot = bot;
     isLocalPlayer = local;
+    if (references.nameText) references.nameText->text = playerName;
+    show(references.coinsText, !isLocalPlayer);
+    showCoins();
     updateStatus();
     startRound();
     node().setActive(true);
+    const GameManager* game = GameManager::Instance;
+    if (references.profilePic && game && game->references.avatars)
+        references.profilePic->texture = game->references.avatars->paint(id, playerName);
     startRoutine(MyUtilities::downloadImage(references.profilePic, avatarUrl));
 }
 
@@ -152,7 +163,12 @@ void PlayerPrefab::updateBetAmount(float amount) {
 
 void PlayerPrefab::updateBalance(float amount) {
     balance = amount;
+    showCoins();
     updateStatus();
+}
+
+void PlayerPrefab::showCoins() {
+    if (references.coinsText) references.coinsText->text = MyUtilities::coinsToString(balance);
 }
 
 void PlayerPrefab::hideOfferPanel() { show(references.offerPanel, false); }
@@ -160,12 +176,14 @@ void PlayerPrefab::hideOfferPanel() { show(references.offerPanel, false); }
 void PlayerPrefab::setTurn() {
     myTurn_ = true;
     if (references.timerFrame) references.timerFrame->fillAmount = 1;
+    showSecondsLeft();
 }
 
 void PlayerPrefab::resetTurnIndicators() {
     myTurn_ = false;
     currenTime_ = 0;
     if (references.timerFrame) references.timerFrame->fillAmount = 0;
+    show(references.timerText, false);
 }
 
 void PlayerPrefab::updateTimerFrame(float deltaTime) {
@@ -174,6 +192,16 @@ void PlayerPrefab::updateTimerFrame(float deltaTime) {
     // The time keeps counting after the fill is empty: what a late turn means is the backend's call.
     if (references.timerFrame)
         references.timerFrame->fillAmount = std::clamp(1 - currenTime_ / settings.turnDuration, 0.0f, 1.0f);
+    showSecondsLeft();
+}
+
+void PlayerPrefab::showSecondsLeft() {
+    engine::Text* text = references.timerText;
+    if (!text) return;
+    // Rounded up: "1" stays until the time is really out, then "0".
+    const auto left = static_cast<int>(std::ceil(std::max(0.0f, settings.turnDuration - currenTime_)));
+    text->text = std::to_string(left);
+    show(text, true);
 }
 
 void PlayerPrefab::setMaster() {
@@ -209,6 +237,7 @@ void PlayerPrefab::ViewProfile() {
     const GameManager* game = GameManager::Instance;
     ProfilePanelView* panel = game ? game->references.gameHUD.profilePanel : nullptr;
     if (!panel) return;
-    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture : nullptr, "",
+    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture : nullptr,
+                      level > 0 ? std::to_string(level) : std::string{},
                       MyUtilities::coinsToString(balance), isLocalPlayer, isBot);
 }

@@ -23,10 +23,11 @@ class Text;
 class PlayerPrefab : public engine::Component {
 public:
     struct References {
-        engine::RawImage* profilePic = nullptr;           // the downloaded picture
+        engine::RawImage* profilePic = nullptr;           // the downloaded picture, else the generated one
         engine::RawImage* androidDisplayImage = nullptr;  // camera picture of an Android player
         engine::RawImage* IOSDisplayImage = nullptr;      // camera picture of any other player
         engine::Image* timerFrame = nullptr;              // the turn timer, by its fill
+        engine::Text* timerText = nullptr;                // and by its whole seconds left
         engine::Node* winFrame = nullptr;
         engine::Node* winPanel = nullptr;
         engine::Node* dealerIcon = nullptr;
@@ -39,6 +40,8 @@ public:
         engine::Node* cardsHolder = nullptr;
         std::vector<engine::Node*> cards;         // the face-down cards, one per card position
         engine::Button* profileButton = nullptr;  // the tap that opens the profile
+        engine::Text* nameText = nullptr;         // the player's name on the seat
+        engine::Text* coinsText = nullptr;        // the player's coins (not on the local seat: its status says them)
     };
     struct Settings {
         float turnDuration = 20;  // seconds the timer takes to empty; the backend's turn time
@@ -62,7 +65,9 @@ public:
     bool isBot = false;
     bool isMaster = false;
     int seatIndex = 0;
+    int level = 0;  // 0: not known
 
+    // Shows the generated avatar at once; the downloaded picture replaces it when it arrives.
     void init(const std::string& playerId, const std::string& name, bool local, float playerBalance,
               const std::string& pictureUrl, bool bot);
     void startRound();
@@ -99,6 +104,8 @@ protected:
 
 private:
     void bindControls();
+    void showSecondsLeft();
+    void showCoins();
 
     bool isSlave_ = false;
     bool myTurn_ = false;

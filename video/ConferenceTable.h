@@ -1,7 +1,7 @@
 #pragma once
 // What the conference needs of the table it runs at: who the local player is, the table's code
 // (the conference's address), each seat's two video images, and the restart of a conference
-// that lost its remote pictures. The table controller provides it.
+// that lost its remote pictures (and word that they came back). The table controller provides it.
 
 #include <optional>
 #include <string>
@@ -29,6 +29,8 @@ public:
     virtual void resetVideoConference() = 0;
     // True from a reset request until its routine has decided (kept the conference or replaced it).
     [[nodiscard]] virtual bool videoResetPending() const = 0;
+    // A remote picture has just come: whatever said the video is being reconnected can go.
+    virtual void remotePicturesPlaying() = 0;
 };
 
 }  // namespace video

@@ -5,8 +5,10 @@
 #include "engine/Ui.h"
 #include "video/PermissionsHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -125,6 +127,15 @@ void VideoConferenceController::SetupVideoUi(video::ConnectionId id, const std::
     volumes.erase(playerId);
     connectionIDs[playerId] = id;
     volumes[playerId] = 1;
+    // A re-announced player is heard again: the call has to play what the mute switch shows,
+    // also when the announcement came again on a connection that player had muted.
+    if (mCall && id != video::INVALID_CONNECTION_ID) {
+        try {
+            mCall->SetVolume(1, id);
+        } catch (const std::out_of_range&) {
+            // A connection the call no longer has: its end follows.
+        }
+    }
 
     const auto seat = table ? table->seatVideo(playerId) : std::nullopt;
     if (!seat) return;
@@ -132,7 +143,9 @@ void VideoConferenceController::SetupVideoUi(video::ConnectionId id, const std::
     engine::RawImage* image = playerPlatform == "android" ? seat->androidDisplayImage : seat->IOSDisplayImage;
     if (!image) return;
     image->node().setActive(true);
-    image->texture = uNoImgTexture;
+    // The own seat shows nothing over the avatar until the camera gives a picture: without a
+    // camera the player is the avatar, not a placeholder.
+    image->texture = id == video::INVALID_CONNECTION_ID ? nullptr : uNoImgTexture;
 
     VideoData data;
     data.uiObject = &image->node();
@@ -202,32 +215,48 @@ void VideoConferenceController::CleanupCall() {
 }
 
 // Once a frame while a call is up. Damping: once a reset is asked for, the next request waits
-// until the table's reset routine has decided (kept this conference or replaced it), however
-// long the pictures stay stalled meanwhile.
+// until the table's reset routine has decided (kept this conference or replaced it), and then
+// for a whole timeOut more of stalled pictures.
 void VideoConferenceController::checkDisconnect(float deltaTime) {
     if (mVideoUiElements.size() == 1) return;
     const std::string local = localPlayerId();
     std::size_t stalled = 0;
+    bool picturesCame = false;
     for (auto& [id, data] : mVideoUiElements) {
         if (data.playerId == local) continue;
         if (data.frameCount == data.previousFrameCount) {
             ++stalled;
+            data.stalledTime += deltaTime;
         } else {
             engine().log().info(floatText(data.frameCount) + "  new frame count: " + floatText(data.previousFrameCount));
+            picturesCame = picturesCame || data.frameCount > 0;
             data.previousFrameCount = data.frameCount;
+            data.stalledTime = 0;
             status = 0;
             time = 0;
         }
     }
+    if (picturesCame && table) table->remotePicturesPlaying();
     if (stalled == mVideoUiElements.size() - 1) status = 1;
     else if (status != 1) return;
 
+    if (table && table->videoResetPending()) {
+        time = 0;  // the stall counts again once the table's routine has decided
+        return;
+    }
     time += deltaTime;
     if (time >= timeOut) {
-        if (table && table->videoResetPending()) return;
         status = 2;
+        time = 0;
         if (table) table->resetVideoConference();
     }
+}
+
+std::size_t VideoConferenceController::liveRemoteViewCount() const {
+    const std::string local = localPlayerId();
+    return static_cast<std::size_t>(std::count_if(mVideoUiElements.begin(), mVideoUiElements.end(), [&](const auto& entry) {
+        return entry.second.playerId != local && entry.second.stalledTime < timeOut;
+    }));
 }
 
 void VideoConferenceController::ToggleMuteLocalAudio() {

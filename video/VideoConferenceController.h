@@ -31,6 +31,7 @@ public:
         std::string playerId;
         float frameCount = 0;
         float previousFrameCount = -1;
+        float stalledTime = 0;  // seconds since the stall watch last saw this video move
         std::weak_ptr<const char> imageAlive;  // the seat may go before its call ends
     };
 
@@ -70,6 +71,9 @@ public:
     [[nodiscard]] virtual bool getPlayerMuteState(const std::string& playerId) const;
     // Video views shown now: the local picture and one per announced remote player.
     [[nodiscard]] virtual std::size_t videoViewCount() const { return mVideoUiElements.size(); }
+    // Remote videos that are not stalled: moved within the last timeOut seconds (a player who has
+    // just announced himself has that long for his first picture).
+    [[nodiscard]] virtual std::size_t liveRemoteViewCount() const;
 
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override;
 

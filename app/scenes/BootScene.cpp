@@ -38,7 +38,7 @@ void configure(NetworkManager& network, const ServerSettings& s, const std::stri
 }
 
 // This installation's account at the social network's stand-in: an id and a secret of its own,
-// made once and kept owner-only. Never the device id, which alone signs in and which the
+// made once and kept owner-only, as is the access token of its last sign-in. Never the device id, which alone signs in and which the
 // social id would show to friends.
 std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine::Engine& engine,
                                                                          const SocialSettings& s) {
@@ -46,7 +46,8 @@ std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> socialNetwork(engine
     const std::string account = engine::ownerOnlyId(folder / "social-stand-in-id");
     return std::make_shared<QuorvexUtilities::Social::StandInSocialNetwork>(
         engine, s.graphUrl, QuorvexUtilities::Social::StandInAccount{"desktop-" + account, "Player " + account.substr(0, 4),
-                                                                     engine::ownerOnlyId(folder / "social-stand-in-secret")});
+                                                                     engine::ownerOnlyId(folder / "social-stand-in-secret")},
+        folder / "social-stand-in-token");
 }
 
 }  // namespace

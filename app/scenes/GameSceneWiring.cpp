@@ -13,6 +13,7 @@
 #include "table/hud/ProfilePanel.h"
 #include "table/hud/RulesPanel.h"
 #include "table/hud/SettingsPanel.h"
+#include "table/hud/TableCodeBadge.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     WiredGameScene wired;
     wired.table = bindGameScene(scene, settings.assets.table, settings.table);
     auto& references = wired.table.gameManager->references;
+    references.avatars = avatarPainter(settings.assets);
     const auto placeholder = placeholderPicture(settings);
     for (VideoConferenceController* video : {references.videoConferenceController, references.videoCallPrefab}) {
         video->callFactory = callFactoryFor(makeCall);
@@ -73,6 +75,8 @@ WiredGameScene wireGameScene(engine::Scene& scene, const Settings& settings, con
     wired.table.gameManager->references.gameHUD.profilePanel = &profile;
     hud.callDisconnectIcon = &game.child("HUD/CallDisconnectIcon");
     wired.table.gameManager->references.gameHUD.callDisconnectIcon = hud.callDisconnectIcon;
+    auto& code = game.child("HUD/TableCodeBadge").add<TableCodeBadge>();
+    code.shareNote = settings.product.shareNote;
     wired.hud = &hud;
     return wired;
 }

@@ -24,14 +24,15 @@ namespace app {
 
 namespace {
 
-MainMenuHUD& wireHeader(engine::Node& header) {
+MainMenuHUD& wireHeader(engine::Node& header, std::shared_ptr<const engine::AvatarPainter> avatars) {
     auto& hud = header.add<MainMenuHUD>();
     hud.profileImage = &header.child("ProfileButton/ProfileImage").require<engine::RawImage>();
     hud.levelFillBar = &header.child("LevelBar/Fill").require<engine::Image>();
     hud.levelText = &header.child("LevelText").require<engine::Text>();
-    hud.userIDText = &header.child("UserIDText").require<engine::Text>();
+    hud.nameText = &header.child("NameText").require<engine::Text>();
     hud.coinsText = &header.child("CoinsText").require<engine::Text>();
     hud.rewardPanel = &header.child("RewardPanel");
+    hud.avatars = avatars;
     return hud;
 }
 
@@ -44,7 +45,8 @@ NotificationPanel& wireNotification(engine::Node& node) {
     return panel;
 }
 
-MainMenuProfilePanel& wireProfile(engine::Node& node, const Settings& settings) {
+MainMenuProfilePanel& wireProfile(engine::Node& node, const Settings& settings,
+                                  std::shared_ptr<const engine::AvatarPainter> avatars) {
     auto& panel = node.add<MainMenuProfilePanel>();
     panel.avatarPicture = &node.child("AvatarPicture").require<engine::RawImage>();
     panel.nameText = &node.child("NameText").require<engine::Text>();
@@ -56,6 +58,7 @@ MainMenuProfilePanel& wireProfile(engine::Node& node, const Settings& settings) 
     panel.genderText = &node.child("GenderText").require<engine::Text>();
     panel.connectToFacebookButton = &node.child(MainMenuProfilePanel::CONNECT_BUTTON);
     panel.idText = &node.child("IdText").require<engine::Text>();
+    panel.avatars = avatars;
     return panel;
 }
 
@@ -103,11 +106,12 @@ MainMenuManager& wireMainMenuScene(engine::Scene& scene, const Settings& setting
     engine::Node& root = *scene.find("MainMenu");
     auto& menu = root.add<MainMenuManager>(MainMenuManager::Settings{settings.scenes.game});
     menu.joinOnStart = std::move(joinCode);
-    menu.mainMenuHUD = &wireHeader(root.child("Header"));
+    const auto avatars = avatarPainter(settings.assets);
+    menu.mainMenuHUD = &wireHeader(root.child("Header"), avatars);
     menu.enterCodePanel = &root.child("EnterCodePanel").add<EnterCodePanel>();
     menu.enterCodePanel->input = &root.child("EnterCodePanel/Input").require<engine::InputField>();
     menu.notificationPanel = &wireNotification(root.child("NotificationPanel"));
-    menu.profilePanel = &wireProfile(root.child("ProfilePanel"), settings);
+    menu.profilePanel = &wireProfile(root.child("ProfilePanel"), settings, avatars);
     menu.genderPanel = &root.child("GenderPanel").add<GenderSelectionPanel>();
     menu.languagePanel = &wireLanguage(root.child("LanguagePanel"));
     menu.message = &root.child("Message").add<MenuMessage>();

@@ -112,4 +112,10 @@ std::filesystem::path assetPath(const AssetSettings& assets, const std::string& 
     return std::filesystem::path(assets.root) / relative;
 }
 
+std::shared_ptr<const engine::AvatarPainter> avatarPainter(const AssetSettings& assets) {
+    std::vector<std::filesystem::path> fonts;
+    for (const auto& font : assets.fonts.avatarFonts) fonts.push_back(assetPath(assets, font));
+    return std::make_shared<const engine::AvatarPainter>(fonts);
+}
+
 }  // namespace app

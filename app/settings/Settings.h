@@ -4,6 +4,7 @@
 // config/settings.toml; the loader reads that file first and layers the overrides on top.
 
 #include "app/settings/SceneSettings.h"
+#include "engine/Avatar.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "engine/SettingsFields.h"
 #include "localization/LocalizationAssets.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,5 +108,8 @@ Settings loadSettings(const SettingsSources& sources);
 
 // A path of the asset settings as a file to open: relative paths are taken in the assets' root.
 std::filesystem::path assetPath(const AssetSettings& assets, const std::string& path);
+
+// The painter of the generated avatars, with the fonts of `assets.fonts.avatarFonts`.
+std::shared_ptr<const engine::AvatarPainter> avatarPainter(const AssetSettings& assets);
 
 }  // namespace app

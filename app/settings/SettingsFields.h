@@ -32,6 +32,7 @@ void visit(S& s, Visitor& v) {
     v.group("table", s.table.controls);
     v.group("table", s.table.slider);
     v.group("table", s.table.animation);
+    v.group("table", s.table.notice);
     v.group("wheel", s.wheel);
     v.group("product", s.product);
     v.group("social", s.social);

@@ -22,6 +22,11 @@ def seat(name, w, top):
             node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
             hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
+            # Over the picture's lower edge, so the camera's picture does not hide who sits there.
+            node("NamePlate", (0, w / 2 - 30), (w, 60), image={"color": "#000000a8"}, children=[
+                node("NameText", (0, -13), (w - 12, 30), text=text("", 24, WHITE, True)),
+                node("CoinsText", (0, 15), (w - 12, 26), text=text("", 22, GOLD, True)),
+            ]),
             hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("@table_win", 36, DARK, True))),
             hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
             hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),
@@ -30,6 +35,9 @@ def seat(name, w, top):
             node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"color": "#000000c0"},
                  children=[node("StatusText", size=(w + 50, 50), text=text("", 28))]),
             hidden(node("StatusIcon", (-(w / 2 + 40), w / 2 + 30), (56, 56), image={})),
+            # The turn's seconds, on the picture's lower left corner, clear of the status line.
+            hidden(node("TimerText", (-w / 2 + 34, w / 2 - 34), (72, 60), image={"color": GOLD},
+                        text=text("", 38, DARK, True))),
             node("CardsHolder", (w / 2 + 80, 0), (130, 100), children=cards),
         ],
     }
@@ -112,16 +120,21 @@ layout = {
                 button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE),
                 hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
                             text=text("@table_video_reconnecting", 28))),
+                # A private table's code, bottom left, clear of the seats; a tap shares it.
+                node("TableCodeBadge", (-735, 495), children=[
+                    hidden(button("Code", (0, 0), "", (420, 64), color="#000000a0", label_color=GOLD)),
+                    hidden(node("Toast", (0, -60), (420, 44), image={"color": "#000000c0"},
+                                text=text("@menu_share_done", 24, GOLD))),
+                ]),
             ]),
             panel("MenuPanel", (720, 760), "@menu_title", [
                 node("SoundLabel", (-110, -250), (360, 60), text=text("@menu_sound", 32, align="left")),
                 node("SoundToggle", (200, -250), (120, 56), toggle={"isOn": True}),
                 node("PrivateLabel", (-110, -170), (360, 60), text=text("@menu_private", 32, align="left")),
                 node("PrivateToggle", (200, -170), (120, 56), toggle={}),
-                button("ShareButton", (0, -70), "@menu_share", (460, 80)),
-                button("NewRoomButton", (0, 30), "@menu_new_table", (460, 80)),
-                button("HandRankButton", (0, 130), "@menu_hand_ranking", (460, 80)),
-                button("ExitButton", (0, 230), "@menu_leave", (460, 80), color="#b3412e", label_color=WHITE),
+                button("ShareButton", (0, -60), "@menu_share", (460, 80)),
+                button("HandRankButton", (0, 60), "@menu_hand_ranking", (460, 80)),
+                button("ExitButton", (0, 180), "@menu_leave", (460, 80), color="#b3412e", label_color=WHITE),
                 close_button((300, -330)),
                 hidden(node("ShareToast", (0, 320), (600, 50), text=text("@menu_share_done", 28, GOLD))),
             ]),
@@ -134,6 +147,9 @@ layout = {
                 button("LeaveButton", (-150, 60), "@exit_leave", (240, 90), color="#b3412e", label_color=WHITE),
                 button("CloseButton", (150, 60), "@exit_stay", (240, 90)),
             ]),
+            # What just happened to the player, over the table's upper half.
+            hidden(node("TableNotice", (0, -170), (820, 72), image={"color": "#000000d0"},
+                        text=text("", 34, CREAM, True))),
             profile_panel(),
             friends_panel(),
             settings_panel(),

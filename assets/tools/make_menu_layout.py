@@ -51,7 +51,7 @@ header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, ch
     node("LevelText", (-650, -25), (260, 50), text=text("", 30, CREAM, True, align="left")),
     node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
-    node("UserIDText", (-160, 0), (720, 50), text=text("", 24, align="left")),
+    node("NameText", (-110, 0), (720, 56), text=text("", 34, WHITE, True, align="left")),
     reward_panel((700, 135)),
     node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}),
     node("CoinsText", (680, 0), (220, 70), text=text("", 44, CREAM, True, align="left")),
@@ -111,7 +111,7 @@ main_menu = {
             panel("ProfilePanel", profile, "@profile_title", [
                 picture("AvatarPicture", (-290, -120), (220, 220)),
                 node("NameText", (140, -210), (560, 60), text=text("", 40, CREAM, True, align="left")),
-                node("IdText", (140, -150), (560, 50), text=text("", 26, align="left")),
+                node("IdText", (140, -150), (560, 50), text=text("", 20, align="left")),
                 node("BalanceText", (140, -90), (560, 50), text=text("", 32, align="left")),
                 node("LevelText", (140, -30), (560, 50), text=text("", 32, align="left")),
                 node("GenderIcon", (-150, 70), (70, 70), image={"sprite": "marks/Female.svg"}),

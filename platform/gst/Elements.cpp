@@ -47,10 +47,44 @@ GstElement* makeElement(const char* factory) {
     return e;
 }
 
-void keepPipelinePlaying(GstElement* sink) {
-    GObjectClass* type = G_OBJECT_GET_CLASS(sink);
-    if (g_object_class_find_property(type, "async")) g_object_set(sink, "async", FALSE, nullptr);
-    else if (g_object_class_find_property(type, "async-handling")) g_object_set(sink, "async-handling", TRUE, nullptr);
+void keepPipelinePlaying(GstElement* element) {
+    GObjectClass* type = G_OBJECT_GET_CLASS(element);
+    if (g_object_class_find_property(type, "async")) g_object_set(element, "async", FALSE, nullptr);
+    else if (g_object_class_find_property(type, "async-handling")) g_object_set(element, "async-handling", TRUE, nullptr);
+}
+
+void retire(GstElement* bin, GstElement* element) {
+    gst_object_ref(element);
+    gst_element_set_locked_state(element, TRUE);
+    gst_element_set_state(element, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(bin), element);
+    gst_object_unref(element);
+}
+
+bool settleToNull(GstElement* bin) {
+    bool settled = true;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    for (bool more = true; more;) {
+        switch (gst_iterator_next(elements, &item)) {
+            case GST_ITERATOR_OK: {
+                auto* element = GST_ELEMENT(g_value_get_object(&item));
+                GstState state = GST_STATE_NULL;
+                gst_element_get_state(element, &state, nullptr, 0);
+                if (state != GST_STATE_NULL) {
+                    settled = false;
+                    gst_element_set_state(element, GST_STATE_NULL);
+                }
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC: gst_iterator_resync(elements); break;
+            default: more = false; break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return settled;
 }
 
 GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)> onFrame) {

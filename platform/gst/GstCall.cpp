@@ -58,7 +58,14 @@ public:
             link = std::move(link_);
         }
         link.reset();  // waits for a message being handled; no more signalling from here on
+        {
+            // A streaming thread that builds a received stream's elements finishes first, and
+            // none starts after: an element added while the pipeline stops would go on playing.
+            std::lock_guard building(building_);
+            stopped_ = true;
+        }
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+        if (!settleToNull(pipeline_)) log_.warning("Video call: an element still played after the call stopped");
         gst_object_unref(pipeline_);
     }
 
@@ -330,6 +337,7 @@ private:
             std::lock_guard lock(mutex_);
             peers_[id] = peer;
         }
+        keepPipelinePlaying(webrtc);
         gst_bin_add(GST_BIN(pipeline_), webrtc);
         gst_element_sync_state_with_parent(webrtc);
         linkBranch(id, videoTee_, "rtpvp8pay", "application/x-rtp,media=video,encoding-name=VP8,payload=96");
@@ -384,14 +392,13 @@ private:
             gst_object_unref(pad);
             gst_object_unref(tee);
         }
-        for (GstElement* e : peer.branch) {
-            gst_element_set_state(e, GST_STATE_NULL);
-            gst_bin_remove(GST_BIN(pipeline_), e);
-        }
+        // The webrtcbin goes first, downstream before upstream: until it has negotiated, it holds
+        // the branch's queue thread in its sink pads, and only its flushing lets that go. Stopping
+        // the queue first waits for that thread for good.
+        retire(pipeline_, peer.webrtc);
+        for (auto e = peer.branch.rbegin(); e != peer.branch.rend(); ++e) retire(pipeline_, *e);
         // The peer's receiving elements stay, idle, until the call ends: a streaming thread may
         // still be building them, and removing them would pull them from under it.
-        gst_element_set_state(peer.webrtc, GST_STATE_NULL);
-        gst_bin_remove(GST_BIN(pipeline_), peer.webrtc);
         return true;
     }
 
@@ -484,10 +491,13 @@ private:
         auto* ref = static_cast<PeerRef*>(data);
         if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
         Call& call = *ref->call;
+        std::lock_guard building(call.building_);
+        if (call.stopped_) return;
         GstElement* decode = gst_element_factory_make("decodebin", nullptr);
         if (!decode) return;
         g_signal_connect_data(decode, "pad-added", G_CALLBACK(&Call::onDecodedPad), new PeerRef{*ref},
                               [](gpointer p, GClosure*) { delete static_cast<PeerRef*>(p); }, GConnectFlags(0));
+        keepPipelinePlaying(decode);
         gst_bin_add(GST_BIN(call.pipeline_), decode);
         gst_element_sync_state_with_parent(decode);
         GstPad* sink = gst_element_get_static_pad(decode, "sink");
@@ -498,6 +508,8 @@ private:
     static void onDecodedPad(GstElement*, GstPad* pad, gpointer data) {
         auto* ref = static_cast<PeerRef*>(data);
         Call& call = *ref->call;
+        std::lock_guard building(call.building_);
+        if (call.stopped_) return;
         GstCaps* caps = gst_pad_get_current_caps(pad);
         if (!caps) caps = gst_pad_query_caps(pad, nullptr);
         const std::string kind = gst_structure_get_name(gst_caps_get_structure(caps, 0));
@@ -546,6 +558,9 @@ private:
     GstElement* audioTee_ = nullptr;
     GstElement* micVolume_ = nullptr;
 
+    // Held by a streaming thread while it adds a received stream's elements; taken before mutex_.
+    std::mutex building_;
+    bool stopped_ = false;  // the pipeline stops: nothing more is added
     std::mutex mutex_;
     bool closing_ = false;
     std::map<ConnectionId, Peer> peers_;

@@ -6,6 +6,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
 #include <deque>
@@ -22,7 +23,7 @@ struct Target {
     std::string path;  // path and query
 };
 
-Target parseUrl(const std::string& url) {
+Target parseUrl(const std::string& url, std::chrono::seconds openTimeout) {
     Target t;
     std::string rest;
     if (url.rfind("wss://", 0) == 0) {
@@ -46,18 +47,27 @@ Target parseUrl(const std::string& url) {
         t.endpoint.port = t.endpoint.tls ? "443" : "80";
     }
     if (bracketed && t.endpoint.host.size() > 2) t.endpoint.host = t.endpoint.host.substr(1, t.endpoint.host.size() - 2);
-    t.endpoint.connectTimeout = std::chrono::seconds(10);
+    t.endpoint.connectTimeout = openTimeout;
     return t;
 }
 
 // The I/O-thread side: open, read loop, a write queue. Handlers stop once it is disposed.
 class Core final : public Abortable, public std::enable_shared_from_this<Core> {
 public:
-    Core(std::shared_ptr<IoHub> hub, video::SignalingHandlers handlers) : hub_(std::move(hub)), handlers_(std::move(handlers)) {}
+    Core(std::shared_ptr<IoHub> hub, video::SignalingHandlers handlers)
+        : hub_(std::move(hub)), handlers_(std::move(handlers)), openDeadline_(hub_->context()) {}
 
+    // Connecting, TLS and the upgrade have one deadline together: a server that answers them
+    // slowly, a byte at a time, is given up like one that does not answer.
     void start(std::string target) {
         hub_->track(shared_from_this());
         link_ = makeWsLink(hub_);
+        openDeadline_.expires_after(hub_->endpoint().connectTimeout);
+        openDeadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+            if (ec || self->open_) return;
+            self->timedOut_ = true;
+            self->link_->abort();
+        });
         asio::co_spawn(hub_->context(), run(shared_from_this(), std::move(target)), asio::detached);
     }
     void send(std::string text) {
@@ -66,6 +76,7 @@ public:
         if (open_) startWriting(shared_from_this());
     }
     void abort(std::exception_ptr) override {
+        openDeadline_.cancel();  // a pending wait would keep the I/O thread running
         if (link_) link_->abort();
     }
     std::atomic<bool> disposed{false};
@@ -76,6 +87,7 @@ private:
         try {
             co_await self->link_->open(std::move(target));
             self->open_ = true;
+            self->openDeadline_.cancel();
             if (!self->disposed && self->handlers_.opened) self->handlers_.opened();
             if (!self->outbox_.empty()) startWriting(self);
             for (;;) {
@@ -85,6 +97,7 @@ private:
         } catch (const std::exception& e) {
             why = e.what();
         }
+        if (self->timedOut_) why = "connecting the signalling socket to " + self->hub_->endpoint().describe() + " timed out";
         self->ended_ = true;
         if (!self->disposed && self->handlers_.closed) self->handlers_.closed(why);
     }
@@ -113,7 +126,9 @@ private:
     video::SignalingHandlers handlers_;
     std::shared_ptr<WsLink> link_;
     std::deque<std::string> outbox_;
+    asio::steady_timer openDeadline_;
     bool open_ = false;
+    bool timedOut_ = false;
     bool writing_ = false;
     bool ended_ = false;
 };
@@ -142,10 +157,11 @@ private:
 
 }  // namespace
 
-video::SignalingConnector makeSignalingConnector(std::string caFile) {
-    return [caFile](const std::string& url, video::SignalingHandlers handlers) -> std::unique_ptr<video::SignalingLink> {
+video::SignalingConnector makeSignalingConnector(std::string caFile, std::chrono::seconds openTimeout) {
+    return [caFile, openTimeout](const std::string& url,
+                                 video::SignalingHandlers handlers) -> std::unique_ptr<video::SignalingLink> {
         try {
-            return std::make_unique<Socket>(parseUrl(url), caFile, std::move(handlers));
+            return std::make_unique<Socket>(parseUrl(url, openTimeout), caFile, std::move(handlers));
         } catch (const std::exception& e) {
             if (handlers.closed) handlers.closed(e.what());
             return nullptr;

@@ -4,11 +4,14 @@
 
 #include "video/SignalingLink.h"
 
+#include <chrono>
 #include <string>
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
-// `caFile`: certificates for wss://, empty for the system's.
-video::SignalingConnector makeSignalingConnector(std::string caFile = {});
+// `caFile`: certificates for wss://, empty for the system's. `openTimeout` bounds connecting and
+// the upgrade together; the link then closes with the reason.
+video::SignalingConnector makeSignalingConnector(std::string caFile = {},
+                                                 std::chrono::seconds openTimeout = std::chrono::seconds(10));
 
 }  // namespace QuorvexUtilities::ServerLink::Transport

@@ -35,6 +35,8 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
+// The backend's own cap on a frame: a larger one ends the link rather than be read into memory.
+constexpr std::size_t kMaxFrameBytes = 1 << 20;
 // A read buffer larger than this (after an outsized frame) is given back rather than kept.
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
 // Beast takes at most 1536 bytes from the layer under it per read; a burst of frames is taken
@@ -65,6 +67,7 @@ public:
         // would keep the I/O thread busy after the link has ended.
         ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
                                                        websocket::stream_base::none(), false});
+        ws_.read_message_max(kMaxFrameBytes);
         ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard_ = Clock::now(); });
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zembrik"); }));

@@ -29,6 +29,7 @@ struct RoomPlayer {
     std::string country_code{};
     std::string gender{};  // "Female" or "Male"
     std::int32_t seat = 0;
+    std::int32_t level = 0;  // 0: a backend that does not say
 
     static constexpr auto fields() {
         using R = RoomPlayer;
@@ -47,7 +48,8 @@ struct RoomPlayer {
                           wire::field("is_bot", &R::is_bot),
                           wire::field("country_code", &R::country_code),
                           wire::field("gender", &R::gender),
-                          wire::field("seat", &R::seat)};
+                          wire::field("seat", &R::seat),
+                          wire::field("level", &R::level)};
     }
     bool operator==(const RoomPlayer&) const = default;
 };
@@ -60,6 +62,7 @@ struct TableInfo {
     std::int32_t max_bet = 0;
     std::int32_t min_bet = 0;
     std::string owner_id{};
+    bool is_private = false;  // opened by its owner, joined by its code; absent: a public table
     bool started = false;
     std::int32_t state = 0;
 
@@ -71,6 +74,7 @@ struct TableInfo {
                           wire::field("max_bet", &R::max_bet),
                           wire::field("min_bet", &R::min_bet),
                           wire::field("owner_id", &R::owner_id),
+                          wire::field("is_private", &R::is_private),
                           wire::field("started", &R::started),
                           wire::field("state", &R::state)};
     }

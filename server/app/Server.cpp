@@ -8,6 +8,7 @@
 #include "server/module/Modules.h"
 #include "server/module/RateLimits.h"
 #include "server/module/ServerContext.h"
+#include "server/module/SessionEnds.h"
 #include "server/module/TableSeats.h"
 #include "server/auth/RequestAuth.h"
 #include "server/auth/SessionTokens.h"
@@ -77,13 +78,17 @@ struct Server::Impl {
           profiles(accounts, presence),
           rateLimits(clock, options.rateLimits),
           context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,       rpcs,
-                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits, seats},
+                  routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits, seats,
+                  sessionEnds},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
-          signaling(auth, clock, log,
-                    [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); }),
+          signaling(auth, clock, timers, log,
+                    [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); },
+                    {options.listenTimeout, options.rateLimits.listens}),
           net(loop, netThreads, log, routes, limitsFor(options)) {
         seats.stoodUpHooks.push_back(
             [this](const std::string& userId, int tableCode) { signaling.stoodUp(userId, tableCode); });
+        sessionEnds.hooks.push_back([this](const std::string& userId) { realtime.endSessions(userId); });
+        sessionEnds.hooks.push_back([this](const std::string& userId) { signaling.endSessions(userId); });
         installModules(context);
         net.addSocketEndpoint("/ws", realtime);
         net.addSocketEndpoint("/signaling", signaling);
@@ -146,6 +151,7 @@ struct Server::Impl {
     std::vector<std::function<void()>> shutdownHooks;
     RateLimits rateLimits;
     TableSeats seats;
+    SessionEnds sessionEnds;
     ServerContext context;
     RealtimeEndpoint realtime;
     SignalingEndpoint signaling;

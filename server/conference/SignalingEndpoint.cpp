@@ -1,9 +1,11 @@
 #include "server/conference/SignalingEndpoint.h"
 
 #include "server/auth/SocketAdmission.h"
+#include "server/net/ApiError.h"
 
 #include <charconv>
 #include <optional>
+#include <vector>
 
 namespace zembrik::server {
 
@@ -24,17 +26,36 @@ std::string frameKey(const SocketLink& link) { return std::to_string(link.id());
 }  // namespace
 
 SocketEndpoint::Admission SignalingEndpoint::admit(const HttpRequest& upgrade) {
-    return admitSession(auth_, log_, upgrade, "signalling socket");
+    auto admission = admitSession(auth_, log_, upgrade, "signalling socket");
+    if (!admission.peer) return admission;
+    const auto open = socketsOfUser_.find(admission.peer->userId);
+    if (open != socketsOfUser_.end() && open->second >= kSocketsPerUser) {
+        refusedOpens_.line(admission.peer->userId, "signalling socket refused from " + upgrade.peer + " for user " +
+                                                       admission.peer->userId + ": " +
+                                                       std::to_string(kSocketsPerUser) + " open already");
+        return {std::nullopt, apiError(ErrorCode::ResourceExhausted, "too many signalling sockets; close one first")};
+    }
+    return admission;
 }
 
-void SignalingEndpoint::opened(const std::shared_ptr<SocketLink>& link) { sockets_[link.get()].link = link; }
+void SignalingEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
+    Socket& socket = sockets_[link.get()];
+    socket.link = link;
+    // Upgrades admitted at once may all open before the first has been counted.
+    if (++socketsOfUser_[link->peer().userId] > kSocketsPerUser) {
+        log(*link, "refused: its account has " + std::to_string(kSocketsPerUser) +
+                       " signalling sockets open already; closed with 1008");
+        return link->close(CloseCode::PolicyViolation, "too many signalling sockets");
+    }
+    socket.listenDeadline = timers_.afterReal(limits_.listenTimeout, [this, key = link.get()] { listenTimedOut(key); });
+}
 
 void SignalingEndpoint::received(SocketLink& link, std::string_view frame, bool binary) {
     const auto found = sockets_.find(&link);
     if (found == sockets_.end()) return;
     Socket& socket = found->second;
-    if (!frames_.take(frameKey(link))) {
-        log(link, "refused: over " + std::to_string(kFramesPerPeriod) + " frames in " +
+    if (!frames_.take(link.peer().userId)) {
+        log(link, "refused: its account is over " + std::to_string(kFramesPerPeriod) + " frames in " +
                       std::to_string(kFramePeriod.count()) + " s; closed with 1008");
         link.sendText(signaling::error("rate"));
         return shut(socket, CloseCode::PolicyViolation, "rate");
@@ -52,7 +73,12 @@ void SignalingEndpoint::closed(SocketLink& link) {
     if (found == sockets_.end()) return;
     const std::uint64_t listenerId = found->second.listenerId;
     sockets_.erase(found);
-    frames_.forget(frameKey(link));
+    if (const auto open = socketsOfUser_.find(link.peer().userId); open != socketsOfUser_.end() && --open->second == 0) {
+        socketsOfUser_.erase(open);
+    }
+    if (const std::size_t held = refusals_.drop(frameKey(link)); held > 0) {
+        log(link, "closed; " + std::to_string(held) + " more refused frame(s) were not logged");
+    }
     if (listenerId != 0) takeOut(listenerId);
 }
 
@@ -61,6 +87,7 @@ void SignalingEndpoint::listen(Socket& socket, const signaling::Incoming& messag
     const std::string& userId = link.peer().userId;
     const bool again = socket.listenAsked;
     socket.listenAsked = true;
+    socket.listenDeadline.cancel();
     const auto code = message.address ? tableCode(*message.address) : std::nullopt;
     std::string_view why;
     if (again) {
@@ -71,6 +98,9 @@ void SignalingEndpoint::listen(Socket& socket, const signaling::Incoming& messag
         why = "not seated at that table";
     } else if (listeners_.full(*message.address) && listeners_.of(userId, *message.address) == nullptr) {
         why = "the address has six listeners";
+    } else if (!listens_.take(userId)) {
+        // Each listen is a new pair with everyone there: the others pay for it.
+        why = "too many listens; try again later";
     }
     if (!why.empty()) {
         log(link, "refused listen on " + (code ? std::to_string(*code) : std::string("no table code")) + ": " +
@@ -93,7 +123,15 @@ void SignalingEndpoint::listen(Socket& socket, const signaling::Incoming& messag
     for (const Listener* other : others) other->link->sendText(signaling::peer(id, false));
 }
 
-void SignalingEndpoint::relay(const Socket& socket, const signaling::Incoming& message) {
+void SignalingEndpoint::listenTimedOut(const SocketLink* key) {
+    const auto found = sockets_.find(key);
+    if (found == sockets_.end() || found->second.listenAsked) return;
+    log(*found->second.link, "did not listen within " + std::to_string(limits_.listenTimeout.count()) +
+                                 " s; closed with 1008");
+    shut(found->second, CloseCode::PolicyViolation, "no listen in time");
+}
+
+void SignalingEndpoint::relay(Socket& socket, const signaling::Incoming& message) {
     const Listener* sender = listeners_.find(socket.listenerId);
     const Listener* receiver = message.to ? listeners_.find(*message.to) : nullptr;
     if (sender == nullptr || receiver == nullptr || receiver->address != sender->address) {
@@ -101,7 +139,16 @@ void SignalingEndpoint::relay(const Socket& socket, const signaling::Incoming& m
                       "a " + message.type + " to " + (message.to ? std::to_string(*message.to) : "nobody") +
                           ", no peer of " + (sender != nullptr ? "its address" : "a socket not listening"));
     }
-    receiver->link->sendText(signaling::relayed(message, sender->id));
+    std::string text = signaling::relayed(message, sender->id);
+    // The sender pays for a receiver it would swamp, never the receiver.
+    if (!relayed_.take(sender->userId + " " + receiver->userId, static_cast<std::uint32_t>(text.size()))) {
+        log(*socket.link, "refused: a " + message.type + " to connection " + std::to_string(receiver->id) +
+                              " past " + std::to_string(kRelayBytesPerPeriod >> 10) + " KiB relayed to it in " +
+                              std::to_string(kFramePeriod.count()) + " s; closed with 1008");
+        socket.link->sendText(signaling::error("rate"));
+        return shut(socket, CloseCode::PolicyViolation, "rate");
+    }
+    receiver->link->sendText(std::move(text));
 }
 
 void SignalingEndpoint::stoodUp(const std::string& userId, int tableCode) {
@@ -111,8 +158,19 @@ void SignalingEndpoint::stoodUp(const std::string& userId, int tableCode) {
     part(listener->id, CloseCode::Normal, "left the table");
 }
 
+void SignalingEndpoint::endSessions(const std::string& userId) {
+    std::vector<Socket*> theirs;
+    for (auto& [key, socket] : sockets_) {
+        if (socket.link->peer().userId == userId) theirs.push_back(&socket);
+    }
+    for (Socket* socket : theirs) {
+        log(*socket->link, "belongs to a session that ended; closed with 1008");
+        shut(*socket, CloseCode::PolicyViolation, "session ended");
+    }
+}
+
 void SignalingEndpoint::refuse(SocketLink& link, std::string_view reason, std::string_view logged) {
-    log(link, "refused " + std::string(logged) + ": " + std::string(reason));
+    refusals_.line(frameKey(link), logPrefix(link) + "refused " + std::string(logged) + ": " + std::string(reason));
     link.sendText(signaling::error(reason));
 }
 
@@ -136,9 +194,10 @@ void SignalingEndpoint::takeOut(std::uint64_t listenerId) {
     for (const Listener* other : listeners_.on(gone.address)) other->link->sendText(signaling::peerLeft(gone.id));
 }
 
-void SignalingEndpoint::log(const SocketLink& link, std::string_view what) {
-    log_.line("signalling socket of user " + link.peer().userId + " from " + link.peer().address + " " +
-              std::string(what));
+void SignalingEndpoint::log(const SocketLink& link, std::string_view what) { log_.line(logPrefix(link) + std::string(what)); }
+
+std::string SignalingEndpoint::logPrefix(const SocketLink& link) const {
+    return "signalling socket of user " + link.peer().userId + " from " + link.peer().address + " ";
 }
 
 }  // namespace zembrik::server

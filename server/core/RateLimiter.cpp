@@ -9,16 +9,16 @@ namespace {
 constexpr std::size_t kForgetAbove = 4096;
 }  // namespace
 
-bool RateLimiter::take(const std::string& origin) {
+bool RateLimiter::take(const std::string& origin, std::uint32_t calls) {
     if (limit_ == 0) return true;
     Budget& budget = refilled(origin);
-    if (budget.calls < 1) return false;
-    budget.calls -= 1;
+    if (budget.calls < calls) return false;
+    budget.calls -= calls;
     return true;
 }
 
-bool RateLimiter::available(const std::string& origin) {
-    return limit_ == 0 || refilled(origin).calls >= 1;
+bool RateLimiter::available(const std::string& origin, std::uint32_t calls) {
+    return limit_ == 0 || refilled(origin).calls >= calls;
 }
 
 RateLimiter::Budget& RateLimiter::refilled(const std::string& origin) {

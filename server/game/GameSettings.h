@@ -20,6 +20,8 @@ struct GameSettings {
     GameTime offlineGrace = std::chrono::seconds(60);   // socket gone this long -> leaves the table
     Coins botStartBalance = 50000;  // what a bot sits down with, from the house
     int botPool = 60;               // bots "bot-1" to "bot-60"; at most that many seated at once
+    int botTablesPerAccount = 1;    // tables at which one account's bots may sit at once
+    GameTime botIdle = std::chrono::seconds(120);  // no human move this long -> the bots leave
 };
 
 }  // namespace zembrik::server::game

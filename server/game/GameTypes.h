@@ -24,6 +24,7 @@ struct PlayerInfo {
     std::string countryCode;
     std::string gender;
     bool isBot = false;
+    int level = 1;
 };
 
 struct Card {

@@ -35,10 +35,11 @@ struct MoneyChange {
     Coins stake = 0;
 };
 
-// A player (or bot) whose seat at the table with that code was freed.
+// A player (or bot) whose seat at the table with that code was freed, and who still sat there.
 struct StoodUp {
     std::string userId;
     int lobbyCode = 0;
+    std::vector<std::string> mates;
 };
 
 struct Outcome {

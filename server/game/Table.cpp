@@ -78,6 +78,7 @@ TableView Table::view() {
     view.maxBet = config_.settings.maxBet;
     view.minBet = config_.settings.minBet;
     view.ownerId = config_.ownerId;
+    view.isPrivate = !config_.isPublic;
     view.started = round_.has_value();
     view.state = round_ ? TableState::Playing : startAt_ ? TableState::Starting : TableState::Waiting;
     return view;

@@ -81,6 +81,7 @@ sl::RoomPlayer roomPlayerRecord(const SeatView& seat) {
     player.country_code = validUtf8(seat.player.countryCode);
     player.gender = validUtf8(seat.player.gender);
     player.seat = seat.seat;
+    player.level = seat.player.level;
     return player;
 }
 
@@ -92,6 +93,7 @@ sl::TableInfo tableInfoRecord(const TableView& table) {
     info.max_bet = wireInt(table.maxBet);
     info.min_bet = wireInt(table.minBet);
     info.owner_id = validUtf8(table.ownerId);
+    info.is_private = table.isPrivate;
     info.started = table.started;
     info.state = static_cast<std::int32_t>(table.state);
     return info;

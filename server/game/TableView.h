@@ -35,6 +35,7 @@ struct TableView {
     Coins maxBet = 0;
     Coins minBet = 0;
     std::string ownerId;
+    bool isPrivate = false;
     bool started = false;
     TableState state = TableState::Waiting;
 };

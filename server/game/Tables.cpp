@@ -94,19 +94,25 @@ void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
     std::vector<std::string> bots;
     for (const auto& seat : table.view().players)
         if (seat.player.isBot) bots.push_back(seat.player.id);
+    // Only bots are left: who sat with them was told as each human left.
     for (const std::string& id : table.seatedIds()) {
         seatedAt_.erase(id);
-        out.stoodUp.push_back({id, table.lobbyCode()});
+        out.stoodUp.push_back({id, table.lobbyCode(), {}});
     }
     out.append(table.close(now));
-    for (const std::string& id : bots) settleBot(id, 0);
+    for (const std::string& id : bots) {
+        settleBot(id, 0);
+        releaseBot(id);
+    }
     byCode_.erase(table.lobbyCode());
     if (const auto serial = serialOf_.find(&table); serial != serialOf_.end()) {
+        forgetBotTable(serial->second);
         tableDeadlines_.cancel(serial->second);
         bySerial_.erase(serial->second);
         serialOf_.erase(serial);
     }
     std::erase_if(tables_, [&table](const auto& open) { return open.get() == &table; });
+    if (!bots.empty()) shareBots(now, out);
 }
 
 Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
@@ -115,9 +121,13 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
     if (table == nullptr) return {};
     Outcome out = table->leave(now, userId);
     seatedAt_.erase(userId);
-    out.stoodUp.push_back({userId, table->lobbyCode()});
+    out.stoodUp.push_back({userId, table->lobbyCode(), table->seatedIds()});
     rescheduled(*table);
-    closeIfEmpty(now, *table, out);
+    if (table->hasHumans()) {
+        freeLeavingBots(now, *table, out);
+    } else {
+        closeIfEmpty(now, *table, out);
+    }
     return out;
 }
 
@@ -125,6 +135,7 @@ Outcome Tables::seat(GameTime now, Table& table, const PlayerInfo& player) {
     Outcome out = table.join(now, player);
     if (out.ok()) seatedAt_[player.id] = &table;
     rescheduled(table);
+    if (out.ok() && !player.isBot) humanMoved(now, table);
     return out;
 }
 
@@ -228,6 +239,28 @@ std::optional<PlayerInfo> Tables::nextBot(const std::vector<PlayerInfo>& chosen)
     return std::nullopt;
 }
 
+Outcome Tables::seatPoolBots(GameTime now, Table& table, const std::string& holderId, int count) {
+    std::vector<PlayerInfo> bots;
+    for (int i = 0; i < count; ++i) {
+        auto bot = nextBot(bots);
+        if (!bot) break;
+        bots.push_back(std::move(*bot));
+    }
+    if (bots.empty()) return Outcome::refused(Refusal::FailedPrecondition, "no bot of the pool is free to play");
+    Outcome seated = table.seatBots(now, holderId, bots);
+    rescheduled(table);
+    const int serial = serialOf_.at(&table);
+    for (const PlayerInfo& bot : bots) {
+        if (seated.ok() && table.isSeated(bot.id)) {
+            seatedAt_[bot.id] = &table;
+            holdBot(bot.id, holderId, serial);
+        } else {
+            settleBot(bot.id, 0);
+        }
+    }
+    return seated;
+}
+
 Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
     Outcome out;
     catchUpUser(now, userId, out);
@@ -237,30 +270,27 @@ Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
         return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
     }
     if (table->freeSeats() == 0) return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "the table is full"));
-    std::vector<PlayerInfo> bots;
+    const std::string holderId(userId);
+    const int serial = serialOf_.at(table);
+    if (!mayHoldBotsAt(holderId, serial)) {
+        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "your bots still play at another table"));
+    }
+    botTables_.try_emplace(serial);
+    humanMoved(now, *table);
+    const int before = botsAt(serial);
     const int wanted = std::min(count, table->freeSeats());
-    for (int i = 0; i < wanted; ++i) {
-        auto bot = nextBot(bots);
-        if (!bot) break;
-        bots.push_back(std::move(*bot));
+    out.append(seatPoolBots(now, *table, holderId, wanted));
+    if (botsAt(serial) - before < wanted && freeBots() == 0) {
+        wantBots(serial, holderId, wanted - (botsAt(serial) - before));
+        shareBots(now, out);
     }
-    if (bots.empty()) {
-        return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "no bot of the pool is free to play"));
-    }
-    Outcome seated = table->seatBots(now, userId, bots);
-    rescheduled(*table);
-    for (const PlayerInfo& bot : bots) {
-        if (seated.ok() && table->isSeated(bot.id)) {
-            seatedAt_[bot.id] = table;
-        } else {
-            settleBot(bot.id, 0);
-        }
-    }
-    return then(std::move(out), std::move(seated));
+    if (botsAt(serial) > before) return out;
+    forgetUnusedBotTable(serial);
+    return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "no bot of the pool is free to play"));
 }
 
 template <class Action>
-Outcome Tables::atUsersTable(GameTime now, std::string_view userId, Action action) {
+Outcome Tables::atUsersTable(GameTime now, std::string_view userId, bool isMove, Action action) {
     Outcome out;
     catchUpUser(now, userId, out);
     Table* table = tableOf(userId);
@@ -269,31 +299,34 @@ Outcome Tables::atUsersTable(GameTime now, std::string_view userId, Action actio
     }
     Outcome done = action(*table);
     rescheduled(*table);
-    return then(std::move(out), std::move(done));
+    if (isMove && done.ok()) humanMoved(now, *table);
+    Outcome result = then(std::move(out), std::move(done));
+    freeLeavingBots(now, *table, result);
+    return result;
 }
 
 Outcome Tables::ready(GameTime now, std::string_view userId) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.ready(now, userId); });
+    return atUsersTable(now, userId, true, [&](Table& table) { return table.ready(now, userId); });
 }
 
 Outcome Tables::setChatMode(GameTime now, std::string_view userId, bool mode) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.setChatMode(now, userId, mode); });
+    return atUsersTable(now, userId, false, [&](Table& table) { return table.setChatMode(now, userId, mode); });
 }
 
 Outcome Tables::bet(GameTime now, std::string_view userId, std::string_view action, Coins amount) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.bet(now, userId, action, amount); });
+    return atUsersTable(now, userId, true, [&](Table& table) { return table.bet(now, userId, action, amount); });
 }
 
 Outcome Tables::offer(GameTime now, std::string_view userId, Coins amount) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.offer(now, userId, amount); });
+    return atUsersTable(now, userId, true, [&](Table& table) { return table.offer(now, userId, amount); });
 }
 
 Outcome Tables::challenge(GameTime now, std::string_view userId) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.challenge(now, userId); });
+    return atUsersTable(now, userId, true, [&](Table& table) { return table.challenge(now, userId); });
 }
 
 Outcome Tables::answer(GameTime now, std::string_view userId, const Answer& answer) {
-    return atUsersTable(now, userId, [&](Table& table) { return table.answer(now, userId, answer); });
+    return atUsersTable(now, userId, true, [&](Table& table) { return table.answer(now, userId, answer); });
 }
 
 Outcome Tables::balanceChanged(GameTime now, std::string_view userId) {
@@ -313,26 +346,35 @@ void Tables::connectionLost(GameTime now, std::string_view userId) {
 void Tables::connectionBack(std::string_view userId) { leavesAt_.cancel(std::string(userId)); }
 
 std::optional<GameTime> Tables::nextDeadline() const {
-    const auto table = tableDeadlines_.earliest();
-    const auto leaver = leavesAt_.earliest();
-    if (table && (!leaver || table->first <= leaver->first)) return table->first;
-    if (leaver) return leaver->first;
-    return std::nullopt;
+    std::optional<GameTime> next;
+    const auto consider = [&next](const auto& due) {
+        if (due && (!next || due->first < *next)) next = due->first;
+    };
+    consider(tableDeadlines_.earliest());
+    consider(leavesAt_.earliest());
+    consider(botIdleAt_.earliest());
+    return next;
 }
 
 Outcome Tables::advance(GameTime now, std::size_t limit) {
     Outcome out;
     // One event at a time, earliest first, across every table, so that what happens at one time
-    // never runs after what happens later. At one time a table goes before a leaver.
+    // never runs after what happens later. At one time a table goes before a leaver, and a
+    // leaver before a table whose bots have been idle.
+    const auto notAfter = [](const auto& one, const auto& other) { return !other || one->first <= other->first; };
     for (std::size_t played = 0; played < limit; ++played) {
         const auto table = tableDeadlines_.earliest();
         const auto leaver = leavesAt_.earliest();
-        if (table && table->first <= now && (!leaver || table->first <= leaver->first)) {
+        const auto idle = botIdleAt_.earliest();
+        if (table && table->first <= now && notAfter(table, leaver) && notAfter(table, idle)) {
             Table& due = *bySerial_.at(table->second);
             out.append(due.advance(table->first));
             rescheduled(due);
-        } else if (leaver && leaver->first <= now) {
+            freeLeavingBots(table->first, due, out);
+        } else if (leaver && leaver->first <= now && notAfter(leaver, idle)) {
             out.append(leaveCurrent(leaver->first, leaver->second));
+        } else if (idle && idle->first <= now) {
+            botsIdle(idle->first, idle->second, out);
         } else {
             break;
         }
@@ -355,15 +397,25 @@ bool Tables::catchUp(GameTime now, Table& table, Outcome& out) {
     const auto serial = serialOf_.find(&table);
     if (serial == serialOf_.end()) return false;
     const int key = serial->second;
+    // As advance() does, for this table's queues alone.
+    const auto due = [now](const std::optional<GameTime>& at) { return at && *at <= now; };
+    const auto notAfter = [](const std::optional<GameTime>& one, const std::optional<GameTime>& other) {
+        return !other || *one <= *other;
+    };
     while (true) {
         const auto timer = table.nextDeadline();
         const auto leaver = nextLeaverAt(table);
-        if (timer && *timer <= now && (!leaver || *timer <= leaver->first)) {
+        const auto leaverAt = leaver ? std::optional(leaver->first) : std::nullopt;
+        const auto idle = botIdleAt_.at(key);
+        if (due(timer) && notAfter(timer, leaverAt) && notAfter(timer, idle)) {
             out.append(table.advance(*timer));
             rescheduled(table);
-        } else if (leaver && leaver->first <= now) {
+            freeLeavingBots(*timer, table, out);
+        } else if (due(leaverAt) && notAfter(leaverAt, idle)) {
             out.append(leaveCurrent(leaver->first, leaver->second));
             if (!bySerial_.contains(key)) return false;
+        } else if (due(idle)) {
+            botsIdle(*idle, key, out);
         } else {
             return true;
         }

@@ -2,11 +2,19 @@
 // Every open table of the server: finding, opening, joining and leaving tables, unique lobby
 // codes, bots, the 60-second rule for lost connections, and the one clock that drives them all.
 //
+// The bot pool is shared (BotSharing.cpp): an account's bots sit at no more than
+// settings.botTablesPerAccount tables at once; the bots of a table where no human has joined,
+// moved or asked for bots for settings.botIdle leave at the end of the round in play; a table
+// that asked while the pool was empty waits and gets the next bots freed, tables without any
+// first, one each; and while such a table waits, the table with the most bots (two or more)
+// gives one up at the end of its round.
+//
 // How the server calls it, on one thread:
 //   - every game RPC: the matching call with the caller's profile or id and the game time `now`
 //     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays what fell
-//     due at the tables it acts on (their timers and their players' lost-connection leaves), in
-//     time order, then the action;
+//     due at the tables it acts on (their timers, their players' lost-connection leaves and
+//     their bots' idleness), in time order, then the action; bots freed meanwhile may go to a
+//     waiting table that is behind, as of `now`;
 //   - whenever nextDeadline() has passed: advance(now, limit), again while it is still passed;
 //   - socket closed / reopened: connectionLost / connectionBack;
 //   - a balance changed outside the tables (a reward): balanceChanged.
@@ -24,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +99,8 @@ private:
     Table& openTable(bool isPublic, const std::string& ownerId);
     Outcome leaveCurrent(GameTime now, const std::string& userId);
     Outcome seat(GameTime now, Table& table, const PlayerInfo& player);
-    // What fell due by `now` at this table alone, in time order (a timer before a leave at the
-    // same time); false when a leave closed it.
+    // What fell due by `now` at this table alone, in time order (at one time a timer, then a
+    // leave, then idle bots); false when a leave closed it.
     bool catchUp(GameTime now, Table& table, Outcome& out);
     // The same for the user's table, if any.
     void catchUpUser(GameTime now, std::string_view userId, Outcome& out);
@@ -102,8 +111,32 @@ private:
     std::optional<PlayerInfo> nextBot(const std::vector<PlayerInfo>& chosen);
     // Moves coins between the house and the bot so that the bot holds `target`.
     bool settleBot(const std::string& botId, Coins target);
+    // Seats up to `count` free bots of the pool at the table for `holderId`, who is seated there.
+    Outcome seatPoolBots(GameTime now, Table& table, const std::string& holderId, int count);
+
+    // Sharing the pool (BotSharing.cpp).
+    [[nodiscard]] int freeBots() const;
+    [[nodiscard]] int botsAt(int serial) const;
+    [[nodiscard]] bool mayHoldBotsAt(const std::string& holderId, int serial) const;
+    void holdBot(const std::string& botId, const std::string& holderId, int serial);
+    void releaseBot(const std::string& botId);
+    // A human joined the table, made a move there or asked for bots.
+    void humanMoved(GameTime now, const Table& table);
+    void wantBots(int serial, const std::string& askerId, int count);
+    // The table's bots that are due to leave go, when no round is in play there; then the bots
+    // freed go to the tables that wait.
+    void freeLeavingBots(GameTime now, Table& table, Outcome& out);
+    void botsIdle(GameTime at, int serial, Outcome& out);
+    void shareBots(GameTime now, Outcome& out);
+    void serveWants(GameTime now, Outcome& out);
+    void askForGifts();
+    int releaseLeavingBots(GameTime now, Table& table, Outcome& out);
+    void forgetBotTable(int serial);
+    // The table has no bot and waits for none: nothing to keep.
+    void forgetUnusedBotTable(int serial);
+    // `isMove`: a move of the game, which keeps the table's bots (not the camera's mode).
     template <class Action>
-    Outcome atUsersTable(GameTime now, std::string_view userId, Action action);
+    Outcome atUsersTable(GameTime now, std::string_view userId, bool isMove, Action action);
     // After anything that may have moved the table's next deadline.
     void rescheduled(const Table& table);
 
@@ -122,6 +155,27 @@ private:
     DeadlineQueue<std::string> leavesAt_;                 // lost connection -> leaves then
     int tablesOpened_ = 0;
     int botSerial_ = 0;
+
+    struct BotHold {
+        std::string holderId;  // who asked for the bot
+        int table = 0;         // by opening number
+    };
+    // A table with bots or one that waits for some, by opening number.
+    struct BotTable {
+        int bots = 0;
+        bool idle = false;  // no human moved for settings.botIdle: every bot leaves at the round's end
+        int giving = 0;     // bots to leave at the round's end for tables that have none
+    };
+    struct BotWant {
+        int table = 0;
+        std::string askerId;
+        int count = 0;
+    };
+    std::unordered_map<std::string, BotHold> botHolds_;                       // every seated bot
+    std::unordered_map<std::string, std::unordered_map<int, int>> heldBy_;   // account -> table -> bots
+    std::map<int, BotTable> botTables_;
+    std::vector<BotWant> botWants_;  // in the order asked, one per table
+    DeadlineQueue<int> botIdleAt_;
 };
 
 // The later outcome's refusal and payload, with the notifications and money of both in order.

@@ -20,6 +20,7 @@ class Presence;
 class Profiles;
 struct RateLimits;
 class RequestAuth;
+struct SessionEnds;
 class Rng;
 class RpcRegistry;
 class ServerClock;
@@ -52,6 +53,7 @@ struct ServerContext {
     std::vector<std::function<void()>>& shutdownHooks;
     RateLimits& rateLimits;
     TableSeats& seats;
+    SessionEnds& sessionEnds;
 };
 
 }  // namespace zembrik::server

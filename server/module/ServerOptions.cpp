@@ -72,6 +72,14 @@ std::uint32_t* rateLimit(RateLimitOptions& limits, const std::string& name) {
     if (name == "--rate-new-accounts") return &limits.newAccounts;
     if (name == "--rate-table-misses") return &limits.tableMisses;
     if (name == "--rate-stand-ins") return &limits.standInCalls;
+    if (name == "--rate-account-table-misses") return &limits.accountTableMisses;
+    if (name == "--rate-invitations") return &limits.invitations;
+    if (name == "--rate-invitations-received") return &limits.invitationsReceived;
+    if (name == "--rate-friend-requests") return &limits.friendRequests;
+    if (name == "--rate-friend-requests-received") return &limits.friendRequestsReceived;
+    if (name == "--rate-reports") return &limits.reports;
+    if (name == "--rate-bot-requests") return &limits.botRequests;
+    if (name == "--rate-listens") return &limits.listens;
     return nullptr;
 }
 
@@ -90,15 +98,28 @@ std::string usage() {
            "  --max-connections-per-address N  of them from one address (default 128)\n"
            "  --io-threads N       threads that read and write the sockets (default: one less than the\n"
            "                       cores, at most 4; 0: the game loop does it)\n"
-           "  --rate-new-accounts N  new accounts per minute from one address (default 20; 0: no limit)\n"
-           "  --rate-table-misses N  join_room with a code that is no table, per minute and address\n"
-           "                       (default 30; 0: no limit)\n"
-           "  --rate-stand-ins N   calls of the stand-ins per minute and address (default 120; 0: no limit)\n"
+           "  Per minute and origin (an address; IPv6 by its /64; all of 127.0.0.0/8 as one); 0: no limit:\n"
+           "  --rate-new-accounts N  new accounts (default 20)\n"
+           "  --rate-table-misses N  join_room with a code that is no table (default 30)\n"
+           "  --rate-stand-ins N   calls of the stand-ins (default 120)\n"
+           "  Per minute and account; 0: no limit:\n"
+           "  --rate-account-table-misses N  join_room with a code that is no table (default 10)\n"
+           "  --rate-invitations N  invitations sent (default 30)\n"
+           "  --rate-invitations-received N  invitations to one player, from anyone (default 10)\n"
+           "  --rate-friend-requests N  friend requests sent (default 30)\n"
+           "  --rate-friend-requests-received N  friend requests to one player, from anyone (default 10)\n"
+           "  --rate-reports N     reports sent (default 10)\n"
+           "  --rate-bot-requests N  add_bots calls (default 10)\n"
+           "  --rate-listens N     listens on signalling sockets (default 12)\n"
+           "  --listen-timeout SECONDS  a signalling socket that has not listened by then is closed\n"
+           "                       (default 5)\n"
            "  --time-scale X       game clocks run X times faster (default 1)\n"
            "  --seed N             seed of the game's random source\n"
            "  --turn-timeout SECONDS  game time a turn waits before it is played for the player\n"
            "                       (default 20)\n"
            "  --bot-pool N         bots that may play at once, funded by the house (default 60)\n"
+           "  --bot-idle SECONDS   game time without a human move after which a table's bots leave\n"
+           "                       (default six turn time-outs: 120)\n"
            "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
            "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
            "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
@@ -147,6 +168,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             if (!parseSeconds(value, options.tokenLifetime)) return failWith("--token-ttl wants a positive number of seconds");
         } else if (name == "--idle-timeout") {
             if (!parseSeconds(value, options.socketIdle)) return failWith("--idle-timeout wants a positive number of seconds");
+        } else if (name == "--listen-timeout") {
+            if (!parseSeconds(value, options.listenTimeout) || options.listenTimeout > std::chrono::hours(1)) {
+                return failWith("--listen-timeout wants a number of seconds from 1 to 3600");
+            }
         } else if (name == "--max-connections" || name == "--max-connections-per-address") {
             std::size_t count = 0;
             if (!parseNumber(value, count) || count == 0 || count > kMostConnections) {
@@ -171,6 +196,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
             if (!parseSeconds(value, options.turnTimeout) || options.turnTimeout > std::chrono::hours(24)) {
                 return failWith("--turn-timeout wants a number of seconds from 1 to 86400");
             }
+        } else if (name == "--bot-idle") {
+            std::chrono::seconds idle{};
+            if (!parseSeconds(value, idle) || idle > std::chrono::hours(24)) {
+                return failWith("--bot-idle wants a number of seconds from 1 to 86400");
+            }
+            options.botIdle = idle;
         } else if (name == "--bot-pool") {
             int pool = 0;
             if (!parseNumber(value, pool) || pool < 0 || pool > 100000) return failWith("--bot-pool wants a number from 0 to 100000");

@@ -29,7 +29,7 @@ struct HttpRequest {
     std::string authorization;
     std::string body;
     std::string peer;    // "address:port", for the log
-    std::string origin;  // the address as per-address limits count it (an IPv6 address by its /64)
+    std::string origin;  // the address as per-address limits count it (IPv6 by its /64, 127.0.0.0/8 as one)
 };
 
 struct HttpResponse {

@@ -20,9 +20,13 @@ std::string describe(const tcp::endpoint& endpoint) {
 }
 
 std::string originOf(const boost::asio::ip::address& address) {
-    if (address.is_v4()) return address.to_string();
-    const auto v6 = address.to_v6();
-    if (v6.is_v4_mapped()) return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    const auto v6 = address.is_v6() ? address.to_v6() : boost::asio::ip::address_v6();
+    if (address.is_v4() || v6.is_v4_mapped()) {
+        const auto v4 = address.is_v4() ? address.to_v4() : boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6);
+        // Whoever runs on this machine has every loopback address at hand.
+        if (v4.is_loopback()) return "127.0.0.0/8";
+        return v4.to_string();
+    }
     auto bytes = v6.to_bytes();
     std::fill(bytes.begin() + 8, bytes.end(), 0);
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
@@ -54,10 +58,10 @@ NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, c
       acceptor(std::in_place, gameIo),
       retry(std::in_place, gameIo) {}
 
-boost::asio::io_context& NetServer::Impl::homeFor(const std::string& origin) {
+boost::asio::io_context& NetServer::Impl::homeFor(const std::string& address) {
     auto& pool = threads.impl();
     if (pool.threads.empty()) return gameIo;
-    return pool.threads[std::hash<std::string>{}(origin) % pool.threads.size()]->io;
+    return pool.threads[std::hash<std::string>{}(address) % pool.threads.size()]->io;
 }
 
 void NetServer::Impl::wakeAfterTurn(Outbox& box) {
@@ -121,7 +125,7 @@ void NetServer::Impl::admit(tcp::socket socket) {
     }
     // Small frames go out at once rather than waiting for the peer's acknowledgement.
     socket.set_option(tcp::no_delay(true), ec);
-    auto& home = homeFor(origin);
+    auto& home = homeFor(remote.address().to_string());
     ConnectionSlot slot(shared_from_this(), std::move(origin));
     if (onGameLoop(home)) return startHttpSession(shared_from_this(), std::move(socket), std::move(slot));
     // Accepted on the loop's context; from here on the home thread's.

@@ -44,6 +44,9 @@ void installGame(ServerContext& context) {
         const game::Table* table = game->tables().tableByCode(tableCode);
         return table != nullptr && table->isSeated(userId);
     };
+    context.seats.askShared = [game](const std::string& a, const std::string& b, std::int64_t since) {
+        return game->sharedTableSince(a, b, since);
+    };
     context.shutdownHooks.push_back([game] { game->stop(); });
 }
 

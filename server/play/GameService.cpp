@@ -43,6 +43,7 @@ game::GameSettings gameSettings(const ServerOptions& options) {
     game::GameSettings settings;
     settings.botPool = options.botPool;
     settings.turnTimeout = options.turnTimeout;
+    settings.botIdle = options.botIdle.value_or(6 * options.turnTimeout);
     return settings;
 }
 
@@ -123,8 +124,15 @@ std::optional<game::PlayerInfo> GameService::playerInfo(const std::string& userI
     player.avatarUrl = account->avatarUrl;
     player.countryCode = account->countryCode;
     player.gender = account->gender;
+    player.level = account->level;
     player.isBot = account->platform == "bot";
     return player;
+}
+
+bool GameService::sharedTableSince(const std::string& a, const std::string& b, std::int64_t sinceUnixSeconds) {
+    const game::Table* table = tables_.tableOf(a);
+    if (table != nullptr && table == tables_.tableOf(b)) return true;
+    return mates_.partedSince(a, b, sinceUnixSeconds);
 }
 
 std::optional<QuorvexUtilities::ServerLink::TableInfo> GameService::tableInfoOf(const std::string& userId) {
@@ -159,7 +167,13 @@ void GameService::deliver(game::Outcome&& outcome) {
         context_.presence.gate().after(
             [&presence = context_.presence, batch = std::move(batch)] { presence.notify(batch); });
     }
-    for (const auto& seat : outcome.stoodUp) context_.seats.stoodUp(seat.userId, seat.lobbyCode);
+    if (!outcome.stoodUp.empty()) {
+        const auto parted = context_.clock.unixSeconds();
+        for (const auto& seat : outcome.stoodUp) {
+            for (const auto& mate : seat.mates) mates_.parted(seat.userId, mate, parted);
+            context_.seats.stoodUp(seat.userId, seat.lobbyCode);
+        }
+    }
     if (ledger_.lastError() != loggedError_) {
         loggedError_ = ledger_.lastError();
         context_.log.line("ledger: " + loggedError_);

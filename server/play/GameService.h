@@ -5,6 +5,7 @@
 // one game timer is re-armed after it.
 
 #include "server/module/ServerContext.h"
+#include "server/module/TableSeats.h"
 #include "server/core/Timers.h"
 #include "server/game/Deck.h"
 #include "server/game/Outcome.h"
@@ -15,6 +16,7 @@
 #include "server/play/CountdownNotices.h"
 #include "server/play/GameClock.h"
 #include "server/play/Invitations.h"
+#include "server/play/TableMates.h"
 #include "server/rpc/Registry.h"
 #include "protocol/records/RoomRecords.h"
 
@@ -48,6 +50,8 @@ public:
 
     [[nodiscard]] std::optional<game::PlayerInfo> playerInfo(const std::string& userId);
     [[nodiscard]] std::optional<QuorvexUtilities::ServerLink::TableInfo> tableInfoOf(const std::string& userId);
+    // At one table now, or parted at `sinceUnixSeconds` or later (see TableSeats).
+    [[nodiscard]] bool sharedTableSince(const std::string& a, const std::string& b, std::int64_t sinceUnixSeconds);
 
     // The player's socket: the 60-second rule and the countdown notice.
     void connected(const std::string& userId);
@@ -92,6 +96,7 @@ private:
     game::Rewards rewards_;
     CountdownNotices countdowns_;
     Invitations invitations_;
+    TableMates mates_{TableSeats::kMatesKeptSeconds};
     Timer timer_;
     std::optional<game::GameTime> armedFor_;
     std::chrono::steady_clock::time_point lastDueTurn_{};  // when the last timer call ended

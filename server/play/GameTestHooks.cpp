@@ -63,9 +63,11 @@ void installGameTestHooks(ServerContext& context, const std::shared_ptr<GameServ
         if (!body.is_object() || !body.contains("coins") || !body["coins"].is_number_integer()) {
             throw RpcError(ErrorCode::InvalidArgument, "the payload must be {\"coins\":n}");
         }
+        // A number past the signed range arrives wrapped, so negative: refused before it is negated.
         const game::Coins coins = body["coins"].get<game::Coins>();
+        if (coins < 0) throw RpcError(ErrorCode::FailedPrecondition, "the caller does not hold that many coins");
         const game::LedgerEntry entries[] = {{call.userId, -coins, 0}, {"house", coins, 0}};
-        if (coins < 0 || !game->ledger().move("house", entries)) {
+        if (!game->ledger().move("house", entries)) {
             throw RpcError(ErrorCode::FailedPrecondition, "the caller does not hold that many coins");
         }
         return RpcResult::ok(json{{"balance", game->ledger().balance(call.userId).value_or(0)}}.dump());

@@ -7,6 +7,7 @@
 #include "server/accounts/Accounts.h"
 #include "server/accounts/Profiles.h"
 #include "server/game/TableRecord.h"
+#include "server/module/RateLimits.h"
 #include "server/net/ApiError.h"
 #include "server/play/PlayModules.h"
 #include "server/realtime/Presence.h"
@@ -53,13 +54,23 @@ RpcResult invitePlayer(ServerContext& context, GameService& game, const RpcConte
     const auto invited = game.playerInfo(param.player_id);
     if (!invited || invited->isBot) return RpcResult::fail(ErrorCode::NotFound, "user not found");
     game::Table* table = game.tables().tableByCode(code);
-    if (table == nullptr) return RpcResult::fail(ErrorCode::NotFound, "no table has that code");
-    if (!table->isSeated(call.userId)) {
+    // A code that is no table answers as one where the caller does not sit: this is no way to
+    // learn which codes are open.
+    if (table == nullptr || !table->isSeated(call.userId)) {
         return RpcResult::fail(ErrorCode::FailedPrecondition, "only a player seated at that table invites to it");
     }
     if (table->isSeated(param.player_id)) {
         return RpcResult::fail(ErrorCode::FailedPrecondition, "that player is already at the table");
     }
+    // Both count, so that neither one player nor many can flood someone with invitations.
+    auto& limits = context.rateLimits;
+    if (!limits.invitations.available(call.userId)) {
+        return RpcResult::fail(ErrorCode::ResourceExhausted, "too many invitations; try again later");
+    }
+    if (!limits.invitationsReceived.take(param.player_id)) {
+        return RpcResult::fail(ErrorCode::ResourceExhausted, "that player was invited too often; try again later");
+    }
+    (void)limits.invitations.take(call.userId);
     PendingInvite pending{call.userId, param.player_id, code, table->id()};
     game.invitations().add(pending);
     if (const auto invite = inviteRecord(game, pending)) {

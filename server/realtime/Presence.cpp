@@ -91,6 +91,11 @@ bool Presence::drop(const std::string& userId, int closeCode, std::string_view r
     return true;
 }
 
+std::shared_ptr<SocketLink> Presence::socketOf(const std::string& userId) const {
+    const auto socket = sockets_.find(userId);
+    return socket == sockets_.end() ? nullptr : socket->second;
+}
+
 void Presence::attach(const std::shared_ptr<SocketLink>& link) {
     const std::string userId = link->peer().userId;
     auto& slot = sockets_[userId];

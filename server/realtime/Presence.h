@@ -37,6 +37,8 @@ public:
     [[nodiscard]] std::vector<std::string> onlineUsers() const;
     // Closes the user's socket; false when there is none.
     bool drop(const std::string& userId, int closeCode, std::string_view reason);
+    // The user's live socket; nullptr when there is none.
+    [[nodiscard]] std::shared_ptr<SocketLink> socketOf(const std::string& userId) const;
 
     // Called after a user's socket opens (also when it replaced an older one) and after the
     // user's last socket closed.

@@ -37,20 +37,53 @@ void RealtimeEndpoint::opened(const std::shared_ptr<SocketLink>& link) {
 }
 
 void RealtimeEndpoint::received(SocketLink& link, std::string_view frame, bool binary) {
-    std::string reply = answer(link.peer(), frame, binary);
-    if (reply.empty()) return;
-    // An answer may tell of money (a bet taken): it leaves once that money is committed.
-    presence_.gate().after([this, userId = link.peer().userId, linkId = link.id(), reply = std::move(reply)]() mutable {
-        presence_.sendTo(userId, linkId, std::move(reply));
-    });
+    answering_ = &link;
+    const struct Done {
+        const SocketLink*& answering;
+        ~Done() { answering = nullptr; }
+    } done{answering_};
+    std::string reply = answer(link.peer(), frame, binary, ended_.contains(link.id()));
+    if (!reply.empty()) {
+        // An answer may tell of money (a bet taken): it leaves once that money is committed.
+        presence_.gate().after(
+            [this, userId = link.peer().userId, linkId = link.id(), reply = std::move(reply)]() mutable {
+                presence_.sendTo(userId, linkId, std::move(reply));
+            });
+    }
+    if (endedWhileAnswering_) {
+        endedWhileAnswering_ = false;
+        // This very frame ended the session (handle_login on the socket): its answer goes first.
+        if (auto socket = presence_.socketOf(link.peer().userId); socket && socket->id() == link.id()) {
+            closeAfterItsAnswers(socket);
+        }
+    }
 }
 
 void RealtimeEndpoint::closed(SocketLink& link) {
+    ended_.erase(link.id());
     presence_.detach(link);
     if (touchLastOnline_) touchLastOnline_(link.peer().userId);
 }
 
-std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view frame, bool binary) const {
+void RealtimeEndpoint::endSessions(const std::string& userId) {
+    const auto socket = presence_.socketOf(userId);
+    if (!socket || !ended_.insert(socket->id()).second) return;
+    log_.line("socket of user " + userId + " belongs to a session that ended; closing it with 1008");
+    if (answering_ == socket.get()) {
+        endedWhileAnswering_ = true;
+        return;
+    }
+    closeAfterItsAnswers(socket);
+}
+
+void RealtimeEndpoint::closeAfterItsAnswers(const std::shared_ptr<SocketLink>& link) {
+    presence_.gate().after([weak = std::weak_ptr<SocketLink>(link)] {
+        if (auto open = weak.lock()) open->close(CloseCode::PolicyViolation, "session ended");
+    });
+}
+
+std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view frame, bool binary,
+                                     bool sessionEnded) const {
     if (binary) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "envelopes travel as text frames");
     if (!QuorvexUtilities::ServerLink::wire::nestingWithin(frame)) {
         return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "the envelope nests deeper than 64 levels");
@@ -83,6 +116,7 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
             if (!p->is_string()) return errorEnvelope(cid, ErrorCode::InvalidArgument, "rpc payload must be a string");
             payload = p->get<std::string>();
         }
+        if (sessionEnded) return errorEnvelope(cid, ErrorCode::Unauthenticated, "session ended; authenticate again");
         const std::string& rpcId = id->get_ref<const std::string&>();
         const auto result = rpcs_.call({peer.userId, peer.username, RpcTransport::Socket, peer.origin}, rpcId, payload);
         if (!result.isOk()) return errorEnvelope(cid, result.code, result.message);

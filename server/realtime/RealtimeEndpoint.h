@@ -9,7 +9,10 @@
 #include "server/realtime/Presence.h"
 #include "server/rpc/Registry.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <unordered_set>
 
 namespace zembrik::server {
 
@@ -26,15 +29,26 @@ public:
     void received(SocketLink& link, std::string_view frame, bool binary) override;
     void closed(SocketLink& link) override;
 
-    // The answer to one frame ("" for none); public for tests of the envelope rules.
-    [[nodiscard]] std::string answer(const SocketPeer& peer, std::string_view frame, bool binary) const;
+    // The user's sessions were ended (their device moved to another player): their socket
+    // answers no RPC from now on and is closed with 1008 once what it was answered has gone.
+    void endSessions(const std::string& userId);
+
+    // The answer to one frame ("" for none); public for tests of the envelope rules. An RPC
+    // under a session that ended is refused with code 16.
+    [[nodiscard]] std::string answer(const SocketPeer& peer, std::string_view frame, bool binary,
+                                     bool sessionEnded = false) const;
 
 private:
+    void closeAfterItsAnswers(const std::shared_ptr<SocketLink>& link);
+
     const RequestAuth& auth_;
     Presence& presence_;
     const RpcRegistry& rpcs_;
     ServerLog& log_;
     UserHook touchLastOnline_;
+    std::unordered_set<std::uint64_t> ended_;  // links whose session ended, until they close
+    const SocketLink* answering_ = nullptr;    // the link whose frame is being answered
+    bool endedWhileAnswering_ = false;
 };
 
 }  // namespace zembrik::server

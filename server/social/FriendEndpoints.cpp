@@ -5,6 +5,7 @@
 #include "server/accounts/Accounts.h"
 #include "server/accounts/Profiles.h"
 #include "server/module/Modules.h"
+#include "server/module/RateLimits.h"
 #include "server/auth/RequestAuth.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
@@ -62,6 +63,23 @@ void announceRequest(ServerContext& context, const std::string& from, const std:
     context.presence.notify(to, std::string(records::ServerResponse::ADD_FRIEND_REQUEST), writePayload(content));
 }
 
+// Each id is one request of the sender's and one of its target's: both budgets must hold them
+// all, or nothing is spent and nothing asked.
+std::optional<HttpResponse> spendRequests(RateLimits& limits, const std::string& from,
+                                          const std::vector<std::string>& ids) {
+    if (!limits.friendRequests.available(from, static_cast<std::uint32_t>(ids.size()))) {
+        return apiError(ErrorCode::ResourceExhausted, "too many friend requests; try again later");
+    }
+    for (const auto& id : ids) {
+        if (!limits.friendRequestsReceived.available(id)) {
+            return apiError(ErrorCode::ResourceExhausted, "that player was asked too often; try again later");
+        }
+    }
+    (void)limits.friendRequests.take(from, static_cast<std::uint32_t>(ids.size()));
+    for (const auto& id : ids) (void)limits.friendRequestsReceived.take(id);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void installFriendEndpoints(ServerContext& context) {
@@ -74,6 +92,7 @@ void installFriendEndpoints(ServerContext& context) {
             if (id == caller->userId) return apiError(ErrorCode::InvalidArgument, "cannot befriend oneself");
             if (!context.accounts.exists(id)) return apiError(ErrorCode::NotFound, "user not found");
         }
+        if (const auto limited = spendRequests(context.rateLimits, caller->userId, *ids)) return *limited;
         for (const auto& id : *ids) {
             const auto outcome = context.friends.add(caller->userId, id);
             if (outcome == AddFriendOutcome::RequestSent) announceRequest(context, caller->userId, id);

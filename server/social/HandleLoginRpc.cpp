@@ -2,12 +2,14 @@
 // an account of the social network ("facebook", the token is checked with the local stand-in)
 // or of a games platform ("google", "apple": the token is a signed identity of the local
 // stand-in whose subject must be custom_id). An account that belongs to another user takes the
-// caller's devices to that user and ends the caller's sessions ({"reauthenticate":true}: the
-// client authenticates its device again); otherwise it is linked to the caller.
+// caller's devices to that user and ends the caller's sessions, closing its open sockets
+// ({"reauthenticate":true}: the client authenticates its device again); otherwise it is linked
+// to the caller.
 
 #include "server/accounts/Accounts.h"
 #include "server/accounts/GamesPlatform.h"
 #include "server/module/Modules.h"
+#include "server/module/SessionEnds.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
 #include "server/rpc/Payload.h"
@@ -69,6 +71,7 @@ void installHandleLogin(ServerContext& context) {
             transaction.commit();
             context.log.line("user " + call.userId + " signed in with a " + account.platform + " account of user " +
                              *owner + ": " + std::to_string(moved) + " device(s) moved");
+            context.sessionEnds.ended(call.userId);
             answer.reauthenticate = true;
             return RpcResult::ok(writePayload(answer));
         }

@@ -1,8 +1,11 @@
-// "report" {"id","reason"}: one player reports another. Stored for the moderators; the same
-// reporter may report the same player once per five minutes (code 9 before that).
+// "report" {"id","reason"}: one player reports another. Stored for the moderators. Only someone
+// the reporter sits with, or sat with within the last hour, may be reported, and the same one
+// once per five minutes (code 9 otherwise); and anyone only so many players a minute (code 8).
 
 #include "server/accounts/Accounts.h"
 #include "server/module/Modules.h"
+#include "server/module/RateLimits.h"
+#include "server/module/TableSeats.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/net/ApiError.h"
@@ -27,7 +30,13 @@ void installReports(ServerContext& context) {
             return RpcResult::fail(ErrorCode::InvalidArgument, "reason is over " + std::to_string(kMaxReason) + " bytes");
         }
         if (!context.accounts.exists(param.id)) return RpcResult::fail(ErrorCode::NotFound, "user not found");
+        if (!context.rateLimits.reports.available(call.userId)) {
+            return RpcResult::fail(ErrorCode::ResourceExhausted, "too many reports; try again later");
+        }
         const auto now = context.clock.unixSeconds();
+        if (!context.seats.sharedTableSince(call.userId, param.id, now - TableSeats::kMatesKeptSeconds)) {
+            return RpcResult::fail(ErrorCode::FailedPrecondition, "you have not shared a table with this player in the last hour");
+        }
         Database::Transaction transaction(context.db);
         {
             Statement recent = context.db.prepare(
@@ -42,6 +51,7 @@ void installReports(ServerContext& context) {
             .run();
         context.db.prepare("UPDATE users SET last_report = ? WHERE id = ?").bindAll(rfc3339(now), call.userId).run();
         transaction.commit();
+        (void)context.rateLimits.reports.take(call.userId);
         context.log.line("user " + call.userId + " reported user " + param.id);
         return RpcResult::ok("{}");
     });

@@ -3,7 +3,9 @@
 //   GET /dev/social/token?id=<social id>&secret=<secret>&name=<name>[&friends=<id>,<id>...]
 //       -> {"token","id","name"}: signs the account in (making it with that secret when the id
 //          is new) and, when `friends` is given, sets its friends on the social network;
-//   GET /dev/social/me?access_token=<token> -> {"id","name","email"}.
+//   GET /dev/social/me?access_token=<token> -> {"id","name","email"};
+//   GET /dev/social/<social id>/picture?type=square -> the account's picture (PNG), public as
+//       a social network's pictures are.
 // Tokens are checked against what this server issued, like the real network would.
 
 #include "server/module/Modules.h"
@@ -12,6 +14,7 @@
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
 #include "server/social/SocialNetwork.h"
+#include "server/social/StandInPicture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +85,14 @@ void installSocialStandIn(ServerContext& context) {
         const auto identity = context.social.verify(request.query.get("access_token").value_or(""));
         if (!identity) return apiError(ErrorCode::Unauthenticated, "access token invalid");
         return jsonAnswer(dump({{"id", identity->id}, {"name", identity->name}, {"email", ""}}));
+    });
+    context.routes.addPrefix("GET", "/dev/social/", [](const HttpRequest& request) {
+        constexpr std::string_view prefix = "/dev/social/", suffix = "/picture";
+        const std::string_view path = request.path;
+        const bool shaped = path.size() > prefix.size() + suffix.size() && path.ends_with(suffix);
+        const std::string id = shaped ? std::string(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size())) : "";
+        if (!validSocialId(id)) return apiError(ErrorCode::NotFound, "not found");
+        return HttpResponse{200, standInPicturePng(id), "image/png"};
     });
 }
 

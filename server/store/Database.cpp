@@ -17,9 +17,12 @@ void check(sqlite3* db, int code, const char* during) {
 }
 
 // SQLite creates files with the process's umask; the accounts and the token secret are the
-// owner's alone.
+// owner's alone (its WAL and shared-memory files take the database file's mode). Only a file
+// that does not exist yet is touched: closing any descriptor of a file drops every POSIX lock
+// the process holds on it, so a second descriptor on a database already open here would take
+// SQLite's locks away, and an outside program could then checkpoint and delete the live WAL.
 void createPrivately(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
 }
 }  // namespace

@@ -21,8 +21,8 @@ HttpReply ProtocolClient::SocketState::connect(const ProtocolClient::Options& op
     lowest.expires_after(options.timeout);
     ws.read_message_max(64u << 20);
     const std::string host = options.host + ":" + std::to_string(options.port);
-    if (const auto bound = bindLocal(lowest.socket(), options.socketFrom)) {
-        reply.error = "bind " + options.socketFrom + ": " + bound.message();
+    if (const auto bound = bindLocal(lowest.socket(), options.from)) {
+        reply.error = "bind " + options.from + ": " + bound.message();
         return reply;
     }
     lowest.async_connect(tcp::endpoint(address, options.port), [&](const beast::error_code& connectError) {

@@ -1,5 +1,7 @@
 #include "server/testing/HttpExchange.h"
 
+#include "server/testing/LocalAddress.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -31,8 +33,8 @@ std::string requestBytes(const RawRequest& request, const std::string& hostHeade
     return bytes.str();
 }
 
-HttpReply exchange(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout,
-                   const std::string& bytes, bool readAfterRefusal) {
+HttpReply exchange(const std::string& host, std::uint16_t port, const std::string& from,
+                   std::chrono::milliseconds timeout, const std::string& bytes, bool readAfterRefusal) {
     HttpReply reply;
     asio::io_context io;
     beast::tcp_stream stream(io);
@@ -47,6 +49,10 @@ HttpReply exchange(const std::string& host, std::uint16_t port, std::chrono::mil
     parser.body_limit(64u << 20);
     parser.header_limit(1u << 20);
     stream.expires_after(timeout);
+    if (const auto bound = bindLocal(stream.socket(), from)) {
+        reply.error = "bind " + from + ": " + bound.message();
+        return reply;
+    }
     stream.async_connect(tcp::endpoint(address, port), [&](const beast::error_code& connectError) {
         if (connectError) {
             reply.error = "connect: " + connectError.message();

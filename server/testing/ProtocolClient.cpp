@@ -41,11 +41,11 @@ ProtocolClient::~ProtocolClient() { closeSocket(); }
 
 HttpReply ProtocolClient::send(const RawRequest& request) {
     const std::string bytes = requestBytes(request, options_.host + ":" + std::to_string(options_.port));
-    return exchange(options_.host, options_.port, options_.timeout, bytes, true);
+    return exchange(options_.host, options_.port, options_.from, options_.timeout, bytes, true);
 }
 
 HttpReply ProtocolClient::sendBytes(const std::string& bytes) {
-    return exchange(options_.host, options_.port, options_.timeout, bytes, false);
+    return exchange(options_.host, options_.port, options_.from, options_.timeout, bytes, false);
 }
 
 HttpReply ProtocolClient::authenticate(const std::string& deviceId, bool create) {

@@ -61,7 +61,7 @@ public:
         // false: the socket is opened but never read, so it answers no ping (silence tests);
         // resumeReading() starts reading.
         bool readSocket = true;
-        std::string socketFrom;  // the socket's local address (such as 127.0.0.2); empty: any
+        std::string from;  // the local address of every connection (such as 127.0.0.2); empty: any
     };
 
     explicit ProtocolClient(Options options);

@@ -44,6 +44,9 @@ struct FakeBackendState {
     Session sessionToGive{"token-1", "refresh-1", "user-1", "user1", true};
     bool autoConnect = true;          // sockets connect at once
     std::vector<RpcCall> rpcs;
+    // RPCs over HTTP answered at once with these payloads, by id: an answer that is there before
+    // the caller waits for it.
+    std::map<std::string, std::string> answerAtOnce;
     std::vector<FriendCall> friendCalls;
     FakeSocket* socket = nullptr;     // the latest live socket
 };
@@ -145,6 +148,8 @@ public:
     }
     engine::AsyncResult<RpcAnswer> rpc(const Session& /*session*/, const std::string& id, const std::string& payload) override {
         state_->rpcs.push_back({id, payload, false, {}});
+        if (const auto at = state_->answerAtOnce.find(id); at != state_->answerAtOnce.end())
+            state_->rpcs.back().answer.complete(RpcAnswer{id, at->second});
         return state_->rpcs.back().answer;
     }
     engine::AsyncResult<> addFriends(const Session&, const std::vector<std::string>& ids) override {

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Ui.h"
 #include "menu/MyUtilities.h"
+#include "menu/SocialProfile.h"
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
 #include "startup/signin/SocialAuthManager.h"
@@ -34,6 +35,7 @@ void OnboardingManager::onEnable() {
         return;
     }
     network->proxyManager.userProxy.requestUserProfile();
+    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::sendSocialProfile);
     network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::loadMainMenu);
     if (CustomFacebookManager::Instance)
         CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &OnboardingManager::facebookLoginCallback);
@@ -43,8 +45,10 @@ void OnboardingManager::onEnable() {
 void OnboardingManager::onDisable() {
     if (!subscribed_) return;
     subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance)
+    if (NetworkManager* network = NetworkManager::Instance) {
+        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::sendSocialProfile);
         network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::loadMainMenu);
+    }
     if (CustomFacebookManager::Instance)
         CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &OnboardingManager::facebookLoginCallback);
 }
@@ -69,6 +73,12 @@ void OnboardingManager::loginWithGooglePlay() {
 
 void OnboardingManager::facebookLoginCallback(const std::string& token) {
     NetworkManager::Instance->proxyManager.userProxy.handleLogin("facebook", "", token);
+}
+
+void OnboardingManager::sendSocialProfile() {
+    NetworkManager* network = NetworkManager::Instance;
+    menu::sendSocialProfile(CustomFacebookManager::Instance, network->proxyManager.userProxy,
+                            network->currentSession() != nullptr);
 }
 
 void OnboardingManager::onLogincallback(const std::string& customID) {

@@ -28,6 +28,8 @@ public:
     void facebookLoginCallback(const std::string& token);
     void onLogincallback(const std::string& customID);
     void loadMainMenu();
+    // After "handle_login": the social network's name and picture go to the profile.
+    void sendSocialProfile();
 
 protected:
     void awake() override;

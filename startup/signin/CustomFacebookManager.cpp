@@ -20,6 +20,7 @@ void CustomFacebookManager::start() {
     }
     sdk_->activateApp();
     isReady = true;
+    restoreSignIn();
 }
 
 engine::Routine CustomFacebookManager::initRoutine() {
@@ -34,6 +35,21 @@ void CustomFacebookManager::InitCallback() {
     }
     sdk_->activateApp();
     isReady = true;
+    restoreSignIn();
+}
+
+// A sign-in the SDK kept from an earlier start: the token and picture are this player's again.
+void CustomFacebookManager::restoreSignIn() {
+    const auto* access = sdk_->isLoggedIn() ? sdk_->currentAccessToken() : nullptr;
+    if (!access) return;
+    token = access->tokenString;
+    engine().log().redact(access->tokenString);
+    engine().log().redact(access->userId);
+    avatarUrl = pictureOf(access->userId);
+}
+
+std::string CustomFacebookManager::pictureOf(const std::string& userId) const {
+    return settings_.graphUrl + "/" + userId + "/picture?type=square";
 }
 
 bool CustomFacebookManager::isLoggedIn() const { return isReady && sdk_->isLoggedIn(); }
@@ -68,7 +84,7 @@ void CustomFacebookManager::authCallback(const LoginResult& result) {
     engine().log().redact(access->userId);
     engine().log().info(access->userId);
     for (const auto& permission : access->permissions) engine().log().info(permission);
-    avatarUrl = settings_.graphUrl + "/" + access->userId + "/picture?type=square";
+    avatarUrl = pictureOf(access->userId);
     getInfo();
 }
 

@@ -42,6 +42,8 @@ private:
     engine::Routine initRoutine();
     engine::Routine loginRoutine();
     engine::Routine infoRoutine();
+    void restoreSignIn();
+    [[nodiscard]] std::string pictureOf(const std::string& userId) const;
 
     Settings settings_;
     std::shared_ptr<QuorvexUtilities::Social::SocialNetworkSdk> sdk_;

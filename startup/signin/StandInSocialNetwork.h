@@ -1,10 +1,12 @@
 #pragma once
 // The desktop's social network: the local backend's stand-in at `graphUrl` ("/dev/social").
 // Signing in asks the stand-in for this installation's account and its access token; the graph
-// requests go to the same place. Every call to the stand-in is in this unit.
+// requests go to the same place. Every call to the stand-in is in this unit. The access token is
+// kept owner-only in `tokenFile`, so the next start is still signed in while the stand-in takes it.
 
 #include "startup/signin/SocialNetworkSdk.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace engine {
@@ -23,7 +25,9 @@ struct StandInAccount {
 
 class StandInSocialNetwork final : public SocialNetworkSdk {
 public:
-    StandInSocialNetwork(engine::Engine& engine, std::string graphUrl, StandInAccount account);
+    // An empty `tokenFile` keeps the token in memory only.
+    StandInSocialNetwork(engine::Engine& engine, std::string graphUrl, StandInAccount account,
+                         std::filesystem::path tokenFile = {});
 
     [[nodiscard]] bool isInitialized() const override { return initialized_; }
     engine::Routine init() override;
@@ -35,11 +39,15 @@ public:
     void logAppEvent(const std::string& eventName) override;
 
 private:
+    void keepToken();
+    void forgetToken();
+
     engine::Engine& engine_;
     std::string graphUrl_;
     StandInAccount account_;
     bool initialized_ = false;
     std::optional<AccessToken> token_;
+    std::filesystem::path tokenFile_;
 };
 
 }  // namespace QuorvexUtilities::Social

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/Ui.h"
 #include "menu/MyUtilities.h"
 #include "menu/ShareSheet.h"
 #include "server_link/NetworkManager.h"
@@ -16,7 +17,7 @@ void MenuPanel::awake() {
     soundToggle = engine::layout::onToggle(*this, SOUND_TOGGLE, [this](bool isOn) { onSoundToggle(isOn); });
     privateToggle = engine::layout::onToggle(*this, PRIVATE_TOGGLE, [this](bool isOn) { onPublicToggle(isOn); });
     engine::layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
-    engine::layout::onButton(*this, NEW_ROOM_BUTTON, [this] { newRoom(); });
+    engine::layout::show(node().find(NEW_ROOM_BUTTON), false);
     engine::layout::onButton(*this, HAND_RANK_BUTTON, [this] { handRank(); });
     engine::layout::onButton(*this, EXIT_BUTTON, [this] { exit(); });
     engine::layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
@@ -25,6 +26,16 @@ void MenuPanel::awake() {
 
 void MenuPanel::onEnable() {
     if (shareToast) shareToast->setActive(false);
+    showPrivacy();
+}
+
+bool MenuPanel::tableIsPrivate() {
+    const NetworkManager* network = NetworkManager::Instance;
+    return network && network->proxyManager.roomProxy.tableInfo && network->proxyManager.roomProxy.tableInfo->is_private;
+}
+
+void MenuPanel::showPrivacy() {
+    if (privateToggle) privateToggle->setIsOnWithoutNotify(tableIsPrivate());
 }
 
 GameHUD* MenuPanel::hud() const {
@@ -41,7 +52,9 @@ void MenuPanel::onSoundToggle(bool isOn) {
     table->references.audioManager->setHasFX(isOn);
 }
 
-void MenuPanel::onPublicToggle(bool /*isOn*/) {}
+void MenuPanel::onPublicToggle(bool isOn) {
+    if (isOn != tableIsPrivate()) showPrivacy();
+}
 
 void MenuPanel::shareCode() {
     NetworkManager* network = NetworkManager::Instance;

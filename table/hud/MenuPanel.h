@@ -1,9 +1,12 @@
 #pragma once
-// The in-game menu: the sound switch, the table's public/private switch, sharing the table's
-// code, a new table, the hand ranking and leaving the table.
+// The in-game menu: the sound switch, the switch that shows whether the table is private,
+// sharing the table's code, the hand ranking and leaving the table.
+//
+// The table offers no "New table": the player opens one from the main menu after leaving. A
+// layout's "NewRoomButton" is hidden.
 //
 // Layout, under the panel's node: Toggles "SoundToggle" and "PrivateToggle"; Buttons
-// "ShareButton", "NewRoomButton", "HandRankButton", "ExitButton", "CloseButton"; and, if the
+// "ShareButton", "HandRankButton", "ExitButton", "CloseButton"; and, if the
 // panel has one, the node "ShareToast", shown once the code has been shared (hidden again each
 // time the panel opens).
 
@@ -39,11 +42,12 @@ public:
 
     // Turns the table's sound effects on or off, and stores the choice.
     void onSoundToggle(bool isOn);
-    // Not decided yet what this switch does; it does nothing.
+    // The switch shows the table's privacy, which the backend fixes when the table opens: a
+    // flip is put back.
     void onPublicToggle(bool isOn);
     // Shares the current table's code.
     void shareCode();
-    // Not decided yet what this button does; it does nothing.
+    // Bound to nothing: the table offers no new table (see above).
     void newRoom();
     void handRank();
     void exit();
@@ -55,4 +59,6 @@ protected:
 
 private:
     [[nodiscard]] GameHUD* hud() const;
+    [[nodiscard]] static bool tableIsPrivate();
+    void showPrivacy();
 };

@@ -3,9 +3,14 @@
 
 #include "SceneFlow.h"
 
+#include <algorithm>
+
 #include "localization/LocalizationManager.h"
 #include "menu/MainMenuManager.h"
 #include "menu/NotificationPanel.h"
+#include "tests/menu/TestPng.h"
+#include "social/FriendRow.h"
+#include "social/FriendsManager.h"
 
 namespace {
 
@@ -49,11 +54,11 @@ const std::string kThreeInvites = R"({"id":"me","Invites":[
     {"From":"badr","LobbyInfo":{"lobby_code":222,"min_bet":20,"max_bet":200,"list_players":[{"id":"badr","name":"Badr"}]}},
     {"From":"chadi","LobbyInfo":{"lobby_code":333,"min_bet":30,"max_bet":300,"list_players":[{"id":"chadi","name":"Chadi"}]}}]})";
 
-TEST_F(MainMenuSceneTest, AProfileWithThreeInvitationsShowsTheFirstAndANewOneReplacesIt) {
+TEST_F(MainMenuSceneTest, AProfileWithThreeInvitationsShowsTheLatestAndANewOneReplacesIt) {
     profile(kThreeInvites);
     ASSERT_TRUE(node("NotificationPanel").activeSelf());
-    EXPECT_EQ(text("NotificationPanel/TitleText"), "Amir INVITES YOU TO $10/$100 TABLE");
-    EXPECT_EQ(MainMenuManager::Instance->notificationPanel->lobbyCode, 111);
+    EXPECT_EQ(text("NotificationPanel/TitleText"), "Chadi INVITES YOU TO $30/$300 TABLE") << "listed oldest first";
+    EXPECT_EQ(MainMenuManager::Instance->notificationPanel->lobbyCode, 333);
     for (const auto& player : node("NotificationPanel/Players").children())
         EXPECT_FALSE(player->activeSelf()) << "a table of the inviter alone shows the large picture only";
 
@@ -67,13 +72,73 @@ TEST_F(MainMenuSceneTest, AProfileWithThreeInvitationsShowsTheFirstAndANewOneRep
     EXPECT_FALSE(node("NotificationPanel/Players/Player1").activeSelf());
 }
 
+// A burst of invitations: the pop-up shows the latest, loads the same one's pictures once, and
+// no picture of an earlier one stays or lands on it late.
+TEST_F(MainMenuSceneTest, ARepeatedInvitationIsNotShownAgainAndALaterOneReplacesEveryPicture) {
+    profile(R"({"id":"me"})");
+    const auto url = [](const std::string& who) { return "https://pictures.example/" + who + ".png"; };
+    const auto invite = [&](const std::string& from, int code, const std::vector<std::string>& players) {
+        std::string list;
+        for (const auto& id : players) {
+            list += (list.empty() ? "" : ",") + (R"({"id":")" + id + R"(","name":")" + id + R"(","avatar_url":")" + url(id) + R"("})");
+        }
+        backend.socket->push("lobby-invite", R"({"invite":{"From":")" + from + R"(","LobbyInfo":{"lobby_code":)" +
+                                                 std::to_string(code) + R"(,"min_bet":5,"max_bet":50,"list_players":[)" + list + "]}}}");
+        e.runFrame(0.02f);
+    };
+    for (const char* id : {"amir", "x", "y"}) t.web().answer(url(id), 200, menutest::encodePng(1, 1, {200, 10, 10, 255}));
+    auto& picture = node("NotificationPanel/ProfilePic").require<engine::RawImage>();
+    const auto empty = picture.texture;
+    t.web().hold();
+    const auto before = t.web().requested.size();
+    invite("amir", 111, {"amir", "x", "y"});
+    const auto loads = t.web().requested.size();
+    EXPECT_EQ(loads - before, 3u);
+    for (int i = 0; i < 50; ++i) invite("amir", 111, {"amir", "x", "y"});
+    EXPECT_EQ(t.web().requested.size(), loads) << "the invitation shown, heard again, loads nothing again";
+
+    invite("badr", 222, {"badr"});  // whose picture does not load
+    t.web().release();
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_EQ(MainMenuManager::Instance->notificationPanel->inviterID, "badr");
+    EXPECT_EQ(text("NotificationPanel/TitleText"), "badr INVITES YOU TO $5/$50 TABLE");
+    EXPECT_EQ(picture.texture, empty) << "amir's picture landed on badr's invitation";
+    for (const auto& player : node("NotificationPanel/Players").children()) {
+        EXPECT_FALSE(player->activeSelf()) << player->path();
+        EXPECT_EQ(player->require<engine::RawImage>().texture, empty) << player->path();
+    }
+}
+
+// Every profile answer makes the menu ask for the pending requests again; that list is the
+// requests tab's, and the friends on screen stay.
+TEST_F(MainMenuSceneTest, AProfileAnswerLeavesTheFriendsTabsRowsAlone) {
+    ASSERT_TRUE(press("FriendsButton"));
+    for (auto& rpc : backend.rpcs)
+        if (rpc.id == "list_friends" && !rpc.answer.isDone())
+            rpc.answer.complete({"list_friends", rpc.payload.find(R"("state":0)") != std::string::npos
+                                                     ? R"({"friends":[{"_id":"f1","display_name":"Fadi"}]})"
+                                                     : R"({"friends":[]})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    auto& friends = node("FriendsPanel").require<QuorvexUtilities::Friends::FriendsManager>();
+    ASSERT_EQ(friends.rows.size(), 1u);
+    profile(R"({"id":"me"})");
+    auto asked = std::find_if(backend.rpcs.rbegin(), backend.rpcs.rend(), [](const auto& rpc) { return rpc.id == "list_friends"; });
+    ASSERT_NE(asked, backend.rpcs.rend());
+    ASSERT_EQ(asked->payload, R"({"limit":100,"state":2})") << "the menu asked for the requests";
+    asked->answer.complete({"list_friends", R"({"friends":[{"_id":"r1","display_name":"Rami"},{"_id":"r2","display_name":"Rana"}]})"});
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    ASSERT_EQ(friends.rows.size(), 1u);
+    EXPECT_EQ(friends.rows[0]->displayNameText->text, "Fadi");
+    EXPECT_TRUE(friends.rows[0]->friendsPanel->activeSelf());
+}
+
 TEST_F(MainMenuSceneTest, JoiningAnswersYesAndStaysOpenDecliningAnswersNoAndCloses) {
     profile(kThreeInvites);
     ASSERT_TRUE(press("NotificationPanel/JoinButton"));
-    EXPECT_EQ(sent("answer_invite"), std::vector<std::string>{R"({"lobby_id":"111","sender_id":"amir","resolution":true})"});
+    EXPECT_EQ(sent("answer_invite"), std::vector<std::string>{R"({"lobby_id":"333","sender_id":"chadi","resolution":true})"});
     EXPECT_TRUE(node("NotificationPanel").activeSelf());
     ASSERT_TRUE(press("NotificationPanel/DeclineButton"));
-    EXPECT_EQ(sent("answer_invite").back(), R"({"lobby_id":"111","sender_id":"amir","resolution":false})");
+    EXPECT_EQ(sent("answer_invite").back(), R"({"lobby_id":"333","sender_id":"chadi","resolution":false})");
     EXPECT_FALSE(node("NotificationPanel").activeSelf());
 }
 

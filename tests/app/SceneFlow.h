@@ -77,7 +77,8 @@ inline bool pressed(engine::Engine& e, const std::string& scene, const std::stri
 // Boot, then the splash with its endpoints answered (the development server, no update). A
 // returning player has the profile fetched and lands in the main menu; a newcomer in onboarding.
 inline void throughTheSplash(engine::headless::TestEngine& t, const app::SceneContext& context,
-                             FakeBackendState& backend, bool returning) {
+                             FakeBackendState& backend, bool returning,
+                             const std::string& profile = R"({"id":"me","DisplayName":"Guest12345","Balance":50000})") {
     auto& e = t.engine();
     t.web().answer(context.settings.startup.serverSelectionUrl + e.device().appVersion, 200, R"({"server":"dev"})");
     t.web().answer(context.settings.startup.versionUrl, 200,
@@ -92,9 +93,12 @@ inline void throughTheSplash(engine::headless::TestEngine& t, const app::SceneCo
     ASSERT_NE(backend.socket, nullptr);
     backend.socket->finishConnect();
     e.runFor(context.settings.startup.loadingTime + 0.1, 0.02f);
-    if (returning) {
+    if (returning && backend.answerAtOnce.count("user_profile")) {
+        ASSERT_FALSE(backend.rpcs.empty());
+        EXPECT_EQ(backend.rpcs[0].id, "user_profile") << "answered at once, and the menu is already up";
+    } else if (returning) {
         ASSERT_EQ(rpcIds(backend), std::vector<std::string>{"user_profile"});
-        backend.rpcs[0].answer.complete({"user_profile", R"({"id":"me","DisplayName":"Guest12345","Balance":50000})"});
+        backend.rpcs[0].answer.complete({"user_profile", profile});
     }
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);  // the next scene is asked for, arrives and starts
     EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{returning ? context.settings.scenes.mainMenu
@@ -117,7 +121,7 @@ inline void enterTable(engine::headless::TestEngine& t, const app::SceneContext&
     enterMenu(t, context, backend);
     EXPECT_TRUE(pressed(e, "MainMenu", "MainMenu/Tables/PublicButton"));
     e.runFrame(0.02f);
-    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}]})");
+    backend.socket->push("lobby-players", R"({"list_players":[{"id":"me","name":"Guest12345","balance":50000}],"lobby_code":123456})");
     for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
 }
 

@@ -6,6 +6,7 @@
 #include "TableSceneFixture.h"
 
 #include "engine/Ui.h"
+#include "table/PlayerPrefab.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,19 @@ protected:
             return false;
         }
         return GameManager::Instance->players().size() == 3;
+    }
+
+    // Waits for the local player's bet turn and bets the least allowed; the stake, 0 if none came.
+    int betOnMyTurn() {
+        engine::Scene& game = *engine.findScene(settings().scenes.game);
+        engine::Node& betButton = *game.find("Game/Controls/BetButton");
+        if (!runUntil([&] { return betButton.activeInHierarchy(); }, std::chrono::seconds(60))) return 0;
+        GameManager& table = *GameManager::Instance;
+        const int stake = std::max(settings().table.controls.minBet, table.currentBet() + settings().table.controls.minBet);
+        table.bet(stake);
+        PlayerPrefab* mine = table.getPlayerById(network().proxyManager.userProxy.user->id);
+        if (!runUntil([&] { return mine && mine->bet > 0; }, std::chrono::seconds(10))) return 0;
+        return stake;
     }
 
     // The table's code and the local player's place in its seat order.

@@ -11,6 +11,7 @@
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
 #include "table/GameManager.h"
+#include "table/PlayerPrefab.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,13 @@ TEST_F(MainMenuE2E, AGuestReachesTheMenuAndTheNextStartGoesStraightToIt) {
         MenuApp app(installation.path(), context);
         ASSERT_TRUE(app.signInAsGuest());
         EXPECT_FALSE(MyUtilities::isFirstEntry(app.engine().preferences()));
-        const auto& id = app.node("MainMenu", "MainMenu/Header/UserIDText").require<engine::Text>();
+        const auto& name = app.node("MainMenu", "MainMenu/Header/NameText").require<engine::Text>();
+        auto& profile = NetworkManager::Instance->proxyManager.userProxy;
+        ASSERT_TRUE(app.runUntil([&] { return profile.user && !name.text.empty(); }));
+        EXPECT_EQ(name.text, profile.user->DisplayName);
+        // The id is the profile panel's.
+        app.click("MainMenu", "MainMenu/Header/ProfileButton");
+        const auto& id = app.node("MainMenu", "MainMenu/ProfilePanel/IdText").require<engine::Text>();
         ASSERT_TRUE(app.runUntil([&] { return id.text == "ID: \u2068" + app.userId() + "\u2069"; })) << id.text;
         EXPECT_NE(app.node("MainMenu", "MainMenu/Header/CoinsText").require<engine::Text>().text, "");
         EXPECT_TRUE(app.node("MainMenu", "MainMenu/Header/LevelText").require<engine::Text>().text.rfind("Level: ", 0) == 0);
@@ -76,6 +83,77 @@ TEST_F(MainMenuE2E, TheSocialSignInLinksTheAccountAndReachesTheMenu) {
     // The social id is shown to friends: it must not carry the device id, which alone signs in.
     EXPECT_EQ(profile.user->FacebookID.find(app.engine().device().deviceId), std::string::npos);
     EXPECT_FALSE(app.node("MainMenu", "MainMenu/ProfilePanel/ConnectToFacebookButton").activeSelf());
+    expectNoErrors(app);
+}
+
+TEST_F(MainMenuE2E, ASocialSignInSurvivesARestart) {
+    std::string name, picture;
+    {
+        MenuApp app(installation.path(), context);
+        app.engine().loadScene(app::kBootScene);
+        ASSERT_TRUE(app.runUntilIn("Onboarding"));
+        app.click("Onboarding", "Onboarding/FacebookButton");
+        ASSERT_TRUE(app.runUntilIn("MainMenu"));
+        name = CustomFacebookManager::Instance->facebookUsername;
+        picture = CustomFacebookManager::Instance->avatarUrl;
+        ASSERT_TRUE(name.starts_with("Player "));
+        // The profile takes the social network's name and picture, and the header shows both.
+        auto& profile = NetworkManager::Instance->proxyManager.userProxy;
+        ASSERT_TRUE(app.runUntil([&] { return profile.user && profile.user->DisplayName == name; }));
+        EXPECT_EQ(profile.user->AvatarURL, picture);
+        const auto& header = app.node("MainMenu", "MainMenu/Header/NameText").require<engine::Text>();
+        const auto& image = app.node("MainMenu", "MainMenu/Header/ProfileButton/ProfileImage").require<engine::RawImage>();
+        ASSERT_TRUE(app.runUntil([&] { return header.text == name && image.texture && image.texture->width == 96; }))
+            << header.text << " / the stand-in's 96 px picture";
+        const auto kept = installation.path() / "social-stand-in-token";
+        ASSERT_TRUE(std::filesystem::exists(kept));
+        EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        expectNoErrors(app);
+    }
+    MenuApp again(installation.path(), context);
+    again.engine().loadScene(app::kBootScene);
+    ASSERT_TRUE(again.runUntilIn("MainMenu"));
+    ASSERT_TRUE(again.runUntil([] { return CustomFacebookManager::Instance && CustomFacebookManager::Instance->isReady; }));
+    EXPECT_TRUE(CustomFacebookManager::Instance->isLoggedIn()) << "the second start is signed in";
+    again.click("MainMenu", "MainMenu/Header/ProfileButton");
+    auto& profile = NetworkManager::Instance->proxyManager.userProxy;
+    ASSERT_TRUE(again.runUntil([&] { return profile.user && profile.user->DisplayName == name; }));
+    EXPECT_FALSE(again.node("MainMenu", "MainMenu/ProfilePanel/ConnectToFacebookButton").activeSelf())
+        << "\"Connect\" is not offered again";
+    EXPECT_EQ(again.node("MainMenu", "MainMenu/Header/NameText").require<engine::Text>().text, name);
+    expectNoErrors(again);
+}
+
+void typeCode(MenuApp& app, const std::string& code);
+
+TEST_F(MainMenuE2E, ASeatsNameCoinsAndAvatarMatchTheBackendsProfile) {
+    OtherPlayer other(server, "other-device-0002");
+    MenuApp app(installation.path(), context);
+    ASSERT_TRUE(app.signInAsGuest());
+    const auto code = other.openPrivateTable();
+    other.addBots(1);
+    typeCode(app, std::to_string(code));
+    ASSERT_TRUE(app.runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 3; }));
+    const auto painter = app::avatarPainter(context.settings.assets);
+    const auto& user = *NetworkManager::Instance->proxyManager.userProxy.user;
+    const auto& table = *NetworkManager::Instance->proxyManager.roomProxy.tableInfo;
+    for (const PlayerPrefab* seat : GameManager::Instance->players()) {
+        SCOPED_TRACE(seat->id);
+        const auto listed = std::find_if(table.list_players.begin(), table.list_players.end(),
+                                         [&](const auto& p) { return p.id == seat->id; });
+        ASSERT_NE(listed, table.list_players.end());
+        const bool local = seat->id == user.id;
+        EXPECT_EQ(seat->references.nameText->text, local ? user.DisplayName : listed->name);
+        EXPECT_FALSE(seat->references.nameText->text.empty());
+        const std::string coins = MyUtilities::coinsToString(local ? user.Balance : listed->balance);
+        EXPECT_EQ(local ? seat->references.statusText->text : seat->references.coinsText->text, coins);
+        EXPECT_EQ(seat->level, local ? user.Level : listed->level);
+        EXPECT_GT(seat->level, 0);
+        ASSERT_NE(seat->references.profilePic->texture, nullptr);
+        EXPECT_EQ(seat->references.profilePic->texture->rgba, painter->paint(seat->id, listed->name)->rgba)
+            << "no picture at the backend: the generated avatar";
+    }
     expectNoErrors(app);
 }
 

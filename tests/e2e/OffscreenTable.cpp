@@ -36,9 +36,9 @@ void OffscreenTable::frames(int n) {
 
 void OffscreenTable::wait() { engine().waitForWork(std::chrono::milliseconds(16)); }
 
-bool OffscreenTable::playOneRound(const std::function<void()>& midRound) {
+bool OffscreenTable::playOneRound(const std::function<void()>& midRound, bool privateTable) {
     return playOneRoundWithTwoBots(
-        engine(), [this] { frame(); }, [this] { wait(); }, midRound);
+        engine(), [this] { frame(); }, [this] { wait(); }, midRound, privateTable);
 }
 
 bool isRealPng(const std::filesystem::path& file) {

@@ -28,7 +28,7 @@ public:
     // Waits a little for other threads' work.
     void wait();
     // Plays a round with two bots; `midRound` runs once after the deal.
-    bool playOneRound(const std::function<void()>& midRound);
+    bool playOneRound(const std::function<void()>& midRound, bool privateTable = false);
 
 private:
     static engine::headless::TestEngineOptions inLanguage(const char* systemLanguage);

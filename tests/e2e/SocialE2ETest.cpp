@@ -99,6 +99,11 @@ TEST_F(SocialE2E, ARequestAcceptedFromTheFriendsScreenMakesBothFriends) {
 }
 
 TEST_F(SocialE2E, ASecondReportOfThePlayerInsideTheCooldownIsRefused) {
+    // Only a table-mate may be reported: the other joins this client's table.
+    network->proxyManager.roomProxy.findRoom(false);
+    ASSERT_TRUE(until([&] { return network->proxyManager.roomProxy.tableInfo.has_value(); }));
+    const auto code = std::to_string(network->proxyManager.roomProxy.tableInfo->lobby_code);
+    ASSERT_FALSE(settle(other->rpc(otherSession, "join_room", R"({"code":")" + code + R"("})")).payload.empty());
     bool first = false;
     network->rpc("report", [&](const std::string&) { first = true; }, nullptr,
                  R"({"id":")" + otherId() + R"(","reason":""})");

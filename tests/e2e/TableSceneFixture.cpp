@@ -9,9 +9,13 @@
 namespace e2e {
 
 app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server) {
+    return sceneContextFor("http://" + server.host() + ":" + std::to_string(server.port()));
+}
+
+app::SceneContext sceneContextFor(const std::string& url) {
     app::SettingsSources sources;
     sources.defaultsFile = std::filesystem::path(ZEMBRIK_CONFIG_DIR) / "settings.toml";
-    sources.backend = "http://" + server.host() + ":" + std::to_string(server.port());
+    sources.backend = url;
     app::SceneContext context;
     context.settings = app::loadSettings(sources);
     context.assetRoot = context.settings.assets.root;
@@ -41,7 +45,7 @@ bool runUntil(const std::function<void()>& frame, const std::function<void()>& w
 }  // namespace
 
 bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
-                        const std::function<void()>& wait) {
+                        const std::function<void()>& wait, bool privateTable) {
     engine.loadScene(app::kBootScene);
     // Through the splash, onboarding as a guest, then the public table of the main menu.
     const auto top = [&engine](const char* name) {
@@ -53,7 +57,7 @@ bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& fra
     EXPECT_TRUE(engine.findScene("Onboarding")->find("Onboarding/GuestButton")->require<engine::Button>().click());
     EXPECT_TRUE(runUntil(frame, wait, [&] { return top("MainMenu"); }, std::chrono::seconds(20)));
     frame();
-    EXPECT_TRUE(engine.findScene("MainMenu")->find("MainMenu/Tables/PublicButton")->require<engine::Button>().click());
+    EXPECT_TRUE(engine.findScene("MainMenu")->find(privateTable ? "MainMenu/Tables/PrivateButton" : "MainMenu/Tables/PublicButton")->require<engine::Button>().click());
     const bool seated = runUntil(frame, wait, [] {
         return GameManager::Instance && GameManager::Instance->players().size() == 1;
     }, std::chrono::seconds(20));
@@ -71,8 +75,9 @@ bool sitDownWithTwoBots(engine::Engine& engine, const std::function<void()>& fra
 }
 
 bool playOneRoundWithTwoBots(engine::Engine& engine, const std::function<void()>& frame,
-                             const std::function<void()>& wait, const std::function<void()>& midRound) {
-    if (!sitDownWithTwoBots(engine, frame, wait)) return false;
+                             const std::function<void()>& wait, const std::function<void()>& midRound,
+                             bool privateTable) {
+    if (!sitDownWithTwoBots(engine, frame, wait, privateTable)) return false;
     engine::Scene& game = *engine.findScene("Game");
 
     // The bots may play a round among themselves before the local player is ready: only a round

@@ -14,7 +14,8 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
 }
 
 // The table mid-round in a real (offscreen) window, in each language: screens/table.png and
-// screens/table-ar.png, beside the other scenes of the tour.
+// screens/table-ar.png, beside the other scenes of the tour. The table is private, so its code
+// shows, and the picture is taken on a turn, so a seat counts its seconds.
 TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
@@ -26,7 +27,7 @@ TEST_P(TableScreenshot, TheTableMidRoundRendersOffscreen) {
         // Let the dealt cards finish flying before the picture.
         table.frames(6);
         saved = table.window().saveScreenshot(shot);
-    });
+    }, true);
     EXPECT_TRUE(played);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(e2e::isRealPng(shot));

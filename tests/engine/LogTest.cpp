@@ -63,6 +63,27 @@ TEST(Log, RedactedSecretsNeverReachAMessage) {
     EXPECT_EQ(got[0], "auth failed for *** and ***|trace ***");
 }
 
+TEST(Log, AnExcerptIsRedactedThenCutAtACharacterWithItsFullLength) {
+    engine::Log log;
+    log.redact("s3cr3t-key");
+    const std::string arabic = "\u0639";  // two bytes in UTF-8
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"shorter than the limit", "abc", 8, "abc"},
+        {"exactly the limit", "abcdefgh", 8, "abcdefgh"},
+        {"one byte over", "abcdefghi", 8, "abcdefgh\u2026 9 bytes"},
+        {"a secret across the cut goes whole", "abcde s3cr3t-key and more", 9, "abcde ***\u2026 25 bytes"},
+        {"redaction brings it under the limit", "s3cr3t-key!", 8, "***!"},
+        {"a character is not split", "abcdefg" + arabic + "xyz", 8, "abcdefg\u2026 12 bytes"},
+        {"empty", "", 8, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(log.excerpt(c.text, c.limit), c.expected) << c.what;
+}
+
 struct RedactCase {
     const char* what;
     std::vector<std::string> secrets;

@@ -31,4 +31,17 @@ INSTANTIATE_TEST_SUITE_P(Amounts, CoinsToStringTest,
                              CoinsCase{1000001, "1.0M"}, CoinsCase{1099999, "1.0M"}, CoinsCase{2345678, "2.3M"},
                              CoinsCase{10000000, "10.0M"}, CoinsCase{123456789.0f, "123.4M"}));
 
+class GroupedCoinsTest : public ::testing::TestWithParam<CoinsCase> {};
+
+TEST_P(GroupedCoinsTest, EveryWholeCoinInGroupsOfThree) {
+    EXPECT_EQ(MyUtilities::groupedCoins(GetParam().amount), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, GroupedCoinsTest,
+                         ::testing::Values(CoinsCase{0, "0"}, CoinsCase{-0.0f, "0"}, CoinsCase{999, "999"},
+                                           CoinsCase{1000, "1,000"}, CoinsCase{1200, "1,200"},
+                                           CoinsCase{1250.9f, "1,250"}, CoinsCase{100000, "100,000"},
+                                           CoinsCase{1234567, "1,234,567"}, CoinsCase{-1200, "-1,200"},
+                                           CoinsCase{-999, "-999"}));
+
 }  // namespace

@@ -59,24 +59,24 @@ TEST(WireWrite, RpcBodiesComeOutByteForByte) {
 TEST(WireWrite, ZeroRecordsListEveryFieldInWireOrder) {
     const BodyCase cases[] = {
         {"TableInfo", toJson(TableInfo{}),
-         R"({"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"","started":false,)"
+         R"({"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"","is_private":false,"started":false,)"
          R"("state":0})"},
         {"RoomPlayer", toJson(RoomPlayer{}),
          R"({"name":"","avatar_url":"","in_game":false,"winner":false,"hand":[],"bet_action":0,"bet":0,"id":"",)"
          R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"",)"
-         R"("seat":0})"},
+         R"("seat":0,"level":0})"},
         {"User", toJson(User{}),
          R"({"id":"","Gems":0,"Level":0,"Xp":0,"XpToNext":0,"Balance":0,"CountryCode":"","DisplayName":"",)"
          R"("AvatarURL":"","Username":"","Gender":"","Platform":"","CustomID":"","FacebookID":"","LastOnline":"",)"
          R"("LastReport":"","Online":false,"RewardCountdown":{"state":0,"rest":0,"reward":0,"status":0},)"
          R"("Timezone":"","DailyReward":{"date":"","day":0,"ready":false},"Invites":[],)"
          R"("TableInfo":{"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"",)"
-         R"("started":false,"state":0}})"},
+         R"("is_private":false,"started":false,"state":0}})"},
         {"FriendData", toJson(FriendData{}),
          R"({"_id":"","username":"","display_name":"","avatar_url":"","lang_tag":"","facebook_id":"","level":0,)"
          R"("online":false,"create_time":{"seconds":0},"update_time":{"seconds":0},"last_online":{"seconds":0},)"
          R"("table_info":{"list_players":[],"lobby_code":0,"lobby_id":"","max_bet":0,"min_bet":0,"owner_id":"",)"
-         R"("started":false,"state":0}})"},
+         R"("is_private":false,"started":false,"state":0}})"},
         {"FriendRequestResponse", toJson(FriendRequestResponse{}), R"({"friend":)" + toJson(FriendData{}) + "}"},
         {"LobbyResponse", toJson(LobbyResponse{}),
          R"({"lobby_code":"","lobby_id":"","master_id":"","max_bet":0,"min_bet":0,"offer":0,"owner_id":"",)"
@@ -106,12 +106,12 @@ TEST(WireWrite, NestedRecordsAndListsBecomeObjectsAndArrays) {
     showup.players.push_back({.id = "p2"});
     const std::string player2 =
         R"({"name":"","avatar_url":"","in_game":false,"winner":false,"hand":[],"bet_action":0,"bet":0,"id":"p2",)"
-        R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"","seat":0})";
+        R"("status":0,"ready":false,"dealer":false,"balance":0,"is_bot":false,"country_code":"","gender":"","seat":0,"level":0})";
     EXPECT_EQ(toJson(showup),
               R"({"players":[{"name":"","avatar_url":"","in_game":false,"winner":true,)"
               R"("hand":[{"Type":"Ace","Suit":"Hearts","strength":14},{"Type":"Nine","Suit":"Spades","strength":9}],)"
               R"("bet_action":0,"bet":250.5,"id":"p1","status":0,"ready":false,"dealer":false,"balance":1000,)"
-              R"("is_bot":false,"country_code":"","gender":"","seat":0},)" +
+              R"("is_bot":false,"country_code":"","gender":"","seat":0,"level":0},)" +
                   player2 + "]}");
 }
 

@@ -1,10 +1,12 @@
-// The server's clock, timers, rate limits, random source and identifiers.
+// The server's clock, timers, rate limits, log throttle, random source and identifiers.
 
 #include "server/core/EventLoop.h"
 #include "server/core/Ids.h"
+#include "server/core/LogThrottle.h"
 #include "server/core/RateLimiter.h"
 #include "server/core/Rng.h"
 #include "server/core/ServerClock.h"
+#include "server/core/ServerLog.h"
 #include "server/core/Timers.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace zembrik::server {
@@ -58,6 +61,42 @@ TEST(RateLimiter, EarnsABudgetBackOverItsOwnPeriod) {
     EXPECT_FALSE(frames.take("socket-1"));
     frames.forget("socket-1");  // a new socket with that key starts full
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(frames.take("socket-1")) << i;
+}
+
+TEST(RateLimiter, SpendsManyCallsAtOnceOrNone) {
+    ServerClock clock;
+    RateLimiter bytes(clock, 100, std::chrono::seconds(10));
+    EXPECT_TRUE(bytes.take("pair", 60));
+    EXPECT_FALSE(bytes.available("pair", 41));
+    EXPECT_FALSE(bytes.take("pair", 41)) << "too many for what is left";
+    EXPECT_TRUE(bytes.take("pair", 40)) << "the refused take spent nothing";
+    EXPECT_FALSE(bytes.take("pair", 1));
+    EXPECT_FALSE(bytes.take("other", 101)) << "more than the whole budget is never let through";
+}
+
+TEST(LogThrottle, WritesASourcesFirstLineOfAWindowAndCountsTheRest) {
+    std::ostringstream out;
+    ServerClock clock;
+    {
+        ServerLog log(&out);
+        LogThrottle throttle(log, clock, std::chrono::seconds(10));
+        for (int i = 0; i < 5; ++i) throttle.line("socket 1", "refused frame " + std::to_string(i));
+        throttle.line("socket 2", "refused frame of another");
+        clock.shift(std::chrono::seconds(10));
+        throttle.line("socket 1", "refused frame 5");
+        throttle.line("socket 1", "refused frame 6");
+        EXPECT_EQ(throttle.drop("socket 1"), 1u);
+        EXPECT_EQ(throttle.drop("socket 1"), 0u) << "dropped once";
+        EXPECT_EQ(throttle.drop("socket 2"), 0u);
+    }
+    const std::string written = out.str();
+    std::vector<std::string> lines;
+    std::istringstream in(written);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << written;
+    EXPECT_NE(lines[0].find("refused frame 0"), std::string::npos);
+    EXPECT_NE(lines[1].find("refused frame of another"), std::string::npos);
+    EXPECT_NE(lines[2].find("refused frame 5 (4 more held back since the last line)"), std::string::npos) << lines[2];
 }
 
 TEST(RateLimiter, KeepsASpentBudgetWhileItPrunesAmongManyAddresses) {

@@ -116,6 +116,22 @@ TEST_F(FriendsTest, TheStandInIssuesTokensThatItChecks) {
     EXPECT_EQ(json::parse(c->send({"GET", "/dev/social/me?access_token=" + *again, {}, ""}).body)["name"], "Ana B");
 }
 
+TEST_F(FriendsTest, TheStandInShowsEachAccountsPictureAtItsPicturePath) {
+    auto c = server.client();
+    const auto ana = c->send({"GET", "/dev/social/fb.ana/picture?type=square", {}, ""});
+    ASSERT_EQ(ana.status, 200);
+    ASSERT_GT(ana.body.size(), 8u);
+    EXPECT_EQ(ana.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(c->send({"GET", "/dev/social/fb.ana/picture", {}, ""}).body, ana.body) << "the same picture every time";
+    EXPECT_NE(c->send({"GET", "/dev/social/fb.bo/picture", {}, ""}).body, ana.body);
+    for (const char* bad : {"/dev/social/picture", "/dev/social//picture", "/dev/social/a%2Fb/picture",
+                            "/dev/social/fb.ana/other", "/dev/social/fb.ana"}) {
+        const auto reply = c->send({"GET", bad, {}, ""});
+        EXPECT_EQ(reply.status, 404) << bad;
+        EXPECT_EQ(reply.errorCode(), 5) << bad;
+    }
+}
+
 TEST_F(FriendsTest, LinkingIsOnePerSocialAccountAndSyncImportsFriends) {
     auto ana = server.signedIn();
     auto bo = server.signedIn();

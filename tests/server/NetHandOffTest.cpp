@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<ProtocolClient> connected(std::string from = {}) {
         ProtocolClient::Options options;
         options.port = port_;
-        options.socketFrom = std::move(from);
+        options.from = std::move(from);
         auto client = std::make_unique<ProtocolClient>(options);
         EXPECT_EQ(client->connectSocketAt("/echo").status, 101);
         return client;

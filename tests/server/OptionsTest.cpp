@@ -22,16 +22,31 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options->maxConnectionsPerAddress, 128u);
     EXPECT_FALSE(defaults.options->ioThreads);
     EXPECT_EQ(defaults.options->turnTimeout, std::chrono::seconds(20));
+    EXPECT_FALSE(defaults.options->botIdle) << "six turn time-outs";
     EXPECT_EQ(defaults.options->rateLimits.newAccounts, 20u);
     EXPECT_EQ(defaults.options->rateLimits.tableMisses, 30u);
     EXPECT_EQ(defaults.options->rateLimits.standInCalls, 120u);
+    const auto& limits = defaults.options->rateLimits;
+    EXPECT_EQ(limits.accountTableMisses, 10u);
+    EXPECT_EQ(limits.invitations, 30u);
+    EXPECT_EQ(limits.invitationsReceived, 10u);
+    EXPECT_EQ(limits.friendRequests, 30u);
+    EXPECT_EQ(limits.friendRequestsReceived, 10u);
+    EXPECT_EQ(limits.reports, 10u);
+    EXPECT_EQ(limits.botRequests, 10u);
+    EXPECT_EQ(limits.listens, 12u);
+    EXPECT_EQ(defaults.options->listenTimeout, std::chrono::seconds(5));
 
     const auto all = parseOptions({"--listen", "[::1]:0", "--db", "/tmp/x.db", "--server-key", "k", "--time-scale",
                                    "12.5", "--seed", "42", "--test-hooks", "--token-secret", "0123456789abcdef",
                                    "--token-ttl", "60", "--idle-timeout", "2", "--max-connections", "50",
                                    "--max-connections-per-address", "5", "--rate-new-accounts", "3",
                                    "--rate-table-misses", "0", "--rate-stand-ins", "7", "--stand-ins", "--bot-pool", "400",
-                                   "--io-threads", "0", "--turn-timeout", "600"},
+                                   "--io-threads", "0", "--turn-timeout", "600", "--rate-account-table-misses", "1",
+                                   "--rate-invitations", "2", "--rate-invitations-received", "3",
+                                   "--rate-friend-requests", "4", "--rate-friend-requests-received", "5",
+                                   "--rate-reports", "6", "--rate-bot-requests", "7", "--rate-listens", "8",
+                                   "--listen-timeout", "9", "--bot-idle", "45"},
                                   {});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_EQ(all.options->host, "::1");
@@ -53,6 +68,13 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->botPool, 400);
     EXPECT_EQ(all.options->ioThreads, 0u);
     EXPECT_EQ(all.options->turnTimeout, std::chrono::seconds(600));
+    EXPECT_EQ(all.options->botIdle, std::chrono::seconds(45));
+    const auto& given = all.options->rateLimits;
+    EXPECT_EQ(std::vector<std::uint32_t>({given.accountTableMisses, given.invitations, given.invitationsReceived,
+                                          given.friendRequests, given.friendRequestsReceived, given.reports,
+                                          given.botRequests, given.listens}),
+              std::vector<std::uint32_t>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(all.options->listenTimeout, std::chrono::seconds(9));
 }
 
 TEST(ServerOptions, TheEnvironmentGivesTheKeyAndTheCommandLineWins) {
@@ -76,8 +98,13 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
         {"--bot-pool", "lots"},
         {"--turn-timeout", "0"},
         {"--turn-timeout", "86401"},
+        {"--bot-idle", "0"},
+        {"--bot-idle", "86401"},
         {"--token-secret", "short"},
         {"--token-ttl", "0"},
+        {"--listen-timeout", "0"},
+        {"--listen-timeout", "3601"},
+        {"--rate-listens", "-1"},
         {"--server-key", ""},
         {"--db", ""},
         {"--bogus", "1"},

@@ -18,7 +18,7 @@ ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) 
     options.log = &log_;
     // Tests make many accounts and calls from 127.0.0.1 within seconds; the tests of the limits
     // set their own.
-    options.rateLimits = {0, 0, 0};
+    options.rateLimits = RateLimitOptions::none();
     options.ioThreads = testing::testIoThreads();
     if (adjust) adjust(options);
     server_ = std::make_unique<Server>(std::move(options));

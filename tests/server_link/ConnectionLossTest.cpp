@@ -80,6 +80,16 @@ protected:
         e.runFrame(FRAME);
         e.runFrame(FRAME);
     }
+    // The join the way back sent is answered, or refused as a table that is gone.
+    void answerJoin(bool answered) {
+        if (answered) {
+            answerLast("join_room", "{}");
+            return;
+        }
+        backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
+        e.runFrame(FRAME);
+        e.runFrame(FRAME);
+    }
 };
 
 TEST_F(ConnectionLossTest, TheWatcherBringsUpTheScreenAfterTheGracePeriodOnly) {
@@ -114,7 +124,7 @@ TEST_F(ConnectionLossTest, TheWatcherBringsUpTheScreenAfterTheGracePeriodOnly) {
     }
 }
 
-TEST_F(ConnectionLossTest, OneScreenRetriesWhateverElseAsksForIt) {
+TEST_F(ConnectionLossTest, OneScreenRetriesAndNothingElseCoversIt) {
     loseTheSocket();
     DisconnectManager& first = manager();
     EXPECT_TRUE(first.isActiveScreen());
@@ -125,11 +135,12 @@ TEST_F(ConnectionLossTest, OneScreenRetriesWhateverElseAsksForIt) {
     system->reachable = false;
     step(3);
     EXPECT_EQ(screensBuilt, 1);
-    // The app goes to the background with the socket down: a second screen comes, and stays inert.
+    // The app goes to the background, or a new socket closes, with the screen up: no second screen
+    // comes to lie over the first one's question.
     network->checkForcedDisconnect();
     e.runFrame(FRAME);
     e.runFrame(FRAME);
-    EXPECT_EQ(screensBuilt, 2);
+    EXPECT_EQ(screensBuilt, 1);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(first.runningRoutines(), 1u) << "the first screen's single retry loop";
 }
@@ -139,8 +150,10 @@ TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCou
         int maxAttempts;
         bool online;
         int attempts;  // clients made before the question, online
+        int behind;    // clients made in 30 s behind the question, every 15 s
     };
-    const Case cases[] = {{0, true, 2}, {3, true, 5}, {3, false, 0}};
+    const Case cases[] = {{0, true, 2, 2}, {3, true, 5, 2}, {3, false, 0, 0}};
+    screen.connection.backgroundRetry = 15;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.maxAttempts) + (c.online ? " online" : " offline"));
         if (e.findScene("Disconnect")) {
@@ -161,16 +174,22 @@ TEST_F(ConnectionLossTest, TheQuestionComesAfterMaxPlusTwoAttemptsAndTryAgainCou
         step(1.6);
         EXPECT_TRUE(part("Question").activeSelf());
         EXPECT_EQ(backend->clientsMade - before, c.attempts);
-        EXPECT_EQ(manager().runningRoutines(), 0u) << "nothing waits once the question is up";
-        step(30);
-        EXPECT_EQ(backend->clientsMade - before, c.attempts) << "no attempt while the question is up";
+        EXPECT_EQ(manager().runningRoutines(), 1u) << "only the slow attempts go on behind the question";
+        step(14.8);
+        EXPECT_EQ(backend->clientsMade - before, c.attempts) << "the slow pace: nothing before 15 s";
+        step(15.2);
+        EXPECT_EQ(backend->clientsMade - before, c.attempts + c.behind);
 
+        // At once, at the quick pace again; the slow attempts of the first question end.
         manager().tryAgain();
         EXPECT_FALSE(part("Question").activeSelf());
         EXPECT_EQ(manager().currentReconnectCount, 0);
         step(3.0 * periods + 0.1);
         EXPECT_TRUE(part("Question").activeSelf());
-        EXPECT_EQ(backend->clientsMade - before, 2 * c.attempts);
+        const int afterSecond = backend->clientsMade;
+        EXPECT_EQ(afterSecond - before, 2 * c.attempts + c.behind);
+        step(15.0);
+        EXPECT_EQ(backend->clientsMade - afterSecond, c.behind / 2) << "one slow loop, not two";
     }
 }
 
@@ -213,13 +232,7 @@ TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
         if (std::string(c.profile).find("lobby_code") != std::string::npos) {
             ASSERT_EQ(backend->rpcs.back().id, "join_room");
             EXPECT_EQ(backend->rpcs.back().payload, R"({"code":"123456"})");
-            if (c.joinAnswered) {
-                answerLast("join_room", "{}");
-            } else {
-                backend->rpcs.back().answer.fail(std::make_exception_ptr(ApiError(404, 5, "no such table")));
-                e.runFrame(FRAME);
-                e.runFrame(FRAME);
-            }
+            answerJoin(c.joinAnswered);
         }
         EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{c.scene}));
         EXPECT_FALSE(watcher->isInDisconnect) << "the screen's end frees the watcher";
@@ -227,6 +240,151 @@ TEST_F(ConnectionLossTest, TheSocketBackLeadsToTheTableOrTheMenu) {
         step(10);
         EXPECT_EQ(backend->clientsMade, attempts) << "the retries ended with the screen";
     }
+}
+
+// The internet goes for longer than the grace period while the socket stays up: no new socket
+// will ever connect, so the way back starts with the first answer once the internet is back.
+// The socket drops again around the way back: the player never lands with the link down and
+// nothing retrying.
+TEST_F(ConnectionLossTest, ASocketThatDropsAgainOnTheWayBackKeepsOrBringsBackTheScreen) {
+    loseTheSocket();
+    step(screen.connection.reconnectTimer + 0.1);
+    ASSERT_TRUE(network->isConnected()) << "the retry made a new socket";
+    ASSERT_EQ(backend->rpcs.back().id, "user_profile");
+
+    // Asked while up, answered once down: the screen stays and keeps retrying.
+    backend->socket->drop();
+    e.runFrame(FRAME);
+    answerLast("user_profile", R"({"id":"me"})");
+    EXPECT_EQ(e.findScene("MainMenu"), nullptr) << "no way back on a profile that came after the socket went";
+    EXPECT_NE(e.findScene("Disconnect"), nullptr);
+    EXPECT_EQ(screensBuilt, 1);
+
+    // Up again, the profile names a table, and the socket drops while the join is out.
+    step(screen.connection.reconnectTimer + 0.1);
+    ASSERT_TRUE(network->isConnected());
+    answerLast("user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})");
+    ASSERT_EQ(backend->rpcs.back().id, "join_room");
+    backend->socket->drop();
+    e.runFrame(FRAME);
+    answerJoin(true);
+    e.runFrame(FRAME);
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"Game", "Disconnect"})) << "a new screen over the table";
+    EXPECT_EQ(screensBuilt, 2);
+}
+
+TEST_F(ConnectionLossTest, TheWayBackStartsWhenTheLinkAnswersEvenIfTheSocketSurvived) {
+    struct Case {
+        const char* what;
+        double offline;  // seconds without internet
+        bool questionUp;  // when the internet is back
+    };
+    const Case cases[] = {
+        {"back before the question", 8, false},
+        {"back after the question", 120, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        system->reachable = true;
+        network->connect();
+        e.runFrame(FRAME);
+        ASSERT_TRUE(network->isConnected());
+        const int clients = backend->clientsMade;
+        backend->rpcs.clear();
+        system->reachable = false;
+        step(c.offline);
+        ASSERT_NE(e.findScene("Disconnect"), nullptr);
+        EXPECT_TRUE(network->isConnected()) << "the socket survived";
+        EXPECT_TRUE(backend->rpcs.empty()) << "nothing is asked while there is no internet";
+        EXPECT_EQ(part("Question").activeSelf(), c.questionUp);
+
+        system->reachable = true;
+        e.runFrame(FRAME);
+        ASSERT_EQ(backend->rpcs.size(), 1u) << "the link is asked at once";
+        EXPECT_EQ(backend->rpcs[0].id, "user_profile");
+        step(2.9);
+        EXPECT_EQ(backend->rpcs.size(), 1u) << "one question waits a retry period for its answer";
+        step(0.2);
+        ASSERT_EQ(backend->rpcs.size(), 2u) << "an unanswered one is asked again";
+        answerLast("user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})");
+        ASSERT_EQ(backend->rpcs.back().id, "join_room");
+        backend->rpcs[0].answer.complete(RpcAnswer{"user_profile", R"({"id":"me","TableInfo":{"lobby_code":123456}})"});
+        step(5);
+        std::size_t joins = 0;
+        for (const auto& rpc : backend->rpcs) joins += rpc.id == "join_room";
+        EXPECT_EQ(joins, 1u) << "a late answer sends no second join";
+        EXPECT_EQ(backend->rpcs.back().id, "join_room") << "nor another question once the way back is out";
+        answerLast("join_room", "{}");
+        EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"Game"}));
+        EXPECT_EQ(backend->clientsMade, clients) << "the socket was kept";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectionLossTest, ATableGoneOnTheWayBackIsToldWithTheCoinsTheWalletGained) {
+    struct Case {
+        const char* what;
+        bool seated;          // at a table when the link went
+        const char* profile;  // the profile on the way back; the wallet before is 1000
+        bool joinAnswered;
+        std::optional<float> told;
+    };
+    const Case cases[] = {
+        {"the table ended, its stake came back", true, R"({"id":"me","Balance":2200})", true, 1200.0f},
+        {"the table ended, nothing was staked", true, R"({"id":"me","Balance":1000})", true, 0.0f},
+        {"the wallet shrank meanwhile", true, R"({"id":"me","Balance":900})", true, 0.0f},
+        {"the seat's code is refused", true, R"({"id":"me","Balance":1500,"TableInfo":{"lobby_code":123456}})", false,
+         500.0f},
+        {"back at the table", true, R"({"id":"me","Balance":1000,"TableInfo":{"lobby_code":123456}})", true,
+         std::nullopt},
+        {"not seated before", false, R"({"id":"me","Balance":2200})", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (e.findScene("Disconnect")) {
+            e.loadScene("MainMenu");
+            e.runFrame(FRAME);
+        }
+        watcher->tableEndedWhileAway.reset();
+        QuorvexUtilities::ServerLink::User before;
+        before.id = "me";
+        before.Balance = 1000;
+        network->proxyManager.userProxy.user = before;
+        auto& table = network->proxyManager.roomProxy.tableInfo;
+        table.reset();
+        if (c.seated) table = QuorvexUtilities::ServerLink::TableInfo{.lobby_code = 123456};
+        loseTheSocket();
+        backend->rpcs.clear();
+        step(3.05);
+        ASSERT_TRUE(network->isConnected());
+        answerLast("user_profile", c.profile);
+        if (!backend->rpcs.empty() && backend->rpcs.back().id == "join_room") answerJoin(c.joinAnswered);
+        EXPECT_EQ(watcher->tableEndedWhileAway, c.told);
+    }
+}
+
+TEST_F(ConnectionLossTest, BehindTheQuestionTheSlowAttemptsBringThePlayerBackOnceTheBackendAnswers) {
+    screen.connection.backgroundRetry = 15;
+    screen.connection.reconnectMaxAttempts = 0;
+    loseTheSocket();
+    backend->autoAuthenticate = false;  // the backend is down
+    step(6.1);
+    ASSERT_TRUE(part("Question").activeSelf());
+    backend->autoAuthenticate = true;  // it is back; nobody presses anything
+    backend->rpcs.clear();
+    step(14.0);
+    EXPECT_FALSE(network->isConnected()) << "not before the slow period";
+    step(1.2);
+    ASSERT_TRUE(network->isConnected());
+    answerLast("user_profile", R"({"id":"me"})");
+    EXPECT_EQ(e.loadedScenes(), (std::vector<std::string>{"MainMenu"}));
 }
 
 }  // namespace

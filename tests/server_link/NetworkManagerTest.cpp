@@ -1,5 +1,9 @@
 #include "LinkFixture.h"
 
+#include "diagnostics/LogManager.h"
+
+#include <filesystem>
+
 #include <thread>
 
 namespace {
@@ -109,6 +113,40 @@ TEST_F(NetworkManagerTest, NotificationsAndQueuedActionsRunInTheOrderTheyArrived
     e.runFrame(0.02f);
     EXPECT_EQ(order, (std::vector<std::string>{"first, with a text too long to be kept inline", "action", "b", "c"}));
     EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Raw Content: {\"id\":\"c\"}</color>"));
+}
+
+// A server may send megabytes: every notification is still a record, but only its start is written.
+TEST_F(NetworkManagerTest, AHugeNotificationIsLoggedByItsFirst4KiBAndItsLengthAndStaysRedacted) {
+    constexpr std::size_t kept = 4096;
+    auto& logFile = e.activeScene().createRoot("LogManager").add<LogManager>();
+    e.runFrame(0.02f);
+    connectNow();
+    // The session token stands across the cut: it goes whole, not by its first bytes.
+    std::string content(kept - 3, 'x');
+    content += "token-1";
+    content.resize(1 << 20, 'y');
+    const std::string subject(5000, 's');
+    constexpr int sent = 20;
+    for (int i = 0; i < sent; ++i) backend->socket->push(i % 2 ? subject : "master", content);
+    e.runFrame(0.02f);
+    e.runFrame(0.02f);
+
+    const std::string expected = "<color=cyan> Notification Raw Content: " +
+                                 std::string(kept - 3, 'x') + "***\u2026 1048576 bytes</color>";
+    const std::string expectedSubject =
+        "<color=cyan> Notification Subject: " + subject.substr(0, kept) + "\u2026 5000 bytes</color>";
+    int contents = 0, subjects = 0;
+    for (const auto& l : logs) {
+        contents += l.text == expected;
+        subjects += l.text == expectedSubject;
+        EXPECT_LT(l.text.size(), 2 * kept);
+    }
+    EXPECT_EQ(contents, sent);
+    EXPECT_EQ(subjects, sent / 2);
+    std::error_code ec;
+    const auto written = std::filesystem::file_size(logFile.path, ec);
+    ASSERT_FALSE(ec) << logFile.path;
+    EXPECT_LT(written, sent * 3 * kept) << "every record, each of a few KiB";
 }
 
 TEST_F(NetworkManagerTest, BadContentEndsOnlyItsHandlerAndTheNextNotificationIsHandled) {

@@ -139,6 +139,7 @@ TEST_F(ProxiesTest, RoomPlayersAreTheTablesListSoJoinsAndDeparturesChangeBoth) {
     EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"early"}));
     EXPECT_FALSE(room.tableInfo.has_value());
 
+    room.joinWithCode("845");
     notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("b") + R"(],"lobby_code":845})");
     notify("player-join-lobby", R"({"player":)" + player("c") + "}");
     EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"a", "b", "c"}));
@@ -152,11 +153,112 @@ TEST_F(ProxiesTest, RoomPlayersAreTheTablesListSoJoinsAndDeparturesChangeBoth) {
     EXPECT_EQ(left, (std::vector<std::string>{"b"}));
 }
 
+TEST_F(ProxiesTest, TheTableLeftIsForgottenAndRememberedAsLeftUntilTheNextOne) {
+    auto& room = proxies().roomProxy;
+    room.leaveLobby();  // at no table: nothing to forget
+    EXPECT_FALSE(room.leftTable().has_value());
+    struct Case {
+        const char* what;
+        std::function<void(RoomProxy&)> leave;
+    };
+    const Case cases[] = {
+        {"the player leaves", [](RoomProxy& r) { r.leaveLobby(); }},
+        {"the backend has no seat for the player", [](RoomProxy& r) { r.forgetTable(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.joinWithCode("845");
+        notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("me") + R"(],"lobby_code":845})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        c.leave(room);
+        EXPECT_FALSE(room.tableInfo.has_value()) << "no invitation or share goes to a table left behind";
+        EXPECT_TRUE(room.players().empty());
+        EXPECT_EQ(room.leftTable(), 845);
+        notify("player-join-lobby", R"({"player":)" + player("late") + "}");  // sent before the backend took the leave
+        EXPECT_FALSE(room.tableInfo.has_value());
+        room.findRoom(true);
+        notify("lobby-players", R"({"list_players":[)" + player("me") + R"(],"lobby_code":846})");
+        EXPECT_FALSE(room.leftTable().has_value());
+        EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"me"}));
+        room.leaveLobby();
+    }
+}
+
 TEST_F(ProxiesTest, ADepartureRemovesOnlyTheFirstPlayerWithThatId) {
     auto& room = proxies().roomProxy;
-    notify("lobby-players", R"({"list_players":[)" + player("a") + "," + player("x") + "," + player("x") + "]}");
+    room.findRoom(true);
+    notify("lobby-players",
+           R"({"list_players":[)" + player("a") + "," + player("x") + "," + player("x") + R"(],"lobby_code":845})");
     notify("player-left-lobby", R"({"id":"x"})");
     EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"a", "x"}));
+}
+
+// A hostile or broken server cannot move the player to a table: only a join sent brings one in,
+// once, and a code or a seat that no table has is refused.
+TEST_F(ProxiesTest, ATableIsTakenOnlyWhenAJoinAskedForItAndItsCodeAndSeatsAreATables) {
+    auto& room = proxies().roomProxy;
+    auto& users = proxies().userProxy;
+    int raised = 0;
+    room.onTableInfoReceived.subscribe(&raised, [&](const TableInfo&) { ++raised; });
+    const auto table = [](int code, int seat = 2) {
+        return R"({"list_players":[{"id":"a","seat":0},{"id":"b","seat":)" + std::to_string(seat) +
+               R"(}],"lobby_code":)" + std::to_string(code) + "}";
+    };
+    const auto last = [&] { return backend->rpcs.size() - 1; };
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::vector<std::string> tables;
+        int taken;
+    };
+    const Case cases[] = {
+        {"no join", [] {}, {table(111111)}, 0},
+        {"a public table", [&] { room.findRoom(true); }, {table(111112)}, 1},
+        {"a private table", [&] { room.findRoom(false); }, {table(111113)}, 1},
+        {"a code", [&] { room.joinWithCode("111114"); }, {table(111114)}, 1},
+        {"a code, answered before its table", [&] { room.joinWithCode("111115"); answer(last(), "{}"); }, {table(111115)}, 1},
+        {"an invitation accepted", [&] { users.answerInvite("111116", "x", true); }, {table(111116)}, 1},
+        {"an invitation declined", [&] { users.answerInvite("111117", "x", false); }, {table(111117)}, 0},
+        {"a refused code", [&] { room.joinWithCode("9"); refuse(last(), 404, 5, "no table"); }, {table(9)}, 0},
+        {"a refused invitation", [&] { users.answerInvite("8", "x", true); refuse(last(), 404, 5, "gone"); }, {table(8)}, 0},
+        {"one join, two tables", [&] { room.findRoom(true); }, {table(111118), table(111119)}, 1},
+        {"two joins, two tables", [&] { room.findRoom(true); room.joinWithCode("111121"); }, {table(111120), table(111121)}, 2},
+        {"a join answered and then left", [&] { room.findRoom(true); answer(last(), "{}"); room.leaveLobby(); }, {table(111122)}, 0},
+        {"code -1", [&] { room.findRoom(true); }, {table(-1)}, 0},
+        {"code 0", [&] { room.findRoom(true); }, {table(0)}, 0},
+        {"seat -1", [&] { room.findRoom(true); }, {table(111123, -1)}, 0},
+        {"seat 6", [&] { room.findRoom(true); }, {table(111124, 6)}, 0},
+        {"seat 5", [&] { room.findRoom(true); }, {table(111125, 5)}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        room.leaveLobby();  // nothing awaited from the case before
+        e.runFrame(0.02f);
+        const auto before = room.tableInfo;
+        raised = 0;
+        c.ask();
+        for (const auto& announced : c.tables) notify("lobby-players", announced);
+        EXPECT_EQ(raised, c.taken);
+        if (c.taken == 0) EXPECT_EQ(room.tableInfo, before) << "the table held is kept";
+        else EXPECT_TRUE(room.tableInfo == RoomProxy::parseRoomInfo(c.tables[c.taken - 1])) << "the last table taken";
+    }
+    EXPECT_TRUE(logged(engine::LogType::Warning, "RoomProxy: table 111111 came with no join asked for; it is ignored"));
+    EXPECT_TRUE(logged(engine::LogType::Error, "RoomProxy: the table announced is refused: its code -1 is not a table's"));
+    EXPECT_TRUE(logged(engine::LogType::Error,
+                       "RoomProxy: the table announced is refused: player b is on seat 6, not one of the table's"));
+}
+
+TEST_F(ProxiesTest, APlayerWhoJoinsOnASeatOutOfRangeIsIgnored) {
+    auto& room = proxies().roomProxy;
+    room.findRoom(true);
+    notify("lobby-players", R"({"list_players":[{"id":"a","seat":0}],"lobby_code":845})");
+    int joined = 0;
+    room.onPlayerJoinedReceived.subscribe(&joined, [&](const RoomPlayer&) { ++joined; });
+    for (int seat : {-1, 6, 1 << 30}) notify("player-join-lobby", R"({"player":{"id":"z","seat":)" + std::to_string(seat) + "}}");
+    notify("player-join-lobby", R"({"player":{"id":"y","seat":5}})");
+    EXPECT_EQ(ids(room.players()), (std::vector<std::string>{"a", "y"}));
+    EXPECT_EQ(joined, 1);
+    EXPECT_TRUE(logged(engine::LogType::Error, "RoomProxy: player z joined on seat -1, not one of the table's; it is ignored"));
 }
 
 TEST_F(ProxiesTest, ChatModeChangeIsPassedOn) {
@@ -245,7 +347,7 @@ TEST_F(ProxiesTest, WheelAnswersAndUserNotifications) {
 
 std::string friendJson(const std::string& id) { return R"({"_id":")" + id + R"(","display_name":"F )" + id + R"("})"; }
 
-TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
+TEST_F(ProxiesTest, FriendListsAreReplacedAndARepeatedRequestIsHeldOnce) {
     auto& f = proxies().friendsProxy;
     f.requestFriends();
     answer(0, R"({"friends":[)" + friendJson("a") + "," + friendJson("b") + R"(],"next":false,"state":0})");
@@ -255,9 +357,12 @@ TEST_F(ProxiesTest, FriendListsAreReplacedAndRequestsAppendedEvenTwice) {
     EXPECT_TRUE(f.friends.empty());
 
     notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
-    notify("add_friend_request", R"({"friend":)" + friendJson("p") + "}");
+    notify("add_friend_request", R"({"friend":)" + friendJson("q") + "}");
+    notify("add_friend_request", R"({"friend":{"_id":"p","display_name":"P renamed"}})");
     ASSERT_EQ(f.invitations.size(), 2u);
-    EXPECT_EQ(f.invitations[1]._id, "p");
+    EXPECT_EQ(f.invitations[0]._id, "p");
+    EXPECT_EQ(f.invitations[0].display_name, "P renamed") << "what came last";
+    EXPECT_EQ(f.invitations[1]._id, "q");
     EXPECT_TRUE(logged(engine::LogType::Log, "p"));
 }
 

@@ -32,6 +32,7 @@ protected:
     }
 
     void sitAtTable(int code) {
+        network->proxyManager.roomProxy.awaitTable();  // as a join would
         notify("lobby-players", R"({"list_players":[],"lobby_code":)" + std::to_string(code) +
                                     R"(,"lobby_id":"lobby-1","max_bet":100,"min_bet":10})");
     }

@@ -105,13 +105,32 @@ TEST_F(FriendsManagerTest, RequestsAreAnsweredFromTheirRowsWhichGoAtOnce) {
     EXPECT_TRUE(network->proxyManager.friendsProxy.invitations.empty());
 }
 
-TEST_F(FriendsManagerTest, TheLastListToArriveWinsWhicheverTabIsChosen) {
+// The main menu asks for the requests with every profile: their list must not take the
+// friends' place on screen, nor a friends list the requests'.
+TEST_F(FriendsManagerTest, EachTabShowsOnlyItsOwnList) {
     openWith({person("f")});
     network->proxyManager.friendsProxy.requestPendingInvitations();  // asked elsewhere, answered while on friends
     e.runFrame(0.02f);
     answerLast(list({person("r")}, 2));
-    ASSERT_EQ(rowNames(), std::vector<std::string>{"Name r"});
-    EXPECT_TRUE(manager->rows[0]->friendsPanel->activeSelf());  // shown as a friend row: the tab decides
+    ASSERT_EQ(rowNames(), std::vector<std::string>{"Name f"});
+    EXPECT_TRUE(manager->rows[0]->friendsPanel->activeSelf());
+
+    tab(FriendsManager::REQUESTS_TAB).click();
+    e.runFrame(0.02f);
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Name r"}) << "the requests held are shown at once";
+    EXPECT_TRUE(manager->rows[0]->pendingPanel->activeSelf());
+    network->proxyManager.friendsProxy.requestFriends();
+    e.runFrame(0.02f);
+    answerLast(list({person("f"), person("g")}));
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Name r"}) << "a friends list while on the requests";
+    EXPECT_EQ(backend->rpcs.at(backend->rpcs.size() - 2).payload, R"({"limit":100,"state":2})");
+    answer(backend->rpcs.size() - 2, list({person("r"), person("s")}, 2));
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Name r", "Name s"}));
+
+    tab(FriendsManager::FRIENDS_TAB).click();
+    e.runFrame(0.02f);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Name f", "Name g"}));
+    EXPECT_TRUE(manager->rows[1]->friendsPanel->activeSelf());
 }
 
 TEST_F(FriendsManagerTest, TheBadgeShowsWhenRequestsWaitAndEveryShowingStartsOnTheFriendsTab) {
@@ -187,6 +206,28 @@ TEST_F(FriendsManagerTest, SharingNeedsAKnownTable) {
     EXPECT_TRUE(pressAt(FriendsManager::SHARE_BUTTON));
     EXPECT_EQ(system->clipboard, MyUtilities::shareText("31337", hudtest::SHARE_NOTE));
     EXPECT_TRUE(at(FriendsManager::SHARE_TOAST).activeSelf());
+}
+
+// After a Leave, the table left behind is nobody's to join: nothing is shared, and an invitation
+// opens a private table of its own.
+TEST_F(FriendsManagerTest, AfterLeavingATableInviteAndShareUseNoneOfIt) {
+    std::vector<std::function<void()>> queued;
+    manager->queueAfterNewTable = [&](std::function<void()> work) { queued.push_back(std::move(work)); };
+    sitAtTable(4521);
+    network->proxyManager.roomProxy.leaveLobby();
+    openWith({person("a")});
+    EXPECT_TRUE(pressAt(FriendsManager::SHARE_BUTTON));
+    EXPECT_TRUE(system->clipboard.empty());
+    EXPECT_FALSE(at(FriendsManager::SHARE_TOAST).activeSelf());
+
+    choose(0, true);
+    EXPECT_TRUE(pressAt(FriendsManager::INVITE_BUTTON));
+    EXPECT_TRUE(rpcPayloads("invite_player").empty());
+    EXPECT_EQ(rpcPayloads("find_room"), std::vector<std::string>{R"({"isPublic":false})"});
+    ASSERT_EQ(queued.size(), 1u);
+    sitAtTable(9001);
+    queued[0]();
+    EXPECT_EQ(rpcPayloads("invite_player"), std::vector<std::string>{R"({"lobby_id":"9001","player_id":"a"})"});
 }
 
 }  // namespace

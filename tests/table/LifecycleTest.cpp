@@ -5,6 +5,7 @@
 
 #include "video/VideoConferenceController.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -90,14 +91,14 @@ TEST_F(LifecycleTest, ClosingBeforeReadyCancelsIt) {
 // A conference whose pictures the test decides; every copy reports to the same record.
 struct ConferenceRecord {
     int started = 0;
-    std::size_t views = 1;
+    std::size_t live = 0;  // remote videos that move
 };
 
 class FakeConference : public VideoConferenceController {
 public:
     explicit FakeConference(std::shared_ptr<ConferenceRecord> r) : record(std::move(r)) {}
     void StartConference() override { ++record->started; }
-    [[nodiscard]] std::size_t videoViewCount() const override { return record->views; }
+    [[nodiscard]] std::size_t liveRemoteViewCount() const override { return record->live; }
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override {
         return std::make_unique<FakeConference>(record);
     }
@@ -106,11 +107,11 @@ public:
 
 TEST_F(LifecycleTest, ARestartKeepsAConferenceThatGotAPictureBackAndReplacesOneThatDidNot) {
     struct Case {
-        std::size_t views;
+        std::size_t live;
         bool replaced;
     };
-    for (const Case c : {Case{2, false}, Case{3, false}, Case{1, true}, Case{0, true}}) {
-        SCOPED_TRACE(c.views);
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.live);
         openTable({"L"});
         auto record = std::make_shared<ConferenceRecord>();
         engine::Node& game_ = *scene->find("Game");
@@ -123,7 +124,7 @@ TEST_F(LifecycleTest, ARestartKeepsAConferenceThatGotAPictureBackAndReplacesOneT
 
         gm().resetVideoConference();
         EXPECT_TRUE(shown(&icon));
-        record->views = c.views;
+        record->live = c.live;
         step(39.9);
         EXPECT_EQ(gm().references.videoConferenceController, inUse);
         EXPECT_TRUE(shown(&icon));
@@ -147,6 +148,85 @@ TEST_F(LifecycleTest, ARestartKeepsAConferenceThatGotAPictureBackAndReplacesOneT
         }
         closeTable();
     }
+}
+
+// The real conference at the table, over a fake call: a peer that stays connected while its
+// pictures stall is no picture back, and the icon goes as soon as pictures play again.
+class TableVideoTest : public LifecycleTest {
+protected:
+    engine::Node* icon = nullptr;
+
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        openTable({"L", "A"});
+        icon = &scene->find("Game")->addChild("CallDisconnectIcon");
+        icon->setActive(false);
+        gm().references.gameHUD.callDisconnectIcon = icon;
+        waitForCall();
+    }
+    // The conference asks for its permissions first: a few frames.
+    void waitForCall() {
+        for (int i = 0; i < 100 && videoCalls.size() == calls; ++i) step(FRAME);
+        ASSERT_GT(videoCalls.size(), calls) << "the conference never made its call";
+        calls = videoCalls.size();
+    }
+    FakeCall& call() { return *videoCalls.back(); }
+    void join(video::ConnectionId id) {
+        call().volumes[id] = 1;
+        call().queue({video::CallEventType::CallAccepted, id, {}, nullptr});
+        call().queue({video::CallEventType::Message, id, "A,android", nullptr});
+        step(FRAME);
+    }
+    // `seconds` of A's pictures, one a frame.
+    void play(video::ConnectionId id, double seconds) {
+        for (double played = 0; played < seconds; played += FRAME) {
+            auto f = std::make_shared<video::Frame>();
+            f->width = f->height = 2;
+            f->rgba.assign(16, 9);
+            call().queue({video::CallEventType::FrameUpdate, id, {}, f});
+            step(FRAME);
+        }
+    }
+    std::size_t calls = 0;  // made so far
+};
+
+TEST_F(TableVideoTest, AConnectedPeerWhosePicturesStallGetsTheConferenceReplaced) {
+    join(1);
+    play(1, 2);
+    VideoConferenceController* stalled = gm().references.videoConferenceController;
+    step(10.2);  // the stall watch's time-out
+    EXPECT_TRUE(shown(icon));
+    EXPECT_EQ(stalled->videoViewCount(), 2u) << "A is still connected";
+    step(40);
+    EXPECT_NE(gm().references.videoConferenceController, stalled) << "a stalled peer is no picture back";
+    EXPECT_TRUE(shown(icon));
+    step(5);
+    waitForCall();
+    join(7);
+    EXPECT_TRUE(shown(icon)) << "an announcement is no picture";
+    play(7, 0.5);
+    EXPECT_FALSE(shown(icon)) << "the new conference's pictures play";
+    play(7, 50);
+    EXPECT_FALSE(shown(icon)) << "and while they play nothing asks for a reset again";
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const LogLine& l) { return l.text == "Game Manager restarts the video conference"; }),
+              1);
+}
+
+TEST_F(TableVideoTest, APeerWhoRejoinsTakesTheIconAwayAsSoonAsItsPicturesPlay) {
+    join(1);
+    play(1, 1);
+    call().queue({video::CallEventType::CallEnded, 1, {}, nullptr});
+    step(FRAME);
+    EXPECT_TRUE(shown(icon)) << "the last remote picture left";
+    VideoConferenceController* conference = gm().references.videoConferenceController;
+    step(5);
+    join(2);
+    play(2, 0.5);
+    EXPECT_FALSE(shown(icon)) << "both pictures play again";
+    play(2, 40);
+    EXPECT_EQ(gm().references.videoConferenceController, conference) << "the routine kept the conference";
+    EXPECT_FALSE(shown(icon));
 }
 
 }  // namespace

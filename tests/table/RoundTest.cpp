@@ -297,6 +297,38 @@ TEST_F(RoundTest, ARoundStartClearsRolesAndBetButKeepsTheOffer) {
     EXPECT_TRUE(shown(centre())) << "the centre display is not touched at round start";
 }
 
+// The round may end while the coins of an offer nobody answered still fly: the reveal and the
+// next round start from a cleared centre, and the coins landing later bring no amount back.
+TEST_F(RoundTest, AnOfferStillFlyingWhenTheRoundEndsLeavesNoAmountOnTheCentre) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> notifications;  // after the offer of 300
+        float masterBet;  // the landing's amounts are settled in the notifications' order
+    };
+    const std::string bWins = R"({"players":[{"id":"B","winner":true},{"id":"C","winner":false}]})";
+    const std::string noWinner = R"({"players":[{"id":"B","winner":false},{"id":"C","winner":false}]})";
+    const Case cases[] = {
+        {"the reveal with a winner", {{"cards-showup", bWins}}, 700},
+        {"the reveal without a winner", {{"cards-showup", noWinner}}, 700},
+        {"the next round at once", {{"round-started", R"({"dealer_id":"B"})"}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        roles("B", "C", 1000);
+        notify("player-turn", turn("B", "answer-slave", 300));
+        step(0.2);  // the coins are half way
+        ASSERT_FALSE(shown(centre()));
+        for (const auto& [subject, content] : c.notifications) notify(subject, content);
+        EXPECT_FALSE(shown(centre())) << "at the notification";
+        EXPECT_EQ(seat("B").bet, c.masterBet);
+        landCoins();
+        EXPECT_FALSE(shown(centre())) << "once every coin has landed";
+        notify("round-started", R"({"dealer_id":"C"})");
+        landCoins();
+        EXPECT_FALSE(shown(centre())) << "into the next round";
+    }
+}
+
 TEST_F(RoundTest, AMastersChallengeMarksTheSlaveWhateverItsFlag) {
     for (const char* flag : {"true", "false"}) {
         roles("B", "C", 1000);

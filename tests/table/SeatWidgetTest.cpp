@@ -2,6 +2,7 @@
 
 #include "TableFixture.h"
 
+#include "engine/Avatar.h"
 #include "table/ProfilePanelView.h"
 
 #include <optional>
@@ -230,6 +231,53 @@ TEST_F(SeatWidgetTest, ThePictureComesFromTheAvatarAddressAndAFailureLeavesItAsI
     const auto requested = t.web().requested;
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "http://pictures/b.png"), 1);
     EXPECT_EQ(std::count(requested.begin(), requested.end(), ""), 0) << "an empty address asks for nothing";
+}
+
+TEST_F(SeatWidgetTest, ASeatSaysWhoSitsThereWithNameCoinsLevelAndAvatar) {
+    const auto painter = std::make_shared<const engine::AvatarPainter>(
+        std::vector<std::filesystem::path>{"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"});
+    gm().references.avatars = painter;
+    RecordingProfilePanel panel;
+    gm().references.gameHUD.profilePanel = &panel;
+    t.web().answer("http://pictures/b.png", 200, std::string(reinterpret_cast<const char*>(redPixel), sizeof redPixel));
+    t.web().answer("http://pictures/gone.png", 404, "");
+    notify("player-join-lobby",
+           R"({"player":{"id":"B","name":"Sara Lee","balance":2500,"level":7,"avatar_url":"http://pictures/b.png"}})");
+    notify("player-join-lobby", R"({"player":{"id":"C","name":"Tom","balance":999}})");
+    notify("player-join-lobby", R"({"player":{"id":"D","name":"Dan","avatar_url":"http://pictures/gone.png"}})");
+    e.runFrame(FRAME);
+
+    struct Case {
+        const char* id;
+        const char* name;
+        const char* coins;
+    };
+    for (const Case c : {Case{"B", "Sara Lee", "2.5K"}, Case{"C", "Tom", "999"}, Case{"D", "Dan", "0"}}) {
+        const PlayerPrefab& p = seat(c.id);
+        EXPECT_EQ(p.references.nameText->text, c.name) << c.id;
+        EXPECT_EQ(p.references.coinsText->text, c.coins) << c.id;
+        EXPECT_TRUE(shown(p.references.coinsText)) << c.id;
+        ASSERT_NE(p.references.profilePic->texture, nullptr) << c.id;
+    }
+    step(0.2);
+    EXPECT_EQ(seat("B").references.profilePic->texture->width, 1) << "the downloaded picture replaces the avatar";
+    EXPECT_EQ(seat("C").references.profilePic->texture->rgba, painter->paint("C", "Tom")->rgba);
+    EXPECT_EQ(seat("D").references.profilePic->texture->rgba, painter->paint("D", "Dan")->rgba)
+        << "a picture that cannot be had leaves the avatar";
+
+    notify("change-balance", R"({"id":"C","balance":12345})");
+    EXPECT_EQ(seat("C").references.coinsText->text, "12.3K");
+    // The local seat's status line is its balance already.
+    EXPECT_FALSE(shown(seat(LOCAL).references.coinsText));
+    EXPECT_EQ(seat(LOCAL).references.nameText->text, seat(LOCAL).playerName);
+
+    ASSERT_TRUE(seat("B").references.profileButton->click());
+    ASSERT_TRUE(seat("C").references.profileButton->click());
+    ASSERT_EQ(panel.calls.size(), 2u);
+    EXPECT_EQ(panel.calls[0].level, "7");
+    EXPECT_EQ(panel.calls[0].picture->width, 1);
+    EXPECT_EQ(panel.calls[1].level, "") << "a backend that does not say the level";
+    EXPECT_EQ(panel.calls[1].picture, seat("C").references.profilePic->texture);
 }
 
 }  // namespace

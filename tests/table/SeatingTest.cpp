@@ -98,6 +98,7 @@ TEST_F(SeatingTest, ASeventhPlayerGetsNoSeatAndTheSixStayPut) {
 TEST_F(SeatingTest, ATableRecordWhileSeatedChangesNoSeat) {
     openTable({"A", "L"});
     const auto before = gm().players();
+    proxies().roomProxy.awaitTable();  // a join asked for it
     notify("lobby-players", R"({"list_players":[{"id":"X"},{"id":"L"},{"id":"Y"}],"lobby_code":77})");
     EXPECT_EQ(gm().players(), before);
     EXPECT_EQ(seatedIds(gm()), (std::vector<std::string>{"L", "A"}));

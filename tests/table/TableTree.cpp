@@ -25,9 +25,13 @@ void buildSeat(engine::Node& seat) {
     add<engine::RawImage>(seat, "AndroidDisplayImage").node().setActive(false);
     add<engine::RawImage>(seat, "IOSDisplayImage").node().setActive(false);
     add<engine::Image>(seat, "TimerFrame").fillMethod = engine::FillMethod::Radial;
+    add<engine::Text>(seat, "TimerText").node().setActive(false);
     for (const char* mark : {"WinFrame", "WinPanel", "DealerIcon", "BossIcon"}) add(seat, mark);
     add<engine::Text>(add(seat, "OfferPanel"), "OfferAmountText");
     add<engine::Text>(add(seat, "StatusPanel"), "StatusText");
+    engine::Node& plate = add(seat, "NamePlate");
+    add<engine::Text>(plate, "NameText");
+    add<engine::Text>(plate, "CoinsText");
     add<engine::Image>(seat, "StatusIcon");
     engine::Node& holder = add(seat, "CardsHolder");
     for (int i = 0; i < 4; ++i) add<engine::Image>(holder, "Card" + std::to_string(i)).sprite = "cards/Back.svg";
@@ -97,6 +101,7 @@ engine::Node& buildTableTree(engine::Scene& scene) {
     buildCards(add(game, "ResultPanel"));
     add(game, "Video");
     add(game, "VideoTemplate").setActive(false);
+    add<engine::Text>(game, "TableNotice").node().setActive(false);
     return game;
 }
 

@@ -25,6 +25,7 @@ public:
     std::map<std::string, Seat> seats;
     int resets = 0;
     bool pending = false;
+    int picturesPlaying = 0;  // times the conference said remote pictures came
 
     [[nodiscard]] std::string conferenceLocalPlayerId() const override { return local; }
     [[nodiscard]] std::string conferenceAddress() const override { return "4711"; }
@@ -38,6 +39,7 @@ public:
         pending = true;
     }
     [[nodiscard]] bool videoResetPending() const override { return pending; }
+    void remotePicturesPlaying() override { ++picturesPlaying; }
 };
 
 struct VideoConferenceTest : ::testing::Test {
@@ -120,9 +122,21 @@ TEST_F(VideoConferenceTest, ASinglePlayerShowsOnlyTheOwnPictureListensOnTheTable
     EXPECT_EQ(video->videoViewCount(), 1u);
     ASSERT_EQ(video->mVideoUiElements.count(INVALID_CONNECTION_ID), 1u);
     EXPECT_TRUE(shown(table.seats["L"].android)) << "the test engine is an Android phone";
-    EXPECT_EQ(table.seats["L"].android->texture, placeholder);
     EXPECT_TRUE(call().sent.empty());
     EXPECT_EQ(table.resets, 0) << "a lone player has no remote picture to lose";
+}
+
+TEST_F(VideoConferenceTest, TheOwnSeatShowsTheAvatarUntilTheCameraGivesAPicture) {
+    start();
+    step(2);
+    EXPECT_EQ(table.seats["L"].android->texture, nullptr) << "no camera picture: nothing over the avatar";
+    frame(INVALID_CONNECTION_ID, 4, 2);
+    step();
+    ASSERT_NE(table.seats["L"].android->texture, nullptr);
+    EXPECT_EQ(table.seats["L"].android->texture->width, 4);
+    video->ResetCall();
+    EXPECT_EQ(table.seats["L"].android->texture, nullptr);
+    EXPECT_FALSE(shown(table.seats["L"].android));
 }
 
 TEST_F(VideoConferenceTest, APeerThatJoinsHearsOurAnnouncementAndItsOwnChoosesTheSeatImage) {
@@ -276,6 +290,37 @@ TEST_F(VideoConferenceTest, AMutedPlayerWhoRejoinsIsHeardAgainAndAStrangerCounts
     EXPECT_FALSE(video->getPlayerMuteState("A"));
 }
 
+// Every new peer makes each client announce itself again, on the connection it already has:
+// the player is heard again, and the call plays what the switch says.
+TEST_F(VideoConferenceTest, TheMuteSwitchAndTheCallsVolumeAgreeAcrossReAnnouncements) {
+    start();
+    join(1, "A,android");
+    const auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(video->getPlayerMuteState("A"), call().volumes.at(1) == 0);
+        EXPECT_EQ(video->volumes.at("A"), call().volumes.at(1));
+    };
+    video->ToggleMutePlayer("A");
+    ASSERT_TRUE(video->getPlayerMuteState("A"));
+    agree("muted");
+
+    join(2, "B,ios");  // A hears of B and announces itself again on connection 1
+    call().queue({CallEventType::Message, 1, "A,android", nullptr});
+    step();
+    EXPECT_FALSE(video->getPlayerMuteState("A")) << "a re-announced player is heard again";
+    agree("re-announced");
+    EXPECT_EQ(call().volumes.at(2), 1) << "B's own sound is untouched";
+
+    video->ToggleMutePlayer("A");
+    EXPECT_TRUE(video->getPlayerMuteState("A")) << "the first press after it mutes";
+    agree("muted again");
+
+    call().volumes.erase(1);  // a message from a connection the call has already lost
+    call().queue({CallEventType::Message, 1, "A,android", nullptr});
+    step();
+    EXPECT_EQ(video->connectionIDs.at("A"), 1);
+}
+
 TEST_F(VideoConferenceTest, TheMicrophoneMuteFlipsOnEveryToggle) {
     video->ToggleMuteLocalAudio();  // no call yet: nothing to flip
     start();
@@ -286,7 +331,7 @@ TEST_F(VideoConferenceTest, TheMicrophoneMuteFlipsOnEveryToggle) {
     EXPECT_EQ(call().IsMute(), before);
 }
 
-TEST_F(VideoConferenceTest, StalledPicturesAskForOneResetUntilTheTablesRoutineHasDecided) {
+TEST_F(VideoConferenceTest, StalledPicturesAskForOneResetAndAnotherOnlyAfterAWholeTimeOutMore) {
     start();
     join(1, "A,android");
     join(2, "B,android");
@@ -306,9 +351,13 @@ TEST_F(VideoConferenceTest, StalledPicturesAskForOneResetUntilTheTablesRoutineHa
     EXPECT_EQ(video->status, 1) << "the next run finds every picture still stalled";
     step(30);
     EXPECT_EQ(table.resets, 1) << "damped while the reset routine runs";
-    table.pending = false;
+    table.pending = false;  // the routine kept this conference
     step();
-    EXPECT_EQ(table.resets, 2) << "still stalled once the routine has kept this conference";
+    EXPECT_EQ(table.resets, 1) << "not again at the next frame";
+    step(9.7);
+    EXPECT_EQ(table.resets, 1);
+    step(0.5);
+    EXPECT_EQ(table.resets, 2) << "stalled for a whole time-out more";
 
     table.pending = false;
     frame(1, 2, 2);
@@ -317,6 +366,38 @@ TEST_F(VideoConferenceTest, StalledPicturesAskForOneResetUntilTheTablesRoutineHa
     EXPECT_EQ(video->time, 0);
     step(5);
     EXPECT_EQ(table.resets, 2);
+}
+
+// What the table's reset routine counts: remote videos that move, or that have just been
+// announced; the local picture and a stalled peer are not pictures back.
+TEST_F(VideoConferenceTest, OnlyRemoteVideosThatMoveCountAsLiveAndTheirPicturesTellTheTable) {
+    start();
+    EXPECT_EQ(video->liveRemoteViewCount(), 0u) << "the own picture alone";
+    join(1, "A,android");
+    EXPECT_EQ(video->liveRemoteViewCount(), 1u) << "just announced: it has a time-out for its first picture";
+    EXPECT_EQ(table.picturesPlaying, 0) << "an announcement is no picture";
+    step(10.1);
+    EXPECT_EQ(video->liveRemoteViewCount(), 0u) << "no picture within the time-out";
+    EXPECT_EQ(table.picturesPlaying, 0);
+
+    frame(1, 2, 2);
+    step();
+    EXPECT_EQ(video->liveRemoteViewCount(), 1u);
+    EXPECT_EQ(table.picturesPlaying, 1);
+    join(2, "B,android");
+    for (int i = 0; i < 20; ++i) {
+        frame(2, 2, 2);
+        step();
+    }
+    EXPECT_EQ(video->videoViewCount(), 3u);
+    EXPECT_EQ(video->liveRemoteViewCount(), 2u);
+    step(9.9);
+    for (int i = 0; i < 6; ++i) {
+        frame(2, 2, 2);
+        step();
+    }
+    EXPECT_EQ(video->videoViewCount(), 3u);
+    EXPECT_EQ(video->liveRemoteViewCount(), 1u) << "A stalled while B plays";
 }
 
 TEST_F(VideoConferenceTest, WithoutACallTheTablePlaysOnAndSaysWhy) {

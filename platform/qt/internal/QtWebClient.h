@@ -15,6 +15,7 @@ namespace platform::qt {
 class QtWebClient final : public engine::WebClient {
 public:
     // `wake` is called when an answer arrives, so a waiting main loop runs the next frame.
+    // `timeout` bounds the whole answer, from the request to its last byte.
     QtWebClient(std::function<void()> wake, std::chrono::milliseconds timeout);
     ~QtWebClient() override;
 

@@ -67,10 +67,10 @@ private:
 struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     Impl(EventLoop& loop, NetThreads& threads, ServerLog& log, const HttpRoutes& routes, NetLimits limits);
 
-    // The context a connection from `origin` lives on. Every connection of one address shares
-    // it, so a client's socket frame and its next HTTP request are read in the order they came,
-    // as on one loop; many addresses spread over the threads.
-    boost::asio::io_context& homeFor(const std::string& origin);
+    // The context a connection from `address` (exact, not its origin) lives on. Every connection
+    // of one address shares it, so a client's socket frame and its next HTTP request are read in
+    // the order they came, as on one loop; many addresses spread over the threads.
+    boost::asio::io_context& homeFor(const std::string& address);
     [[nodiscard]] bool onGameLoop(boost::asio::io_context& home) const { return &home == &gameIo; }
     // Runs `task` on the game loop: at once when the caller is on it, else posted in order.
     template <typename Task>
@@ -123,7 +123,8 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
 
 std::string describe(const tcp::endpoint& endpoint);
 // The address as the per-address caps and limits count it: an IPv6 address by its /64, since
-// one holder usually has the whole prefix.
+// one holder usually has the whole prefix, and all of 127.0.0.0/8 as one; any other IPv4
+// address stands alone.
 std::string originOf(const boost::asio::ip::address& address);
 void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot);
 void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::tcp_stream stream,

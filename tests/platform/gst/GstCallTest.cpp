@@ -1,5 +1,6 @@
 #include "platform/gst/GstCall.h"
 #include "tests/platform/gst/LocalSignaling.h"
+#include "tests/platform/gst/TestCallOptions.h"
 
 #include "tests/video/CentreColour.h"
 
@@ -53,14 +54,7 @@ struct GstCallTest : ::testing::Test {
 
     Client& join(std::uint32_t colour, const std::string& address = "4711") {
         auto client = std::make_unique<Client>();
-        zembrik::gst::CallOptions options;
-        options.network.signalingUrl = "ws://127.0.0.1:1/signaling";
-        options.testPattern = true;
-        options.testColour = 0xff000000 | colour;
-        options.width = 320;
-        options.height = 240;
-        options.playAudio = false;
-        client->call = zembrik::gst::makeGstCall(options, hub.connector(), log, [this] {
+        client->call = zembrik::gst::makeGstCall(testCallOptions(colour, 320, 240), hub.connector(), log, [this] {
             std::lock_guard lock(mutex);
             work = true;
             woken.notify_all();

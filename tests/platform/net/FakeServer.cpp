@@ -6,6 +6,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -161,6 +162,10 @@ struct FakeServer::Impl {
             co_await holdUntilClosed(stream);
             co_return;
         }
+        if (scripted.delivery == ScriptedAnswer::Delivery::Drip) {
+            co_await drip(stream, scripted);
+            co_return;
+        }
         if (scripted.delivery == ScriptedAnswer::Delivery::Truncated) {
             const std::string raw = "HTTP/1.1 " + std::to_string(scripted.status) +
                                     " OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -177,6 +182,21 @@ struct FakeServer::Impl {
         }
         beast::get_lowest_layer(stream).socket().shutdown(tcp::socket::shutdown_send, ec);
         co_await holdUntilClosed(stream);
+    }
+
+    // Never silent for long and never done: a header that grows by a byte each 20 ms until the
+    // client goes, so that neither an answer nor a socket upgrade is ever complete.
+    template <typename Stream>
+    asio::awaitable<void> drip(Stream& stream, const ScriptedAnswer& scripted) {
+        boost::system::error_code ec;
+        const std::string head = "HTTP/1.1 " + std::to_string(scripted.status) + " OK\r\nX-Drip: ";
+        co_await asio::async_write(stream, asio::buffer(head), withError(ec));
+        asio::steady_timer pause(context);
+        while (!ec) {
+            pause.expires_after(std::chrono::milliseconds(20));
+            co_await pause.async_wait(withError(ec));
+            if (!ec) co_await asio::async_write(stream, asio::buffer("a", 1), withError(ec));
+        }
     }
 
     template <typename Stream>

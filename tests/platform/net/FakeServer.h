@@ -35,6 +35,7 @@ struct ScriptedAnswer {
         Whole,      // status, headers and body
         Truncated,  // a Content-Length larger than the half body sent, then the connection closes
         Never,      // the request is read and nothing is ever answered
+        Drip,       // the status line, then a header a byte at a time that never ends
     };
     int status = 200;
     std::string body = "{}";

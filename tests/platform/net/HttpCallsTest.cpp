@@ -270,17 +270,25 @@ TEST_F(HttpCalls, ARefusedConnectionIsANetworkErrorThatNamesTheHostButNoSecret) 
     }
 }
 
-TEST_F(HttpCalls, AServerThatNeverAnswersTimesOut) {
+// The time covers the whole answer: one that keeps coming a byte at a time fails like silence.
+TEST_F(HttpCalls, AServerThatNeverAnswersOrNeverFinishesTimesOut) {
     server.script("/v2/rpc/slow", {200, "{}", ScriptedAnswer::Delivery::Never});
+    server.script("/v2/rpc/slow", {200, "{}", ScriptedAnswer::Delivery::Drip});
     TransportTimings timings;
-    timings.requestTimeout = std::chrono::milliseconds(200);
+    timings.requestTimeout = std::chrono::milliseconds(300);
     auto client = makeClient(timings);
-    auto result = client->rpc(session, "slow", "{}");
-    ASSERT_TRUE(waiter.done(result));
-    const auto error = errorOf<NetworkError>(result);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_THAT(error->what(), HasSubstr("timed out"));
-    EXPECT_THAT(error->what(), HasSubstr("/v2/rpc/slow"));
+    std::string silent;
+    for (const char* kind : {"silent", "dripping"}) {
+        SCOPED_TRACE(kind);
+        auto result = client->rpc(session, "slow", "{}");
+        ASSERT_TRUE(waiter.done(result));
+        const auto error = errorOf<NetworkError>(result);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_THAT(error->what(), HasSubstr("timed out"));
+        EXPECT_THAT(error->what(), HasSubstr("/v2/rpc/slow"));
+        if (silent.empty()) silent = error->what();
+        else EXPECT_EQ(error->what(), silent);
+    }
 }
 
 TEST_F(HttpCalls, DestroyingTheClientFailsItsPendingRequests) {

@@ -133,6 +133,22 @@ TEST_F(RealtimeSocketTest, FramesThatAreNotEnvelopesAreSkipped) {
     EXPECT_TRUE(socket->isConnected());
 }
 
+// The backend's own cap: a frame of 1 MiB is read, a larger one ends the socket unread.
+TEST_F(RealtimeSocketTest, AFrameOfOneMiBIsReadAndALargerOneEndsTheSocket) {
+    connectSocket();
+    const std::string head = R"({"notifications":{"notifications":[{"subject":"BIG","content":")", tail = R"("}]}})";
+    const std::size_t cap = 1 << 20;
+    server.push(head + std::string(cap - head.size() - tail.size(), 'x') + tail);
+    ASSERT_TRUE(events.until([&] { return events.notifications.size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(events.notifications[0].content.size(), cap - head.size() - tail.size());
+    EXPECT_TRUE(socket->isConnected());
+
+    server.push(head + std::string(cap + 1 - head.size() - tail.size(), 'x') + tail);
+    ASSERT_TRUE(events.until([&] { return events.closed == 1; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(socket->isConnected());
+    EXPECT_EQ(events.notifications.size(), 1u);
+}
+
 TEST_F(RealtimeSocketTest, SocketRpcIsAnsweredByCid) {
     connectSocket();
     auto first = socket->rpc("join_room", R"({"room":1})");
@@ -287,17 +303,24 @@ TEST_F(RealtimeSocketTest, ARemovedClosedHandlerIsNotCalled) {
     EXPECT_EQ(removed, 0);
 }
 
+// Silent, or answering a byte at a time: the same time, the same words.
 TEST_F(RealtimeSocketTest, AnUpgradeThatNeverCompletesTimesOut) {
-    server.setUpgrade(UpgradeMode::Stall);
-    auto result = socket->connect(session, true, std::chrono::seconds(1));
-    ASSERT_TRUE(waiter.done(result, std::chrono::seconds(5)));
-    const auto error = errorOf<NetworkError>(result);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_THAT(error->what(), HasSubstr("timed out"));
-    EXPECT_THAT(error->what(), Not(HasSubstr(session.token)));
-    EXPECT_FALSE(socket->isConnected());
-    EXPECT_EQ(events.connected, 0);
-    EXPECT_EQ(events.closed, 0);
+    std::string silent;
+    for (const auto& c : kUnfinishedUpgrades) {
+        SCOPED_TRACE(c.what);
+        server.setUpgrade(c.mode, c.answer);
+        auto result = socket->connect(session, true, std::chrono::seconds(1));
+        ASSERT_TRUE(waiter.done(result, std::chrono::seconds(5)));
+        const auto error = errorOf<NetworkError>(result);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_THAT(error->what(), HasSubstr("timed out"));
+        EXPECT_THAT(error->what(), Not(HasSubstr(session.token)));
+        if (silent.empty()) silent = error->what();
+        else EXPECT_EQ(error->what(), silent);
+        EXPECT_FALSE(socket->isConnected());
+        EXPECT_EQ(events.connected, 0);
+        EXPECT_EQ(events.closed, 0);
+    }
 }
 
 TEST_F(RealtimeSocketTest, ARefusedUpgradeIsTheBackendsErrorWhenItSendsOne) {

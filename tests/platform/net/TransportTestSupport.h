@@ -87,6 +87,17 @@ std::optional<E> errorOf(const engine::AsyncResult<T>& result) {
     return std::nullopt;
 }
 
+// The two socket upgrades that never complete: one never answered, one answered a byte at a time.
+struct UnfinishedUpgrade {
+    const char* what;
+    UpgradeMode mode;
+    ScriptedAnswer answer;
+};
+inline const UnfinishedUpgrade kUnfinishedUpgrades[] = {
+    {"silent", UpgradeMode::Stall, {}},
+    {"dripping", UpgradeMode::Refuse, {101, "", ScriptedAnswer::Delivery::Drip}},
+};
+
 inline constexpr const char* kServerKey = "s3cret-server-key";
 
 inline BackendClientConfig configFor(const FakeServer& server, Waiter& waiter) {

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,24 @@
 
 namespace {
 
-// Answers every request with `reply` as it is written, then closes.
+// Reads each request, then answers it with `reply` as it is written and closes (Whole); sends
+// nothing (Silent); or sends `reply` and after it a byte each 100 ms for as long as the client
+// listens (Drip), a server that is never silent and never done.
 class OneAnswerServer {
 public:
-    explicit OneAnswerServer(QByteArray reply) : reply_(std::move(reply)) {
+    enum class Pace { Whole, Silent, Drip };
+
+    explicit OneAnswerServer(QByteArray reply, Pace pace = Pace::Whole) : reply_(std::move(reply)) {
         server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, pace] {
             QTcpSocket* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->readAll().contains("\r\n\r\n")) return;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pace] {
+                if (!socket->readAll().contains("\r\n\r\n") || pace == Pace::Silent) return;
                 socket->write(reply_);
-                socket->disconnectFromHost();
+                if (pace == Pace::Whole) return socket->disconnectFromHost();
+                auto* drip = new QTimer(socket);
+                QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+                drip->start(std::chrono::milliseconds(100));
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         });
@@ -44,8 +52,8 @@ QByteArray answer(int status, const char* reason, const QByteArray& body) {
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-engine::WebResponse fetch(const std::string& url) {
-    platform::qt::QtWebClient web({}, std::chrono::seconds(5));
+engine::WebResponse fetch(const std::string& url, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    platform::qt::QtWebClient web({}, timeout);
     auto result = web.get(url);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!result.isDone() && std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -76,21 +84,38 @@ TEST(QtWebClientTest, AnAnswerIsAnAnswerWhateverItsStatus) {
     }
 }
 
-TEST(QtWebClientTest, NoAnswerOrAnAddressItCannotAskIsANetworkError) {
+TEST(QtWebClientTest, NoWholeAnswerOrAnAddressItCannotAskIsANetworkError) {
     qt_test::ensureApplication();
     std::string closedPort;
     {
         OneAnswerServer gone("");
         closedPort = gone.url("/startup/version");
     }
-    for (const std::string& url : {closedPort, std::string("ftp://127.0.0.1/file"), std::string("not an address"),
-                                   std::string("http://")}) {
+    OneAnswerServer cut("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"server\"");
+    for (const std::string& url : {closedPort, cut.url("/startup/server"), std::string("ftp://127.0.0.1/file"),
+                                   std::string("not an address"), std::string("http://")}) {
         SCOPED_TRACE(url);
         const auto response = fetch(url);
         EXPECT_TRUE(response.isNetworkError);
         EXPECT_FALSE(response.error.empty());
         EXPECT_EQ(response.text, "");
     }
+}
+
+// A server that keeps the answer coming a byte at a time is given up like a silent one, after the
+// same time and with the same words.
+TEST(QtWebClientTest, AnAnswerThatNeverEndsFailsLikeNoAnswerAtAll) {
+    qt_test::ensureApplication();
+    const auto timeout = std::chrono::milliseconds(800);
+    OneAnswerServer silent("", OneAnswerServer::Pace::Silent);
+    OneAnswerServer dripping("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{",
+                             OneAnswerServer::Pace::Drip);
+    const auto quiet = fetch(silent.url("/startup/server?version=1.0"), timeout);
+    ASSERT_TRUE(quiet.isNetworkError);
+    const auto slow = fetch(dripping.url("/startup/server?version=1.0"), timeout);
+    EXPECT_TRUE(slow.isNetworkError);
+    EXPECT_EQ(slow.error, quiet.error);
+    EXPECT_EQ(slow.text, "");
 }
 
 }  // namespace

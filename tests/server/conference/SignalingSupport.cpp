@@ -4,7 +4,11 @@
 
 namespace zembrik::server::test {
 
-SignalingSocket::SignalingSocket(ServerHarness& server, const std::string& token) : client_(server.client()) {
+SignalingSocket::SignalingSocket(ServerHarness& server, const std::string& token)
+    : SignalingSocket(server.clientOptions(), token) {}
+
+SignalingSocket::SignalingSocket(const ProtocolClient::Options& options, const std::string& token)
+    : client_(std::make_unique<ProtocolClient>(options)) {
     client_->setToken(token);
     status_ = client_->connectSocketAt("/signaling?token=" + token).status;
 }

@@ -15,6 +15,8 @@ namespace zembrik::server::test {
 class SignalingSocket {
 public:
     SignalingSocket(ServerHarness& server, const std::string& token);
+    // On any server (a server binary), from the options' local address.
+    SignalingSocket(const ProtocolClient::Options& options, const std::string& token);
     // 101 when the socket opened, else the refusal's status.
     [[nodiscard]] int status() const { return status_; }
 
@@ -28,6 +30,8 @@ public:
     // The code the server closed the socket with; nothing at the time-out.
     std::optional<int> waitForClose() { return client_->waitForClose(); }
     void close() { client_->closeSocket(); }
+    // For a socket opened with readSocket false.
+    void resumeReading() { client_->resumeReading(); }
 
 private:
     std::unique_ptr<ProtocolClient> client_;

@@ -4,6 +4,7 @@
 
 #include "server/game/Tables.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -49,12 +50,12 @@ void hear(Heard& heard, const Outcome& out) {
     for (const Notification& n : out.notifications) heard[n.userId].push_back(n.subject + " " + n.content);
 }
 
-// Rounds at four tables for 90 s with a lost connection at one, advanced one second at a time:
-// all at once, or `limit` events per call until nothing is due.
+// Rounds at four tables for 200 s (their bots idle from 120 s on) with a lost connection at one,
+// advanced a second at a time: all at once, or `limit` events per call until nothing is due.
 Heard play(std::size_t limit) {
     Lobby lobby({0, 1, 2, 3});
     Heard heard;
-    for (int second = 1; second <= 90; ++second) {
+    for (int second = 1; second <= 200; ++second) {
         lobby.now = GameTime(std::chrono::seconds(second));
         if (second == 10) lobby.tables.connectionLost(lobby.now, "2-b");
         int calls = 0;
@@ -70,7 +71,9 @@ Heard play(std::size_t limit) {
 
 TEST(DueWork, InPartsEveryPlayerHearsTheSameAsAllAtOnce) {
     const Heard whole = play(SIZE_MAX);
-    ASSERT_FALSE(whole.at("3-a").empty());
+    const auto& heard = whole.at("3-a");
+    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](const std::string& n) { return n.starts_with("player-left-lobby {\"id\":\"bot-"); }))
+        << "the idle table's bots left";
     for (const std::size_t limit : {1u, 2u, 5u}) EXPECT_EQ(play(limit), whole) << "limit " << limit;
 }
 
@@ -104,6 +107,27 @@ TEST(DueWork, AnActionCatchesUpItsOwnTableOnly) {
     EXPECT_TRUE(lobby.due());
     EXPECT_FALSE(to(lobby.tables.advance(lobby.now), "1-a").empty());
     EXPECT_FALSE(lobby.due());
+}
+
+// 200 s of a table with bots and no human move (its bots go idle) fall due at once: an
+// action there first plays all of it, each event in its order, as advance would.
+TEST(DueWork, AnActionFirstPlaysItsTablesWholeBacklogAsAdvanceWould) {
+    Lobby advanced({2});
+    Lobby acted({2});
+    advanced.now = acted.now = 200s;
+    Heard byAdvance;
+    Heard byAction;
+    hear(byAdvance, advanced.tables.advance(advanced.now));
+    hear(byAction, acted.tables.ready(acted.now, "0-a"));
+    for (const char* user : {"0-a", "0-b"}) {
+        const auto& before = byAdvance[user];
+        const auto& after = byAction[user];
+        ASSERT_GE(after.size(), before.size()) << user;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << user;
+    }
+    EXPECT_TRUE(std::any_of(byAdvance["0-a"].begin(), byAdvance["0-a"].end(),
+                            [](const std::string& n) { return n.starts_with("player-left-lobby {\"id\":\"bot-"); }))
+        << "the bots went idle and left";
 }
 
 TEST(DueWork, ALeaveThatFellDueIsPlayedBeforeAnActionAndAClosedTableIsNotFound) {

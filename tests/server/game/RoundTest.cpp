@@ -187,6 +187,7 @@ TEST(Round, AJoinerDuringARoundWaitsForTheNextOne) {
     ASSERT_EQ(info["list_players"].size(), 3u);
     EXPECT_EQ(info["list_players"][2]["id"], "late");
     EXPECT_EQ(info["list_players"][2]["seat"], 2);
+    EXPECT_EQ(info["list_players"][2]["level"], 1) << "the seat says the player's level";
     EXPECT_FALSE(info["list_players"][2]["in_game"].get<bool>());
     EXPECT_TRUE(info["list_players"][0]["in_game"].get<bool>());
     EXPECT_EQ(t.table->roundPlayerIds(), (std::vector<std::string>{"b", "a"}));

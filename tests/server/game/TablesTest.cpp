@@ -1,37 +1,12 @@
 // The registry of tables: finding, opening, joining by code, two tables at once, bots, closing,
 // and the rule for lost connections.
-#include "GameTestSupport.h"
-
-#include "server/game/Tables.h"
+#include "TablesFixture.h"
 
 #include <functional>
 #include <set>
 
 namespace gametest {
 namespace {
-
-constexpr Coins kHouseFund = 10'000'000;
-
-struct TablesFixture {
-    explicit TablesFixture(std::uint64_t seed = 11, Coins houseFund = kHouseFund, int botPool = 60)
-        : house(ledger.openAccount("house", houseFund)), tables(ledger, options(seed, botPool)) {}
-    static Tables::Options options(std::uint64_t seed, int botPool) {
-        Tables::Options o;
-        o.seed = seed;
-        o.settings.botPool = botPool;
-        return o;
-    }
-    PlayerInfo player(const std::string& id, Coins balance = 50000) {
-        EXPECT_TRUE(ledger.openAccount(id, balance));
-        return human(id);
-    }
-    int codeOf(const std::string& id) { return tables.tableOf(id)->lobbyCode(); }
-
-    ScratchLedger ledger;
-    bool house;
-    Tables tables;
-    GameTime now{0};
-};
 
 TEST(Tables, FindRoomFillsTheFullestPublicTableAndOpensOneWhenNoneHasRoom) {
     TablesFixture f;
@@ -202,11 +177,12 @@ TEST(TableBots, ComeFromAFixedPoolAndAnEmptyHouseSeatsNone) {
         int pool;
         int firstTableBots;   // seated at the first table when asking for five
         bool secondTableGetsOne;
+        int firstTableKeeps;  // after the second asked for one
     };
     const Case cases[] = {
-        {"a pool of three", kHouseFund, 3, 3, false},
-        {"a house that funds two", 2 * 50000 + 499, 60, 2, false},
-        {"plenty", kHouseFund, 60, 5, true},
+        {"a pool of three, so the first table gives one up", kHouseFund, 3, 3, true, 2},
+        {"a house that funds two", 2 * 50000 + 499, 60, 2, false, 2},
+        {"plenty", kHouseFund, 60, 5, true, 5},
     };
     for (const Case& c : cases) {
         TablesFixture f(11, c.houseFund, c.pool);
@@ -221,6 +197,8 @@ TEST(TableBots, ComeFromAFixedPoolAndAnEmptyHouseSeatsNone) {
         if (!c.secondTableGetsOne) {
             EXPECT_EQ(second.code(), 9) << c.name;
         }
+        EXPECT_EQ(f.tables.tableOf("b")->seatedCount(), c.secondTableGetsOne ? 2 : 1) << c.name;
+        EXPECT_EQ(f.tables.tableOf("a")->seatedCount(), 1 + c.firstTableKeeps) << c.name;
         EXPECT_EQ(f.ledger.totalCoins(), total) << c.name;
     }
 }

@@ -67,6 +67,8 @@ Player::Player(std::uint16_t port, const std::string& serverKey) {
     client_ = socketClient(std::make_unique<ProtocolClient>(options));
 }
 
+Player::Player(const ProtocolClient::Options& options) : client_(socketClient(std::make_unique<ProtocolClient>(options))) {}
+
 RpcAnswer Player::call(const std::string& rpc, const json& payload) {
     RpcAnswer answer;
     const auto reply = client_->socketRpc(rpc, payload.dump());

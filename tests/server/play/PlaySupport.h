@@ -42,6 +42,8 @@ public:
     explicit Player(ServerHarness& server);
     // Signs in on the server at `port` (a server binary) and opens the socket.
     Player(std::uint16_t port, const std::string& serverKey);
+    // The same with any client options (a local address of one's choosing, say).
+    explicit Player(const ProtocolClient::Options& options);
 
     [[nodiscard]] const std::string& id() const { return client_->userId(); }
     ProtocolClient& client() { return *client_; }

@@ -50,8 +50,9 @@ TEST(Refusals, ChangeNothing) {
         {"TableCodeThatIsNotANumber", Caller::Outsider, "join_room", {{"code", "12ab"}}, 3},
         {"InviteToAnotherTable", Caller::OffTurn, "invite_player",
          {{"lobby_id", std::to_string(otherCode)}, {"player_id", outsider.id()}}, 9},
+        // Answered as a table where the caller does not sit, so that it tells no one which codes are open.
         {"InviteToAnUnknownTable", Caller::OffTurn, "invite_player", {{"lobby_id", "1"}, {"player_id", outsider.id()}},
-         5},
+         9},
         {"AnswerAnInviteNeverMade", Caller::Outsider, "answer_invite",
          {{"lobby_id", std::to_string(duel.code)}, {"sender_id", offTurn.id()}, {"resolution", true}}, 5},
     };

@@ -114,6 +114,9 @@ TEST(Invitation, ToATableThatClosedIsDropped) {
 TEST(Report, IsStoredOncePerPlayerEveryFiveMinutes) {
     auto server = gameServer();
     Player reporter(*server), reported(*server), other(*server);
+    const int code = reporter.openTable();
+    ASSERT_TRUE(reported.join(code));
+    ASSERT_TRUE(other.join(code));
     const json first = {{"id", reported.id()}, {"reason", ""}};
     ASSERT_TRUE(reporter.call("report", first).ok());
     EXPECT_EQ(reporter.call("report", first).code, 9);
@@ -132,6 +135,31 @@ TEST(Report, IsStoredOncePerPlayerEveryFiveMinutes) {
         return count.step() ? count.int64(0) : -1;
     });
     EXPECT_EQ(stored, 4);
+}
+
+// Forty fresh accounts once reported one player they had never met.
+TEST(Report, NeedsTheTwoToHaveSharedATableWithinTheLastHour) {
+    auto server = gameServer();
+    Player reporter(*server), stranger(*server), mate(*server), recent(*server), old(*server);
+    const auto shift = [&server](std::chrono::seconds by) { server->onLoop([by](ServerContext& c) { c.clock.shift(by); }); };
+    const auto report = [&reporter](const Player& who) { return reporter.call("report", {{"id", who.id()}, {"reason", "rude"}}); };
+    const int code = reporter.openTable();
+    ASSERT_TRUE(old.join(code));
+    ASSERT_TRUE(old.call("left_table").ok());
+    shift(std::chrono::seconds(61));
+    ASSERT_TRUE(recent.join(code));
+    ASSERT_TRUE(recent.call("left_table").ok());
+    ASSERT_TRUE(mate.join(code));
+    shift(std::chrono::minutes(59));
+
+    const auto refused = report(stranger);
+    EXPECT_EQ(refused.code, 9);
+    EXPECT_EQ(refused.message, "you have not shared a table with this player in the last hour");
+    EXPECT_EQ(report(old).code, 9) << "parted an hour and a minute ago";
+    EXPECT_EQ(stranger.call("report", {{"id", reporter.id()}, {"reason", ""}}).code, 9) << "either way round";
+    EXPECT_TRUE(report(recent).ok()) << "parted 59 minutes ago";
+    shift(std::chrono::hours(2));
+    EXPECT_TRUE(report(mate).ok()) << "still at the table";
 }
 
 struct LoginCase {

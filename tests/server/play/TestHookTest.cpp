@@ -1,8 +1,10 @@
-// The test RPCs the game adds or extends: test_notify's count, test_deck's checks.
+// The test RPCs the game adds or extends: test_notify's count, test_deck's checks, test_pay's refusals.
 
 #include "tests/server/play/PlaySupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace zembrik::server::test {
 namespace {
@@ -34,6 +36,23 @@ TEST(TestDeck, RefusesCardsThatAreNotADeck) {
     const auto stacked = player.call("test_deck", deckPayload("AS KS QS JS"));
     ASSERT_TRUE(stacked.ok());
     EXPECT_EQ(stacked.body()["stacked"], 4);
+}
+
+TEST(TestPay, MovesWhatTheCallerHoldsAndRefusesAnyOtherNumberWithoutMovingACoin) {
+    auto server = gameServer();
+    Player payer(*server);
+    const std::int64_t held = balanceOf(*server, payer.id());
+    const json refused[] = {json(std::numeric_limits<std::int64_t>::min()), json(-1), json(held + 1),
+                            json(std::numeric_limits<std::int64_t>::max()),
+                            json(std::uint64_t{1} << 63), json(std::numeric_limits<std::uint64_t>::max())};
+    for (const json& coins : refused) {
+        EXPECT_EQ(payer.call("test_pay", {{"coins", coins}}).code, 9) << coins;
+        EXPECT_EQ(balanceOf(*server, payer.id()), held) << coins;
+    }
+    for (const json& coins : {json(2.5), json("7")}) EXPECT_EQ(payer.call("test_pay", {{"coins", coins}}).code, 3) << coins;
+    const auto paid = payer.call("test_pay", {{"coins", 700}});
+    ASSERT_TRUE(paid.ok()) << paid.message;
+    EXPECT_EQ(paid.body()["balance"], held - 700);
 }
 
 TEST(TestHooks, AreAbsentWithoutTheOption) {

@@ -13,6 +13,7 @@
 #include "table/hud/ExitPanel.h"
 #include "table/hud/GameHUD.h"
 #include "table/hud/MenuPanel.h"
+#include "table/hud/TableCodeBadge.h"
 #include "table/hud/RulesPanel.h"
 #include "tests/server_link/LinkFixture.h"
 
@@ -32,6 +33,7 @@ protected:
 
     GameHUD* hud = nullptr;
     MenuPanel* menu = nullptr;
+    TableCodeBadge* codeBadge = nullptr;
     RulesPanel* rules = nullptr;
     ExitPanel* exitPanel = nullptr;
     engine::Node* profile = nullptr;
@@ -83,6 +85,13 @@ protected:
                                  MenuPanel::EXIT_BUTTON, MenuPanel::CLOSE_BUTTON})
             button(menuNode, name);
         panelNode(menuNode, MenuPanel::SHARE_TOAST).add<engine::Text>().text = "Copied";
+
+        auto& codeNode = hudNode.addChild("TableCodeBadge");
+        panelNode(codeNode, TableCodeBadge::CODE).add<engine::Text>();
+        codeNode.child(TableCodeBadge::CODE).add<engine::Button>();
+        panelNode(codeNode, TableCodeBadge::TOAST).add<engine::Text>().text = "Copied";
+        codeBadge = &codeNode.add<TableCodeBadge>();
+        codeBadge->shareNote = SHARE_NOTE;
 
         auto& rulesNode = panelNode(hudNode, "RulesPanel");
         button(rulesNode, RulesPanel::CLOSE_BUTTON);

@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 
+#include "localization/LocalizationManager.h"
 #include "menu/MyUtilities.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@ protected:
         hud->showMenuPanel();
     }
 
-    void sitAtTable(int code) {
+    void sitAtTable(int code, bool isPrivate = true) {
+        network->proxyManager.roomProxy.awaitTable();  // as a join would
         notify("lobby-players", R"({"list_players":[],"lobby_code":)" + std::to_string(code) +
-                                    R"(,"lobby_id":"lobby-1","max_bet":100,"min_bet":10})");
+                                    R"(,"lobby_id":"lobby-1","max_bet":100,"min_bet":10,"is_private":)" +
+                                    (isPrivate ? "true" : "false") + "}");
     }
     bool pressInMenu(const std::string& name) { return press(std::string("MenuPanel/") + name); }
 };
@@ -91,18 +94,55 @@ TEST_F(MenuPanelTest, WithoutATableThereIsNothingToShare) {
     EXPECT_EQ(lines(engine::LogType::Warning).size(), warningsBefore + 1);
 }
 
-TEST_F(MenuPanelTest, ThePrivateSwitchAndTheNewTableButtonDoNothingYet) {
-    sitAtTable(1);
-    const auto rpcsBefore = backend->rpcs.size();
-    const auto scenesBefore = e.loadedScenes();
+TEST_F(MenuPanelTest, ThePrivateSwitchShowsTheTablesPrivacyAndNoNewTableIsOffered) {
     auto& privateToggle = hud->node().child(std::string("MenuPanel/") + MenuPanel::PRIVATE_TOGGLE).require<engine::Toggle>();
     EXPECT_EQ(menu->privateToggle, &privateToggle);
-    privateToggle.setIsOn(true);
-    EXPECT_TRUE(pressInMenu(MenuPanel::NEW_ROOM_BUTTON));
-    EXPECT_EQ(backend->rpcs.size(), rpcsBefore);
-    EXPECT_EQ(e.loadedScenes(), scenesBefore);
-    EXPECT_EQ(shown(), (Shown{false, false, true, false, false, false}));
+    EXPECT_FALSE(hud->node().child(std::string("MenuPanel/") + MenuPanel::NEW_ROOM_BUTTON).activeSelf());
+    for (const bool isPrivate : {true, false, true}) {
+        SCOPED_TRACE(isPrivate ? "private" : "public");
+        sitAtTable(1, isPrivate);
+        menu->hide();
+        hud->showMenuPanel();
+        EXPECT_EQ(privateToggle.isOn(), isPrivate);
+        // The backend fixes a table's privacy when it opens: a flip is put back and sends nothing.
+        const auto rpcsBefore = backend->rpcs.size();
+        privateToggle.setIsOn(!isPrivate);
+        EXPECT_EQ(privateToggle.isOn(), isPrivate);
+        EXPECT_EQ(backend->rpcs.size(), rpcsBefore);
+    }
     EXPECT_TRUE(lines(engine::LogType::Error).empty());
+}
+
+TEST_F(MenuPanelTest, APrivateTableShowsItsCodeAtTheTableAndATapSharesIt) {
+    e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
+        QuorvexUtilities::Localization::LocalizationSettings{
+            ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", {.LTRFont = "ltr.ttf", .RTLFont = "rtl.ttf"},
+            {ZEMBRIK_TEST_ASSETS_DIR "/localization/english.json", ZEMBRIK_TEST_ASSETS_DIR "/localization/arabic.json"}});
+    engine::Node& code = codeBadge->node().child(TableCodeBadge::CODE);
+    engine::Node& toast = codeBadge->node().child(TableCodeBadge::TOAST);
+    e.runFrame(0.1f);
+    EXPECT_FALSE(code.activeSelf()) << "no table yet";
+    sitAtTable(483920, false);
+    e.runFrame(0.1f);
+    EXPECT_FALSE(code.activeSelf()) << "a public table's code is not handed out";
+    EXPECT_FALSE(codeBadge->code());
+
+    sitAtTable(483920, true);
+    e.runFrame(0.1f);
+    ASSERT_TRUE(code.activeSelf());
+    EXPECT_EQ(code.require<engine::Text>().text, "Table code: \u2068" "483920" "\u2069");
+    EXPECT_FALSE(toast.activeSelf());
+    EXPECT_TRUE(code.require<engine::Button>().click());
+    EXPECT_EQ(system->clipboard,
+              "My private table code is 483920, please join me on Zembrik now! [Zembrik is coming to the app stores "
+              "soon: https://zembrik.invalid/download]");
+    EXPECT_TRUE(toast.activeSelf());
+
+    // Leaving the table takes the code away, and its toast.
+    network->proxyManager.roomProxy.forgetTable();
+    e.runFrame(0.1f);
+    EXPECT_FALSE(code.activeSelf());
+    EXPECT_FALSE(toast.activeSelf());
 }
 
 TEST_F(MenuPanelTest, AHiddenMenusButtonsCannotBePressed) {
