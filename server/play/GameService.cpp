@@ -93,11 +93,13 @@ GameService::GameService(ServerContext& context)
 }
 
 GameService::~GameService() {
-    context_.presence.gate().setSource(nullptr);
+    // Stopped, it has let go of what waited, and the server may be taking the presence down by
+    // now (this goes with the last module that holds it): it is not touched again.
+    if (!stopping_) context_.presence.gate().setSource(nullptr);
     writer_->flush();
     const std::uint64_t upTo = writer_->committed();
     writer_.reset();
-    context_.presence.gate().committed(upTo);
+    if (!stopping_) context_.presence.gate().committed(upTo);
 }
 
 void GameService::committed(std::uint64_t upTo) {
@@ -245,6 +247,9 @@ void GameService::stop() {
     const game::Coins returned = ledger_.recoverStakes();
     const game::Coins fromBots = tables_.returnBotCoins();
     if (!writer_->flush()) context_.log.line("ledger: " + ledger_.lastError());
+    // What waited for those commits goes now, while its sockets still stand: a loop too busy to
+    // hear the writer before it ends would otherwise drop it.
+    context_.presence.gate().committed(writer_->committed());
     context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
                       std::to_string(fromBots) + " coins of bots to the house");
 }

@@ -35,7 +35,8 @@ class GameService {
 public:
     // Returns every stake a crash left on a table before any table opens.
     explicit GameService(ServerContext& context);
-    // Commits what waits; the presence's gate no longer asks this ledger.
+    // Commits what waits; unless stopped, the presence's gate no longer asks this ledger and
+    // sends what waited for it.
     ~GameService();
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
@@ -57,7 +58,8 @@ public:
     void connected(const std::string& userId);
     void disconnected(const std::string& userId);
 
-    // At shutdown: no more game calls; every stake goes home now rather than at the next start.
+    // At shutdown: no more game calls; every stake goes home now rather than at the next start,
+    // and what waited for the money writer is sent once it has committed.
     void stop();
     [[nodiscard]] bool stopping() const { return stopping_; }
 
