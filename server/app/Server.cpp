@@ -35,11 +35,11 @@ namespace zembrik::server {
 namespace {
 
 // A stop asked by a signal ends the process within a second however busy it is: the sockets get
-// 150 ms of it for their closing handshakes, and 800 ms after the signal the process exits at
-// once (tearing down thousands of connections takes a few hundred ms of a busy core; the exit
-// itself some tens).
+// 150 ms of it for their closing handshakes, and 600 ms after the signal the process exits at
+// once. Tearing down thousands of connections takes a few hundred ms of a busy core, and so does
+// the kernel's closing of their sockets as the process exits.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(150);
-constexpr auto kSignalToExit = std::chrono::milliseconds(800);
+constexpr auto kSignalToExit = std::chrono::milliseconds(600);
 constexpr auto kShutdownPoll = std::chrono::milliseconds(10);
 constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
