@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""The server binary at about three times its saturation for 20 s, on one CPU: its memory stays
-bounded and stops growing, a plain user_profile is answered within a few seconds, and SIGTERM
-ends it within a second, all while it is overloaded. Prints the figures; timing goals are the
-benchmark's (bench/overload.py).
+"""The server binary far past its saturation for 20 s, on one CPU: its memory stays bounded and
+stops growing, a plain user_profile is answered within a few seconds, and SIGTERM ends it within
+a second, all while it is overloaded. Prints the figures; timing goals are the benchmark's
+(bench/overload.py).
 
     tests/server/OverloadTest.py [--build DIR]
 
-3600 clients, three humans and a bot a table at time scale 100: three times the ~1200 clients
-at which the server pinned to one core of a 15-core machine stopped gaining moves/s. The server
-gets one CPU (the last this process may use) and two network threads; the drivers run anywhere,
-so on a smaller machine they leave it even less. Exit status 0 when every check held.
+4 800 clients, three humans and a bot a table at time scale 100. Pinned to one core of a
+15-core machine, the server stopped gaining moves/s between 600 and 1 200 clients (about 7 500
+accepted moves/s), so this is four times the upper end; main before these changes did not
+survive it (no answer, SIGTERM ignored, 550 MB). The server gets one CPU (the last this process
+may use) and two network threads; the drivers run anywhere, so on a smaller machine they leave
+it even less. Exit status 0 when every check held.
 """
 import argparse
 import resource
@@ -21,13 +23,13 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "bench"))
 from overload import LoadRun  # noqa: E402
 
-CLIENTS = 3600
-DRIVERS = 3
+CLIENTS = 4800
+DRIVERS = 4
 SECONDS = 20
 PROFILE_LIMIT_S = 5.0     # a plain RPC while overloaded
 EXIT_LIMIT_S = 1.0        # SIGTERM to exit
 RSS_LIMIT_MB = 512        # generous: the load itself needs about 100 MB
-GROWTH_MB = 16            # allowed over a quarter on top of the 25 % below
+GROWTH_MB = 16            # the late part of the window may hold 25 % and this much more than the early
 
 
 def main():
