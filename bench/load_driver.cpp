@@ -3,6 +3,7 @@
 //   load_driver [--clients N] [--seconds S] [--humans-per-table H] [--bots-per-table B]
 //               [--time-scale X] [--server HOST:PORT] [--server-pid PID] [--server-key KEY]
 //               [--server-binary PATH] [--server-log PATH] [--moves-per-second R]
+//               [--report-every S]
 //
 // Without --server it starts the server binary on a free loopback port with a fresh database.
 // Each table has H players of the driver (the first opens it, the others join by its code) and
@@ -10,7 +11,10 @@
 // --moves-per-second at a fixed total rate shared by the players (open loop). At the end it
 // prints how long seating took, the rounds played per second, the time from a move's RPC to the
 // notification it causes (p50, p99), the server's peak memory (VmHWM) and the driver's own
-// thread count: every player runs on one io_context on the main thread. Loopback only.
+// thread count: every player runs on one io_context on the main thread. With --report-every it
+// also prints, every S seconds of play, a line of that interval: "report t=.. moves=.. accepted=..
+// refused=.. unanswered=.. p50_ms=.. p99_ms=.. rss_kb=.." (moves and the rest counted in the interval,
+// latencies of the notifications that came in it, the server's VmRSS at its end). Loopback only.
 
 #include "bench/load/Latency.h"
 #include "bench/load/LoadPlayer.h"
@@ -42,6 +46,7 @@ namespace {
 namespace asio = boost::asio;
 using namespace zembrik::bench;
 using zembrik::testing::peakMemoryKb;
+using zembrik::testing::residentMemoryKb;
 using zembrik::testing::ServerProcess;
 
 struct Settings {
@@ -58,6 +63,7 @@ struct Settings {
     std::string serverBinary = zembrik::testing::serverBinary();
     std::string serverLog = "/dev/null";
     int fromAddresses = 0;  // players connect from 127.0.0.1 up to 127.0.0.N in turn; 0: any address
+    double reportEvery = 0;  // seconds; 0: only the totals at the end
 };
 
 constexpr int kMaxClients = 5000;
@@ -103,6 +109,7 @@ std::optional<Settings> parse(int argc, char** argv) {
         else if (name == "--server-binary") s.serverBinary = value;
         else if (name == "--server-log") s.serverLog = value;
         else if (name == "--from-addresses") ok = number(value, s.fromAddresses) && s.fromAddresses >= 1 && s.fromAddresses <= 250;
+        else if (name == "--report-every") ok = number(value, s.reportEvery) && s.reportEvery >= 0.1 && s.reportEvery <= kMaxSeconds;
         else if (name == "--moves-per-second") ok = number(value, s.movesPerSecond) && s.movesPerSecond > 0 && s.movesPerSecond <= 1e6;
         else if (name == "--server") {
             const auto colon = value.rfind(':');
@@ -201,7 +208,41 @@ struct Run {
     SignInGate gate;
     std::optional<long> peakKb;
     int serverPid = 0;
+    const std::vector<std::unique_ptr<LoadPlayer>>* players = nullptr;
 };
+
+// What the players did since the last report: the tallies' totals then, and how many latencies
+// each had.
+struct Interval {
+    std::uint64_t moves = 0, accepted = 0, refused = 0, unanswered = 0;
+    std::vector<std::size_t> latenciesSeen;
+};
+
+void report(const Run& run, Interval& last, double at) {
+    Latencies latencies;
+    Interval now;
+    std::vector<double> fresh;
+    last.latenciesSeen.resize(run.players->size(), 0);
+    for (std::size_t i = 0; i < run.players->size(); ++i) {
+        const auto& tally = (*run.players)[i]->tally();
+        now.moves += tally.moves;
+        now.accepted += tally.accepted;
+        now.refused += tally.refused;
+        now.unanswered += tally.unanswered;
+        fresh.assign(tally.latencyMicros.begin() + static_cast<std::ptrdiff_t>(last.latenciesSeen[i]), tally.latencyMicros.end());
+        latencies.add(fresh);
+        now.latenciesSeen.push_back(tally.latencyMicros.size());
+    }
+    const auto rss = run.serverPid > 0 ? residentMemoryKb(run.serverPid) : std::nullopt;
+    std::printf("report t=%.1f moves=%llu accepted=%llu refused=%llu unanswered=%llu p50_ms=%.2f p99_ms=%.2f rss_kb=%ld\n",
+                at, static_cast<unsigned long long>(now.moves - last.moves),
+                static_cast<unsigned long long>(now.accepted - last.accepted),
+                static_cast<unsigned long long>(now.refused - last.refused),
+                static_cast<unsigned long long>(now.unanswered - last.unanswered), latencies.percentile(50) / 1000,
+                latencies.percentile(99) / 1000, rss.value_or(0));
+    std::fflush(stdout);
+    last = std::move(now);
+}
 
 asio::awaitable<void> seatAndPlay(Run& run, LoadPlayer& player, std::string deviceId) {
     const bool sat = co_await player.sitDown(std::move(deviceId), run.gate);
@@ -213,20 +254,27 @@ asio::awaitable<void> seatAndPlay(Run& run, LoadPlayer& player, std::string devi
     co_await player.leave();
 }
 
-asio::awaitable<void> conduct(Run& run, int seconds) {
+asio::awaitable<void> conduct(Run& run, int seconds, double reportEvery) {
     co_await run.changed.until([&run] { return run.arrived == run.clients; }, run.gate.deadline);
     const auto from = Clock::now();
     const auto until = from + std::chrono::seconds(seconds);
     run.window.emplace(from, until);
     run.changed.notify();
+    const auto every = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(reportEvery));
+    auto nextReport = reportEvery > 0 ? from + every : Clock::time_point::max();
+    Interval reported;
     // The peak is taken while the players are still at the tables.
     asio::steady_timer tick(co_await asio::this_coro::executor);
     while (Clock::now() < until) {
-        tick.expires_at(std::min(until, Clock::now() + std::chrono::milliseconds(500)));
+        tick.expires_at(std::min({until, nextReport, Clock::now() + std::chrono::milliseconds(500)}));
         boost::system::error_code ignored;
         co_await tick.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
         if (run.serverPid > 0) {
             if (const auto now = peakMemoryKb(run.serverPid)) run.peakKb = now;
+        }
+        if (Clock::now() >= nextReport) {
+            report(run, reported, std::chrono::duration<double>(Clock::now() - from).count());
+            nextReport += every;
         }
     }
 }
@@ -281,13 +329,14 @@ int main(int argc, char** argv) {
     Run run;
     run.clients = settings.clients;
     run.serverPid = target.serverPid;
+    run.players = &players;
     const auto seatingStarted = Clock::now();
     run.gate.deadline = seatingStarted + seatingLimit(settings.clients);
     for (int i = 0; i < settings.clients; ++i) {
         asio::co_spawn(io, seatAndPlay(run, *players[static_cast<std::size_t>(i)], "load-" + runTag + "-" + std::to_string(i)),
                        asio::detached);
     }
-    asio::co_spawn(io, conduct(run, settings.seconds), asio::detached);
+    asio::co_spawn(io, conduct(run, settings.seconds, settings.reportEvery), asio::detached);
     // Every wait of a player ends at a deadline; this bounds the whole run besides.
     io.run_for(seatingLimit(settings.clients) + std::chrono::seconds(settings.seconds) + std::chrono::seconds(60));
     const bool finished = io.stopped();
@@ -301,7 +350,7 @@ int main(int argc, char** argv) {
     const double window = run.window ? std::chrono::duration<double>(run.window->second - run.window->first).count() : 1;
 
     Latencies latencies;
-    std::uint64_t rounds = 0, moves = 0, refused = 0, unanswered = 0;
+    std::uint64_t rounds = 0, moves = 0, refused = 0, unanswered = 0, passed = 0;
     std::string firstError;
     for (const auto& player : players) {
         const auto& tally = player->tally();
@@ -310,6 +359,7 @@ int main(int argc, char** argv) {
         moves += tally.moves;
         refused += tally.refused;
         unanswered += tally.unanswered;
+        passed += tally.passed;
         if (firstError.empty() && !tally.error.empty()) firstError = tally.error;
     }
 
@@ -326,9 +376,10 @@ int main(int argc, char** argv) {
                 firstError.empty() ? "" : "; first failure: ", firstError.c_str());
     std::printf("rounds: %llu in %.1f s = %.1f rounds/s\n", static_cast<unsigned long long>(rounds), window,
                 static_cast<double>(rounds) / window);
-    std::printf("moves: %llu (%.0f/s), refused %llu, without their notification %llu\n",
+    std::printf("moves: %llu (%.0f/s), refused %llu, without their notification %llu; turns over before seen %llu\n",
                 static_cast<unsigned long long>(moves), static_cast<double>(moves) / window,
-                static_cast<unsigned long long>(refused), static_cast<unsigned long long>(unanswered));
+                static_cast<unsigned long long>(refused), static_cast<unsigned long long>(unanswered),
+                static_cast<unsigned long long>(passed));
     std::printf("rpc -> notification: n=%zu p50=%.2f ms p99=%.2f ms max=%.2f ms\n", latencies.count(),
                 latencies.percentile(50) / 1000, latencies.percentile(99) / 1000, latencies.max() / 1000);
     if (pace) std::printf("open loop: asked %g moves/s, played %.0f/s\n", settings.movesPerSecond,

@@ -14,6 +14,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+
 namespace zembrik::bench {
 
 namespace asio = boost::asio;
@@ -164,6 +166,10 @@ asio::awaitable<std::optional<SocketAnswer>> AsyncClient::waitForAnswer(const st
         },
         Clock::now() + wait_);
     co_return found;
+}
+
+bool AsyncClient::holds(const Match& matches) const {
+    return std::any_of(notifications_.begin(), notifications_.end(), matches);
 }
 
 asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotification(const Match& matches) {

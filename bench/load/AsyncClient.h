@@ -56,6 +56,8 @@ public:
     // Sends the RPC and waits for the answer with its cid.
     boost::asio::awaitable<std::optional<SocketAnswer>> socketRpc(const std::string& id, const std::string& payload);
     boost::asio::awaitable<std::optional<SocketAnswer>> waitForAnswer(const std::string& cid);
+    // Whether a notification not taken yet matches; none is taken.
+    [[nodiscard]] bool holds(const Match& matches) const;
     // The first notification not taken yet that matches; it is taken. Nothing at the time-out
     // or when the socket closed.
     boost::asio::awaitable<std::optional<ReceivedNotification>> waitForNotification(const Match& matches);

@@ -38,6 +38,11 @@ std::string refusal(const char* what, const std::optional<SocketAnswer>& answer)
     return std::string(what) + " refused: " + std::to_string(answer->errorCode) + " " + answer->errorMessage;
 }
 
+// A later turn or the round's end has come: the turn before is over.
+bool turnOver(const ReceivedNotification& n) {
+    return n.subject == "player-turn" || n.subject == "cards-showup" || n.subject == "round-started";
+}
+
 }  // namespace
 
 LoadPlayer::LoadPlayer(asio::io_context& io, AsyncClient::Options options, std::shared_ptr<TableGroup> group,
@@ -141,7 +146,12 @@ asio::awaitable<void> LoadPlayer::see(const ReceivedNotification& notification) 
         ownBalance(content.value("players", json::array()));
         if (opener_ && counting_) ++tally_.rounds;
     } else if (subject == "player-turn" && content.value("player_id", "") == me) {
-        co_await takeTurn(content.value("action_preset", ""));
+        // A player who fell behind its notifications plays only the turn in play, as a screen would.
+        if (client_.holds(turnOver)) {
+            ++tally_.passed;
+        } else {
+            co_await takeTurn(content.value("action_preset", ""));
+        }
     }
 }
 
@@ -172,7 +182,11 @@ asio::awaitable<void> LoadPlayer::move(const std::string& rpc, const std::string
         ++tally_.unanswered;
     }
     const auto answer = co_await client_.waitForAnswer(cid);
-    if (!answer || answer->isError) ++tally_.refused;
+    if (!answer || answer->isError) {
+        ++tally_.refused;
+    } else {
+        ++tally_.accepted;
+    }
     if (caused) co_await see(*caused);
 }
 

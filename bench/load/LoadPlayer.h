@@ -62,8 +62,10 @@ struct PlayerTally {
     std::vector<double> latencyMicros;  // RPC -> the notification it causes
     std::uint64_t rounds = 0;           // showdowns in the window, counted by the table's opener
     std::uint64_t moves = 0;
-    std::uint64_t refused = 0;          // moves the server refused
+    std::uint64_t refused = 0;          // moves the server refused (or left unanswered)
+    std::uint64_t accepted = 0;         // moves the server answered as done
     std::uint64_t unanswered = 0;       // moves whose notification did not come in time
+    std::uint64_t passed = 0;           // turns already over when the player got to them
     std::string error;                  // why the player could not sit down
 };
 

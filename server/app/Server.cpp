@@ -1,5 +1,6 @@
 #include "server/app/Server.h"
 
+#include "server/app/StopSignals.h"
 #include "server/accounts/Accounts.h"
 #include "server/accounts/GamesPlatform.h"
 #include "server/accounts/Profiles.h"
@@ -28,15 +29,17 @@
 #include "server/store/Database.h"
 #include "server/store/Schema.h"
 
-#include <boost/asio/signal_set.hpp>
-
-#include <csignal>
 
 namespace zembrik::server {
 
 namespace {
 
-constexpr auto kShutdownGrace = std::chrono::seconds(3);
+// A stop asked by a signal ends the process within a second however busy it is: the sockets get
+// 150 ms of it for their closing handshakes, and 600 ms after the signal the process exits at
+// once. Tearing down thousands of connections takes a few hundred ms of a busy core, and so does
+// the kernel's closing of their sockets as the process exits.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(150);
+constexpr auto kSignalToExit = std::chrono::milliseconds(600);
 constexpr auto kShutdownPoll = std::chrono::milliseconds(10);
 constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
@@ -81,8 +84,7 @@ struct Server::Impl {
           signaling(auth, clock, timers, log,
                     [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); },
                     {options.listenTimeout, options.rateLimits.listens}),
-          net(loop, netThreads, log, routes, limitsFor(options)),
-          signals(loop.impl().io) {
+          net(loop, netThreads, log, routes, limitsFor(options)) {
         seats.stoodUpHooks.push_back(
             [this](const std::string& userId, int tableCode) { signaling.stoodUp(userId, tableCode); });
         sessionEnds.hooks.push_back([this](const std::string& userId) { realtime.endSessions(userId); });
@@ -104,8 +106,6 @@ struct Server::Impl {
         if (stopping) return;
         stopping = true;
         log.line("stopping");
-        boost::system::error_code ignored;
-        signals.cancel(ignored);
         for (const auto& hook : shutdownHooks) {
             try {
                 hook();
@@ -129,6 +129,8 @@ struct Server::Impl {
 
     ServerOptions options;
     ServerLog log;
+    // Watches every member below until it is gone, the network threads' join included.
+    std::unique_ptr<StopSignals> stopSignals;
     // Before the loop: handlers the loop still holds keep connections that live on these threads.
     NetThreads netThreads;
     EventLoop loop;
@@ -154,7 +156,6 @@ struct Server::Impl {
     RealtimeEndpoint realtime;
     SignalingEndpoint signaling;
     NetServer net;
-    boost::asio::signal_set signals;
     std::uint16_t port = 0;
     bool stopping = false;
     std::chrono::steady_clock::time_point shutdownDeadline;
@@ -191,11 +192,15 @@ void Server::requestStop() {
 }
 
 void Server::stopOnSignals() {
-    impl_->signals.add(SIGINT);
-    impl_->signals.add(SIGTERM);
-    impl_->signals.async_wait([impl = impl_.get()](const boost::system::error_code& ec, int) {
-        if (!ec) impl->beginShutdown();
-    });
+    Impl* impl = impl_.get();
+    impl->stopSignals = std::make_unique<StopSignals>(
+        [impl] { impl->loop.post([impl] { impl->beginShutdown(); }); },
+        [impl] {
+            impl->log.line("stopping took longer than " + std::to_string(kSignalToExit.count()) +
+                           " ms; exiting now, stakes go home at the next start");
+            impl->log.flush();
+        },
+        kSignalToExit);
 }
 
 void Server::post(std::function<void(ServerContext&)> task) {

@@ -140,7 +140,8 @@ Outcome Tables::seat(GameTime now, Table& table, const PlayerInfo& player) {
 }
 
 Outcome Tables::findRoom(GameTime now, const PlayerInfo& player, bool isPublic) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, player.id, out);
     Table* current = tableOf(player.id);
     if (isPublic && current != nullptr && current->isPublic()) {
         // Already at a public table: that is the table found.
@@ -148,24 +149,29 @@ Outcome Tables::findRoom(GameTime now, const PlayerInfo& player, bool isPublic) 
     }
     out.append(leaveCurrent(now, player.id));
     Table* best = nullptr;
-    if (isPublic) {
+    // A table brought up to date may have closed; a seat never fills up that way.
+    while (isPublic) {
+        best = nullptr;
         for (auto& table : tables_) {
             if (!table->isPublic() || table->freeSeats() == 0) continue;
             if (best == nullptr || table->seatedCount() > best->seatedCount()) best = table.get();
         }
+        if (best == nullptr || catchUp(now, *best, out)) break;
     }
     Table& chosen = best != nullptr ? *best : openTable(isPublic, isPublic ? std::string() : player.id);
     return then(std::move(out), seat(now, chosen, player));
 }
 
 Outcome Tables::joinRoom(GameTime now, const PlayerInfo& player, std::string_view code) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, player.id, out);
     int lobbyCode = 0;
     const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), lobbyCode);
     if (code.empty() || error != std::errc() || end != code.data() + code.size() || lobbyCode < 0) {
         return then(std::move(out), Outcome::refused(Refusal::InvalidArgument, "a table code is a number"));
     }
     Table* table = tableByCode(lobbyCode);
+    if (table != nullptr && !catchUp(now, *table, out)) table = nullptr;
     if (table == nullptr) return then(std::move(out), Outcome::refused(Refusal::NotFound, "no table has that code"));
     if (!table->isSeated(player.id)) {
         if (table->freeSeats() == 0) {
@@ -177,7 +183,8 @@ Outcome Tables::joinRoom(GameTime now, const PlayerInfo& player, std::string_vie
 }
 
 Outcome Tables::leaveTable(GameTime now, std::string_view userId) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, userId, out);
     if (tableOf(userId) == nullptr) {
         return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
     }
@@ -255,7 +262,8 @@ Outcome Tables::seatPoolBots(GameTime now, Table& table, const std::string& hold
 }
 
 Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, userId, out);
     Table* table = tableOf(userId);
     if (count < 1) return then(std::move(out), Outcome::refused(Refusal::InvalidArgument, "count must be at least 1"));
     if (table == nullptr) {
@@ -283,7 +291,8 @@ Outcome Tables::addBots(GameTime now, std::string_view userId, int count) {
 
 template <class Action>
 Outcome Tables::atUsersTable(GameTime now, std::string_view userId, bool isMove, Action action) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, userId, out);
     Table* table = tableOf(userId);
     if (table == nullptr) {
         return then(std::move(out), Outcome::refused(Refusal::FailedPrecondition, "not seated at any table"));
@@ -321,7 +330,8 @@ Outcome Tables::answer(GameTime now, std::string_view userId, const Answer& answ
 }
 
 Outcome Tables::balanceChanged(GameTime now, std::string_view userId) {
-    Outcome out = advance(now);
+    Outcome out;
+    catchUpUser(now, userId, out);
     if (Table* table = tableOf(userId)) {
         out.append(table->reconsider(now));
         rescheduled(*table);
@@ -346,13 +356,13 @@ std::optional<GameTime> Tables::nextDeadline() const {
     return next;
 }
 
-Outcome Tables::advance(GameTime now) {
+Outcome Tables::advance(GameTime now, std::size_t limit) {
     Outcome out;
     // One event at a time, earliest first, across every table, so that what happens at one time
     // never runs after what happens later. At one time a table goes before a leaver, and a
     // leaver before a table whose bots have been idle.
     const auto notAfter = [](const auto& one, const auto& other) { return !other || one->first <= other->first; };
-    while (true) {
+    for (std::size_t played = 0; played < limit; ++played) {
         const auto table = tableDeadlines_.earliest();
         const auto leaver = leavesAt_.earliest();
         const auto idle = botIdleAt_.earliest();
@@ -370,6 +380,50 @@ Outcome Tables::advance(GameTime now) {
         }
     }
     return out;
+}
+
+std::optional<std::pair<GameTime, std::string>> Tables::nextLeaverAt(const Table& table) const {
+    std::optional<std::pair<GameTime, std::string>> next;
+    if (leavesAt_.size() == 0) return next;
+    for (std::string& id : table.seatedIds()) {
+        const auto at = leavesAt_.at(id);
+        // Ties go to the smaller id, as in the queue of every table.
+        if (at && (!next || std::pair(*at, id) < *next)) next.emplace(*at, std::move(id));
+    }
+    return next;
+}
+
+bool Tables::catchUp(GameTime now, Table& table, Outcome& out) {
+    const auto serial = serialOf_.find(&table);
+    if (serial == serialOf_.end()) return false;
+    const int key = serial->second;
+    // As advance() does, for this table's queues alone.
+    const auto due = [now](const std::optional<GameTime>& at) { return at && *at <= now; };
+    const auto notAfter = [](const std::optional<GameTime>& one, const std::optional<GameTime>& other) {
+        return !other || *one <= *other;
+    };
+    while (true) {
+        const auto timer = table.nextDeadline();
+        const auto leaver = nextLeaverAt(table);
+        const auto leaverAt = leaver ? std::optional(leaver->first) : std::nullopt;
+        const auto idle = botIdleAt_.at(key);
+        if (due(timer) && notAfter(timer, leaverAt) && notAfter(timer, idle)) {
+            out.append(table.advance(*timer));
+            rescheduled(table);
+            freeLeavingBots(*timer, table, out);
+        } else if (due(leaverAt) && notAfter(leaverAt, idle)) {
+            out.append(leaveCurrent(leaver->first, leaver->second));
+            if (!bySerial_.contains(key)) return false;
+        } else if (due(idle)) {
+            botsIdle(*idle, key, out);
+        } else {
+            return true;
+        }
+    }
+}
+
+void Tables::catchUpUser(GameTime now, std::string_view userId, Outcome& out) {
+    if (Table* table = tableOf(userId)) catchUp(now, *table, out);
 }
 
 }  // namespace zembrik::server::game

@@ -11,9 +11,11 @@
 //
 // How the server calls it, on one thread:
 //   - every game RPC: the matching call with the caller's profile or id and the game time `now`
-//     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays the timers
-//     that fell due, then the action;
-//   - whenever nextDeadline() has passed: advance(now);
+//     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays what fell
+//     due at the tables it acts on (their timers, their players' lost-connection leaves and
+//     their bots' idleness), in time order, then the action; bots freed meanwhile may go to a
+//     waiting table that is behind, as of `now`;
+//   - whenever nextDeadline() has passed: advance(now, limit), again while it is still passed;
 //   - socket closed / reopened: connectionLost / connectionBack;
 //   - a balance changed outside the tables (a reward): balanceChanged.
 // Every call returns an Outcome: send all its notifications, refused or not (timers that fell
@@ -28,6 +30,7 @@
 #include "server/game/Outcome.h"
 #include "server/game/Table.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zembrik::server::game {
@@ -71,7 +75,9 @@ public:
     Outcome challenge(GameTime now, std::string_view userId);
     Outcome answer(GameTime now, std::string_view userId, const Answer& answer);
 
-    Outcome advance(GameTime now);
+    // Plays what fell due by `now`, earliest first across every table, at most `limit` events
+    // (one table's timers at one time, or one leave); the rest stays due, each at its own time.
+    Outcome advance(GameTime now, std::size_t limit = SIZE_MAX);
     [[nodiscard]] std::optional<GameTime> nextDeadline() const;
 
     void connectionLost(GameTime now, std::string_view userId);
@@ -93,6 +99,12 @@ private:
     Table& openTable(bool isPublic, const std::string& ownerId);
     Outcome leaveCurrent(GameTime now, const std::string& userId);
     Outcome seat(GameTime now, Table& table, const PlayerInfo& player);
+    // What fell due by `now` at this table alone, in time order (at one time a timer, then a
+    // leave, then idle bots); false when a leave closed it.
+    bool catchUp(GameTime now, Table& table, Outcome& out);
+    // The same for the user's table, if any.
+    void catchUpUser(GameTime now, std::string_view userId, Outcome& out);
+    [[nodiscard]] std::optional<std::pair<GameTime, std::string>> nextLeaverAt(const Table& table) const;
     void closeIfEmpty(GameTime now, Table& table, Outcome& out);
     std::optional<PlayerInfo> poolBot(int serial);
     // A free bot of the pool, not among `chosen`, funded by the house.

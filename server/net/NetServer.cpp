@@ -89,19 +89,23 @@ constexpr auto kLongestBackoff = std::chrono::milliseconds(1000);
 // Exhaustion again within this time keeps doubling the wait instead of starting over.
 constexpr auto kCalmAfter = std::chrono::seconds(5);
 constexpr auto kRefusalLogEvery = std::chrono::seconds(1);
+constexpr int kAcceptsPerTurn = 64;
 
 }  // namespace
 
 void NetServer::Impl::accept() {
-    acceptor->async_accept([self = shared_from_this()](const boost::system::error_code& ec, tcp::socket socket) {
+    acceptor->async_accept([self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
         if (self->stopping || ec == boost::asio::error::operation_aborted) return;
-        if (!ec) {
-            self->admit(std::move(socket));
-        } else if (outOfDescriptors(ec)) {
-            return self->backOff(ec);
-        } else {
-            self->log.line("accept failed: " + ec.message());
+        // Each wait for the next connection costs a turn of the loop, which is long when the
+        // loop is full: what is waiting already is taken at once, up to a bound.
+        if (!ec) self->admit(std::move(socket));
+        for (int taken = 1; !ec && taken < kAcceptsPerTurn; ++taken) {
+            tcp::socket next = self->acceptor->accept(self->gameIo, ec);
+            if (!ec) self->admit(std::move(next));
         }
+        if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) ec.clear();
+        if (outOfDescriptors(ec)) return self->backOff(ec);
+        if (ec) self->log.line("accept failed: " + ec.message());
         self->accept();
     });
 }
@@ -239,6 +243,7 @@ std::uint16_t NetServer::listen(const std::string& host, std::uint16_t port) {
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(boost::asio::socket_base::max_listen_connections, ec);
+    if (!ec) acceptor.non_blocking(true, ec);
     if (ec) {
         boost::system::error_code ignored;
         acceptor.close(ignored);

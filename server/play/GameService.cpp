@@ -15,6 +15,7 @@
 #include "server/store/Database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -23,6 +24,14 @@ namespace zembrik::server {
 namespace {
 
 constexpr double kCountdownRestSeconds = 600;
+// One timer call plays the tables' due events in steps (an event: one table's timers at one
+// time, or one leave) for as long as the loop spent on everything else since the last call,
+// within these bounds; what is left waits for the next loop turn. So sockets, RPCs and signals
+// are served in between however far behind the tables are, and the tables still get half the
+// loop when it is full; each table plays its events at their own times, in order.
+constexpr std::size_t kDueEventsPerStep = 16;
+constexpr auto kDueTurnLeast = std::chrono::milliseconds(2);
+constexpr auto kDueTurnMost = std::chrono::milliseconds(50);
 
 game::RewardSettings rewardSettings(double timeScale) {
     game::RewardSettings settings;
@@ -84,11 +93,13 @@ GameService::GameService(ServerContext& context)
 }
 
 GameService::~GameService() {
-    context_.presence.gate().setSource(nullptr);
+    // Stopped, it has let go of what waited, and the server may be taking the presence down by
+    // now (this goes with the last module that holds it): it is not touched again.
+    if (!stopping_) context_.presence.gate().setSource(nullptr);
     writer_->flush();
     const std::uint64_t upTo = writer_->committed();
     writer_.reset();
-    context_.presence.gate().committed(upTo);
+    if (!stopping_) context_.presence.gate().committed(upTo);
 }
 
 void GameService::committed(std::uint64_t upTo) {
@@ -187,7 +198,18 @@ void GameService::rearm() {
 
 void GameService::onTimer() {
     armedFor_.reset();
-    deliver(tables_.advance(now()));
+    const auto began = std::chrono::steady_clock::now();
+    const auto budget = std::clamp<std::chrono::steady_clock::duration>(began - lastDueTurn_, kDueTurnLeast, kDueTurnMost);
+    const auto due = [this] {
+        const auto next = tables_.nextDeadline();
+        return next && *next <= now();
+    };
+    game::Outcome out;
+    do {
+        out.append(tables_.advance(now(), kDueEventsPerStep));
+    } while (due() && std::chrono::steady_clock::now() - began < budget);
+    deliver(std::move(out));
+    lastDueTurn_ = std::chrono::steady_clock::now();
 }
 
 void GameService::balanceChanged(const std::string& userId) {
@@ -225,6 +247,9 @@ void GameService::stop() {
     const game::Coins returned = ledger_.recoverStakes();
     const game::Coins fromBots = tables_.returnBotCoins();
     if (!writer_->flush()) context_.log.line("ledger: " + ledger_.lastError());
+    // What waited for those commits goes now, while its sockets still stand: a loop too busy to
+    // hear the writer before it ends would otherwise drop it.
+    context_.presence.gate().committed(writer_->committed());
     context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
                       std::to_string(fromBots) + " coins of bots to the house");
 }

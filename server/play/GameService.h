@@ -20,6 +20,7 @@
 #include "server/rpc/Registry.h"
 #include "protocol/records/RoomRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,7 +35,8 @@ class GameService {
 public:
     // Returns every stake a crash left on a table before any table opens.
     explicit GameService(ServerContext& context);
-    // Commits what waits; the presence's gate no longer asks this ledger.
+    // Commits what waits; unless stopped, the presence's gate no longer asks this ledger and
+    // sends what waited for it.
     ~GameService();
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
@@ -56,7 +58,8 @@ public:
     void connected(const std::string& userId);
     void disconnected(const std::string& userId);
 
-    // At shutdown: no more game calls; every stake goes home now rather than at the next start.
+    // At shutdown: no more game calls; every stake goes home now rather than at the next start,
+    // and what waited for the money writer is sent once it has committed.
     void stop();
     [[nodiscard]] bool stopping() const { return stopping_; }
 
@@ -98,6 +101,7 @@ private:
     TableMates mates_{TableSeats::kMatesKeptSeconds};
     Timer timer_;
     std::optional<game::GameTime> armedFor_;
+    std::chrono::steady_clock::time_point lastDueTurn_{};  // when the last timer call ended
     std::string loggedError_;
     bool stopping_ = false;
 };

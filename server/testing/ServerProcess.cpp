@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -178,13 +179,24 @@ int ServerProcess::stop(std::chrono::milliseconds grace) {
 
 void ServerProcess::kill() { reap(SIGKILL); }
 
-std::optional<long> peakMemoryKb(int pid) {
+namespace {
+
+// A "Name:   123 kB" line of /proc/<pid>/status.
+std::optional<long> statusKb(int pid, std::string_view field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::stol(line.substr(field.size() + 1));
+        }
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<long> peakMemoryKb(int pid) { return statusKb(pid, "VmHWM"); }
+
+std::optional<long> residentMemoryKb(int pid) { return statusKb(pid, "VmRSS"); }
 
 }  // namespace zembrik::testing

@@ -71,5 +71,7 @@ std::string serverBinary();
 
 // VmHWM of /proc/<pid>/status in kB; nothing when it cannot be read.
 std::optional<long> peakMemoryKb(int pid);
+// VmRSS, the same way: what it holds now.
+std::optional<long> residentMemoryKb(int pid);
 
 }  // namespace zembrik::testing

@@ -2,7 +2,9 @@
 // does on its own:
 //   test_notify {"user_id","subject","content","count"} -> {"delivered":bool}: sends that
 //               notification `count` times (1 to 100000, default 1), one envelope each;
-//   test_drop   {"user_id"}                     -> {"dropped":bool}:   closes that user's socket.
+//   test_drop   {"user_id"}                     -> {"dropped":bool}:   closes that user's socket;
+//   test_stall  {"ms"}                          -> {}: holds the loop that long (1 to 10000), as a
+//               handler stuck in a slow call would, after logging "test_stall: the loop stalls".
 
 #include "server/module/Modules.h"
 #include "server/net/ApiError.h"
@@ -10,6 +12,9 @@
 #include "server/rpc/Registry.h"
 
 #include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
 
 namespace zembrik::server {
 
@@ -32,6 +37,7 @@ std::string stringField(const json& body, const char* name) {
 }
 
 constexpr std::int64_t kMaxNotifyCount = 100000;
+constexpr std::int64_t kMaxStallMs = 10000;
 
 std::int64_t countField(const json& body) {
     const auto value = body.find("count");
@@ -63,6 +69,17 @@ void installTestHooks(ServerContext& context) {
         const auto userId = stringField(objectPayload(payload), "user_id");
         const bool dropped = context.presence.drop(userId, CloseCode::Normal, "dropped by a test");
         return RpcResult::ok(json{{"dropped", dropped}}.dump());
+    });
+    context.rpcs.add("test_stall", [&context](const RpcContext&, const std::string& payload) {
+        const auto body = objectPayload(payload);
+        const auto ms = body.find("ms");
+        if (ms == body.end() || !ms->is_number_integer() || ms->get<std::int64_t>() < 1 ||
+            ms->get<std::int64_t>() > kMaxStallMs) {
+            throw RpcError(ErrorCode::InvalidArgument, "ms must be a whole number from 1 to 10000");
+        }
+        context.log.line("test_stall: the loop stalls for " + std::to_string(ms->get<std::int64_t>()) + " ms");
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms->get<std::int64_t>()));
+        return RpcResult::ok("{}");
     });
 }
 

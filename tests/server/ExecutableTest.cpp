@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -68,6 +69,19 @@ public:
         }
     }
 
+    // A client of the port its first line names, "listening on 127.0.0.1:PORT"; nothing when the
+    // line is not that.
+    std::optional<testing::ProtocolClient::Options> clientOptions() {
+        const auto line = readLine(std::chrono::seconds(10));
+        std::smatch match;
+        if (!line || !std::regex_match(*line, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
+            return std::nullopt;
+        }
+        testing::ProtocolClient::Options options;
+        options.port = static_cast<std::uint16_t>(std::stoi(match[1]));
+        return options;
+    }
+
     // The exit status, once stdout closes (the child has ended) or nothing at the time-out.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout) {
         std::string rest;
@@ -105,13 +119,9 @@ TEST(ServerProgram, PrintsWhereItListensServesAndStopsOnSigterm) {
     std::string userId;
     for (int run = 0; run < 2; ++run) {
         Child child({"--listen", "127.0.0.1:0", "--db", db, "--seed", "3", "--time-scale", "10"}, errors);
-        const auto line = child.readLine(std::chrono::seconds(10));
-        ASSERT_TRUE(line);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(*line, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) << *line;
-        testing::ProtocolClient::Options options;
-        options.port = static_cast<std::uint16_t>(std::stoi(match[1]));
-        testing::ProtocolClient client(options);
+        const auto options = child.clientOptions();
+        ASSERT_TRUE(options);
+        testing::ProtocolClient client(*options);
         ASSERT_TRUE(client.authenticate("program-test-device").ok());
         EXPECT_EQ(client.created(), run == 0);
         if (run == 0) userId = client.userId();
@@ -124,6 +134,30 @@ TEST(ServerProgram, PrintsWhereItListensServesAndStopsOnSigterm) {
         EXPECT_NE(log.find("stopping"), std::string::npos) << log;
         EXPECT_EQ(log.find("defaultkey"), std::string::npos);
     }
+}
+
+// A handler that holds the loop does not hold the stop: past its bound the process exits at once.
+TEST(ServerProgram, ALoopHeldByAHandlerStillEndsSoonAfterSigterm) {
+    TempDirectory folder;
+    const auto errors = folder.path() / "stderr.txt";
+    Child child({"--listen", "127.0.0.1:0", "--db", (folder.path() / "stuck.db").string(), "--test-hooks"}, errors);
+    const auto options = child.clientOptions();
+    ASSERT_TRUE(options);
+    testing::ProtocolClient client(*options);
+    ASSERT_TRUE(client.authenticate("stuck-loop-device").ok());
+    // Answered only when the process is gone: ten seconds is far beyond any bound of the stop.
+    std::thread stalled([&client] { client.rpc("test_stall", R"({"ms":10000})"); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readFile(errors).find("test_stall: the loop stalls") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(readFile(errors).find("test_stall: the loop stalls"), std::string::npos);
+    child.signal(SIGTERM);
+    // The stall has most of its ten seconds to go: only the bound of the stop ends it this soon.
+    EXPECT_EQ(child.waitForExit(std::chrono::seconds(5)), 1);
+    stalled.join();
+    EXPECT_NE(readFile(errors).find("stopping took longer than"), std::string::npos) << readFile(errors);
 }
 
 TEST(ServerProgram, RefusesBadOptionsAndAnUnusableDatabase) {

@@ -51,5 +51,33 @@ TEST(NoticeBatch, OnlyTheSameSubjectBodyAndCodeAreShared) {
                                                         R"(master:{"user_id":"x"})"}));
 }
 
+// A turn of the loop that fell behind delivers the events of thousands of tables at once.
+TEST(NoticeBatch, ThousandsOfTablesKeepEachPlayersOrderAndShareEachEvent) {
+    constexpr int kTables = 2000;
+    constexpr int kSeats = 4;
+    const auto user = [](int table, int seat) { return "u" + std::to_string(table) + "-" + std::to_string(seat); };
+    NoticeBatch batch;
+    for (int t = 0; t < kTables; ++t) {
+        const std::string table = std::to_string(t);
+        for (int s = 0; s < kSeats; ++s) batch.add(user(t, s), "round-started", R"({"table":)" + table + "}");
+        for (int s = 0; s < kSeats; ++s) batch.add(user(t, s), "got-hand", R"({"seat":)" + std::to_string(s) + "}");
+        for (int s = 0; s < kSeats; ++s) batch.add(user(t, s), "player-turn", R"({"table":)" + table + "}");
+    }
+    // Every table's two events once, and the four hands, the same at every table.
+    EXPECT_EQ(batch.notices().size(), static_cast<std::size_t>(2 * kTables + kSeats));
+    ASSERT_EQ(batch.receivers().size(), static_cast<std::size_t>(kTables * kSeats));
+    const auto heard = sent(batch);
+    for (int t = 0; t < kTables; t += 397) {
+        for (int s = 0; s < kSeats; ++s) {
+            const std::size_t at = static_cast<std::size_t>(t * kSeats + s);
+            EXPECT_EQ(batch.receivers()[at].userId, user(t, s));
+            const std::string table = std::to_string(t);
+            EXPECT_EQ(heard[at], (std::vector<std::string>{"round-started:{\"table\":" + table + "}",
+                                                          "got-hand:{\"seat\":" + std::to_string(s) + "}",
+                                                          "player-turn:{\"table\":" + table + "}"}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zembrik::server::test

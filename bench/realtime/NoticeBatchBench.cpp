@@ -1,0 +1,50 @@
+// One delivery's notices as a loop that fell behind builds them: every due table's events, each
+// to its four players, and a hand to each. The cost of a batch against its tables shows whether
+// it grows with its size or with the square of it.
+
+#include "server/realtime/NoticeBatch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using zembrik::server::NoticeBatch;
+
+struct Notice {
+    std::string user, subject, content;
+};
+
+std::vector<Notice> dueTables(int tables) {
+    std::vector<Notice> notices;
+    for (int t = 0; t < tables; ++t) {
+        const std::string table = std::to_string(t);
+        const auto user = [&](int seat) { return "user-" + table + "-" + std::to_string(seat) + "-0123456789abcdef"; };
+        for (const char* subject : {"player-bet-action", "player-turn"}) {
+            for (int seat = 0; seat < 4; ++seat) {
+                notices.push_back({user(seat), subject, R"({"table":")" + table + R"(","id":"user-)" + table +
+                                                            R"(-1","bet":1500,"balance":48500,"action_preset":"bet"})"});
+            }
+        }
+        for (int seat = 0; seat < 4; ++seat) notices.push_back({user(seat), "got-hand", R"({"cards":[1,2,3,4]})"});
+    }
+    return notices;
+}
+
+void BM_NoticeBatchOfDueTables(benchmark::State& state) {
+    const auto notices = dueTables(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        NoticeBatch batch;
+        for (const auto& n : notices) batch.add(n.user, n.subject, n.content);
+        benchmark::DoNotOptimize(batch.receivers().data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["tables"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_NoticeBatchOfDueTables)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
