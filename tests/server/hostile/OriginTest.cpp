@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace zembrik::server::test {
 namespace {
 
@@ -13,14 +15,18 @@ TEST(Origins, NewAccountsFromTenLoopbackAddressesShareOneBudget) {
     BinaryServer server({});  // 20 a minute by default
     int made = 0;
     int limited = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (int n = 0; n < 30; ++n) {
         testing::ProtocolClient client(server.client(loopback(n % 10)));
         const auto reply = client.authenticate(ServerHarness::newDeviceId());
         made += reply.ok() ? 1 : 0;
         limited += reply.status == 429 && reply.errorCode() == 8 ? 1 : 0;
     }
-    EXPECT_EQ(made, 20);
-    EXPECT_EQ(limited, 10);
+    // The budget earns one back every 3 s, which a slow run may see.
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GE(made, 20);
+    EXPECT_LE(made, 20 + static_cast<int>(took / 3)) << "ten loopback addresses are one origin";
+    EXPECT_EQ(made + limited, 30);
 }
 
 // join_room by HTTP from the given address: its error code, 0 when it seated the caller.

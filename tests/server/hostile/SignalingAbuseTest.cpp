@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+
 namespace zembrik::server::test {
 namespace {
 
@@ -101,6 +104,7 @@ TEST(SignalingAbuse, ReListensArePerAccountSoPeersAreNotMadeToReconnectWithoutEn
     bool refused = false;
     std::unique_ptr<SignalingSocket> previous;
     std::uint64_t lastId = 0;
+    const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < 20 && !refused; ++i) {
         auto socket = server.signalingWhenRoom(pair.attacker().client().token());
         socket->send(listenOn(pair.table.code));
@@ -122,7 +126,10 @@ TEST(SignalingAbuse, ReListensArePerAccountSoPeersAreNotMadeToReconnectWithoutEn
         }
     }
     EXPECT_TRUE(refused);
-    EXPECT_EQ(accepted, 12);
+    // The budget earns one listen back every 5 s, which a slow run may see.
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GE(accepted, 12);
+    EXPECT_LE(accepted, 12 + static_cast<int>(took / 5));
     // The victim heard one "peer" per listen let through, and nothing of the refused one.
     previous.reset();
     int peers = 0;
@@ -138,6 +145,7 @@ TEST(SignalingAbuse, TheFrameBudgetIsTheAccountsOverAllItsSockets) {
     auto first = server.signaling(pair.attacker().client().token());
     auto second = server.signaling(pair.attacker().client().token());
     const auto half = SignalingEndpoint::kFramesPerPeriod / 2 + 10;
+    const auto began = std::chrono::steady_clock::now();
     for (std::uint32_t i = 0; i < half; ++i) first->send(textTo(987654321, "nobody"));
     for (std::uint32_t i = 0; i < half; ++i) first->next();
     for (std::uint32_t i = 0; i < half; ++i) second->send(textTo(987654321, "nobody"));
@@ -146,7 +154,12 @@ TEST(SignalingAbuse, TheFrameBudgetIsTheAccountsOverAllItsSockets) {
     (void)readUntil(*second, [](const json&) { return false; },
                     [&answered](const json& frame) { answered += frame.value("reason", "") == "no such peer" ? 1 : 0; });
     EXPECT_EQ(second->waitForClose(), 1008) << "a new socket does not start a new budget";
-    EXPECT_LE(answered, SignalingEndpoint::kFramesPerPeriod - half);
+    EXPECT_LT(answered, half) << "a budget of its own would have answered every frame";
+    // The budget earns frames back evenly over its period, so a slow run may be answered a few more.
+    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const auto earned = static_cast<std::uint32_t>(
+        std::ceil(took * SignalingEndpoint::kFramesPerPeriod / static_cast<double>(SignalingEndpoint::kFramePeriod.count())));
+    EXPECT_LE(answered, SignalingEndpoint::kFramesPerPeriod - half + earned);
 }
 
 TEST(SignalingAbuse, RefusedFramesAreLoggedOncePerSocketAndWindowWithACount) {
