@@ -33,6 +33,7 @@ def profile_panel():
             node("ReportText", (0, -55), (660, 150), text=text("@report_question", 32, CREAM)),
             button("ReportButton", (-150, 90), "@profile_report", (260, 80), color=RED, label_color=WHITE),
             button("CancelButton", (150, 90), "@profile_cancel", (260, 80)),
+            hidden(button("OkButton", (0, 90), "@table_confirm", (260, 80))),
         ])),
     ])
 

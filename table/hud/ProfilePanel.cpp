@@ -54,6 +54,8 @@ void ProfilePanel::findElements() {
         reportText = layout::element<QuorvexUtilities::Localization::LocalizationText>(*this, REPORT_TEXT,
                                                                                       "LocalizationText");
     if (!reportButton) reportButton = layout::nodeAt(*this, REPORT_BUTTON);
+    if (!cancelButton) cancelButton = layout::nodeAt(*this, CANCEL_BUTTON);
+    if (!okButton) okButton = layout::nodeAt(*this, OK_BUTTON);
     if (!reportNotice) reportNotice = layout::element<engine::Text>(*this, REPORT_NOTICE, "Text");
     if (!addFriendButton) addFriendButton = layout::nodeAt(*this, ADD_FRIEND_BUTTON);
     if (!requestSubmitedButton) requestSubmitedButton = layout::nodeAt(*this, REQUEST_SUBMITED_BUTTON);
@@ -65,6 +67,7 @@ void ProfilePanel::findElements() {
     layout::onButton(*this, SHOW_REPORT_BUTTON, [this] { showReportPanel(); });
     layout::onButton(*this, REPORT_BUTTON, [this] { report(); });
     layout::onButton(*this, CANCEL_BUTTON, [this] { hideReportPanel(); });
+    layout::onButton(*this, OK_BUTTON, [this] { hideReportPanel(); });
     layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
 }
 
@@ -109,6 +112,9 @@ void ProfilePanel::updateReportPanel() {
         else reportText->switchID(REPORT_QUESTION);
     }
     show(reportButton, !reported);
+    // Nothing to cancel when there is nothing to confirm.
+    show(cancelButton, !reported);
+    show(okButton, reported);
 }
 
 void ProfilePanel::addFriend() {

@@ -8,7 +8,7 @@
 // "AddFriendButton", "AcceptFriendButton", "ShowReportButton", "CloseButton"; the node
 // "RequestSubmitedButton"; and the node "ReportPanel" (a modal over the window) with the Text
 // "ReportText" (its LocalizationText chooses the words) and the Buttons "ReportButton" and
-// "CancelButton".
+// "CancelButton", or during the cool-down "OkButton" alone.
 
 #include "engine/Component.h"
 #include "table/ProfilePanelView.h"
@@ -41,6 +41,7 @@ public:
     static constexpr const char* REPORT_TEXT = "ReportPanel/ReportText";
     static constexpr const char* REPORT_BUTTON = "ReportPanel/ReportButton";
     static constexpr const char* CANCEL_BUTTON = "ReportPanel/CancelButton";
+    static constexpr const char* OK_BUTTON = "ReportPanel/OkButton";
     static constexpr const char* REPORT_NOTICE = "ReportNotice";
     static constexpr const char* REPORT_SENT = "report_sent";
     static constexpr const char* REPORT_REFUSED = "report_refused";
@@ -62,6 +63,8 @@ public:
     engine::Node* reportPanel = nullptr;
     QuorvexUtilities::Localization::LocalizationText* reportText = nullptr;
     engine::Node* reportButton = nullptr;
+    engine::Node* cancelButton = nullptr;
+    engine::Node* okButton = nullptr;
     engine::Text* reportNotice = nullptr;
     engine::Node* addFriendButton = nullptr;
     engine::Node* requestSubmitedButton = nullptr;

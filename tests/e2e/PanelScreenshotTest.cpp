@@ -113,7 +113,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 6u);
+    ASSERT_EQ(saved.size(), 8u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 

@@ -45,6 +45,7 @@ protected:
         question.add<LocalizationText>(ProfilePanel::REPORT_QUESTION);
         button(report, "ReportButton");
         button(report, "CancelButton");
+        button(report, "OkButton").node().setActive(false);
         panel = &p.add<ProfilePanel>();
         conference = &table->node().addChild("Video").add<RecordingConference>();
         table->references.videoConferenceController = conference;
@@ -190,6 +191,8 @@ TEST_F(ProfilePanelTest, OneReportLocksEveryProfileUntilTheTablesCooldownEnds) {
         EXPECT_EQ(reportTextId(), c.textId);
         EXPECT_EQ(reportMinutes(), c.minutes);
         EXPECT_EQ(shownAt(ProfilePanel::REPORT_BUTTON), c.button);
+        EXPECT_EQ(shownAt(ProfilePanel::CANCEL_BUTTON), c.button);
+        EXPECT_EQ(shownAt(ProfilePanel::OK_BUTTON), !c.button);
     }
     EXPECT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
     EXPECT_TRUE(pressInPanel(ProfilePanel::CANCEL_BUTTON));
@@ -228,6 +231,8 @@ TEST_F(ProfilePanelTest, TheReportSaysWhetherTheBackendTookItAndTheTimeLeft) {
         ASSERT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
         EXPECT_EQ(shownText(ProfilePanel::REPORT_TEXT), "You reported a player recently. You can report again in 5 min.");
         EXPECT_FALSE(shownAt(ProfilePanel::REPORT_BUTTON));
+        ASSERT_TRUE(pressInPanel(ProfilePanel::OK_BUTTON));
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
         openProfile("C");
         EXPECT_FALSE(shownAt(ProfilePanel::REPORT_NOTICE)) << "another profile starts without it";
         for (int i = 0; i < 520; ++i) e.runFrame(0.5f);  // past the cool-down
