@@ -194,20 +194,27 @@ void FriendsManager::toggleFriend(const std::string& id, bool isOn) {
 }
 
 void FriendsManager::inviteFriends() {
+    if (atTableOrOpenOne([this] { sendInvitations(); }, "invitations"))
+        AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::INVITEFRIENDTABLE);
+}
+
+// True when the player sits at a known table and `work` ran at once. Otherwise a private table is
+// asked for and `work` waits for its announcement (the menu runs it then).
+bool FriendsManager::atTableOrOpenOne(std::function<void()> work, const std::string& what) {
     auto* p = proxies();
     if (!p) {
-        engine().log().error("FriendsManager: invitations need the NetworkManager");
-        return;
+        engine().log().error("FriendsManager: " + what + " need the NetworkManager");
+        return false;
     }
     if (p->roomProxy.tableInfo) {
-        sendInvitations();
-        AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::INVITEFRIENDTABLE);
-        return;
+        work();
+        return true;
     }
-    if (queueAfterNewTable) queueAfterNewTable(guard([this] { sendInvitations(); }));
-    else engine().log().warning("FriendsManager: nothing sends the invitations once the new table is announced");
+    if (queueAfterNewTable) queueAfterNewTable(guard(std::move(work)));
+    else engine().log().warning("FriendsManager: nothing sends the " + what + " once the new table is announced");
     p->roomProxy.findRoom(false);
     AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::FRIENDSOPENLOBBY);
+    return false;
 }
 
 void FriendsManager::sendInvitations() {
@@ -229,23 +236,8 @@ void FriendsManager::shareCode() {
 }
 
 void FriendsManager::openTableToShare() {
-    auto* p = proxies();
-    if (!p) {
-        engine().log().error("FriendsManager: a table needs the NetworkManager");
-        return;
-    }
-    if (p->roomProxy.tableInfo) {
-        shareCode();
-        return;
-    }
-    if (!queueAfterNewTable) {
-        engine().log().warning("FriendsManager: nothing shares the code once the new table is announced");
-        return;
-    }
-    queueAfterNewTable(guard([this] { shareCode(); }));
-    p->roomProxy.findRoom(false);
-    show(openTableButton, false);
-    AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::FRIENDSOPENLOBBY);
+    // One table at a time: the offer goes once it is asked for.
+    if (!atTableOrOpenOne([this] { shareCode(); }, "shared codes")) show(openTableButton, false);
 }
 
 }  // namespace QuorvexUtilities::Friends

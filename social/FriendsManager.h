@@ -102,6 +102,7 @@ private:
     // The tab's badge and whoever counts requests hear that one fewer waits.
     void requestAnswered();
     void showEmptyState(bool empty);
+    bool atTableOrOpenOne(std::function<void()> work, const std::string& what);
     bool found_ = false;
     engine::ListScroll scroll_;
 };
