@@ -43,7 +43,7 @@ void WheelPanel::onDisable() {
     users.onWheelRewardsReceived.unsubscribe(this, &WheelPanel::setupWheel);
     users.onClaimWheelReceived.unsubscribe(this, &WheelPanel::startAnimation);
     // Closed before the wheel stopped: the coins are granted all the same, so the menu shows them.
-    if (step_ == Step::Spinning || step_ == Step::Claiming) users.requestUserProfile();
+    if (step_ == Step::Claiming || step_ == Step::Ready) users.requestUserProfile();
 }
 
 void WheelPanel::setupWheel(const WheelRewardResponse& prizes) {
@@ -66,8 +66,8 @@ void WheelPanel::startAnimation(const WheelClaimResponse& claim) {
         NetworkManager::Instance->proxyManager.userProxy.requestUserProfile();
         return;
     }
-    step_ = Step::Spinning;
-    wheelManager->spin();
+    // The prize is drawn; the player spins the wheel (its hub or its button).
+    step_ = Step::Ready;
 }
 
 void WheelPanel::earnCallback(Prize&) {

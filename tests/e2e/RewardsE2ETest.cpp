@@ -80,6 +80,10 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     r.app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = r.menu("WheelPanel").get<WheelManager>();
     ASSERT_NE(wheel, nullptr);
+    // Claimed at once; the player spins it.
+    auto& hub = r.menu("WheelPanel/Hub").require<engine::Button>();
+    ASSERT_TRUE(r.app.runUntil([&] { return hub.interactable; })) << "the wheel is never offered to spin";
+    r.app.click("MainMenu", "MainMenu/WheelPanel/Hub");
     ASSERT_TRUE(r.app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60))) << "the wheel never stopped";
     const int slot = watch.drawnSlot();
     ASSERT_GE(slot, 1) << "the backend's prize is not among its prizes";
