@@ -8,6 +8,7 @@
 #include "rewards/RewardNotice.h"
 #include "rewards/WheelManager.h"
 #include "server_link/NetworkManager.h"
+#include "protocol/records/ProtocolNames.h"
 
 using QuorvexUtilities::ServerLink::ApiError;
 using QuorvexUtilities::ServerLink::WheelClaimResponse;
@@ -90,7 +91,8 @@ std::function<void(const ApiError&)> WheelPanel::refusal(Step during, const char
 engine::Routine WheelPanel::awaitAnswers() {
     co_await engine::seconds(answerTimeout);
     if (step_ == Step::Asking || step_ == Step::Claiming)
-        fail(std::string("WheelPanel: no answer to ") + (step_ == Step::Asking ? "luckywheel" : "claim_luckywheel") +
+        fail(std::string("WheelPanel: no answer to ") + std::string(step_ == Step::Asking ? QuorvexUtilities::ServerLink::ServerRequest::REQUEST_LUCKY_WHEEL
+                                                                    : QuorvexUtilities::ServerLink::ServerRequest::LUCKY_WHEEL_CLAIM) +
                  " within " + std::to_string(static_cast<int>(answerTimeout)) + " s",
              "rewards_no_answer");
 }
