@@ -68,14 +68,14 @@ void RewardPanel::updateInfo() {
         if (wheelButton) wheelButton->interactable = true;
         show(claimButton, false);
         show(counterPanel, false);
-        if (counterText) counterText->text.clear();
-        if (rewardAmount) rewardAmount->text.clear();
+        if (counterText) counterText->text = "";
+        if (rewardAmount) rewardAmount->text = "";
     } else {
         show(claimButton, true);
         show(coinIcon, true);
         show(counterPanel, false);
         if (wheelButton) wheelButton->interactable = false;
-        if (counterText) counterText->text.clear();
+        if (counterText) counterText->text = "";
         if (rewardAmount) rewardAmount->text = std::to_string(rewardData.reward);
     }
 }

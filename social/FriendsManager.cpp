@@ -157,7 +157,7 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
     engine::Node& content = *rowTemplate->node().parent();
     // Rows stack downwards from the template's place.
     const engine::Vec2 first = rowTemplate->node().position;
-    const float step = rowTemplate->node().size.y + ROW_GAP;
+    const float step = rowTemplate->node().size->y + ROW_GAP;
     std::vector<engine::Node*> nodes;
     for (const auto& person : list) {
         auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
@@ -170,7 +170,7 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
     }
     rowTemplate->node().setActive(false);
     showEmptyState(list.empty());
-    const auto fit = step > 0 && content.size.y > 0 ? static_cast<std::size_t>((content.size.y / 2 - first.y + step / 2) / step) : 0;
+    const auto fit = step > 0 && content.size->y > 0 ? static_cast<std::size_t>((content.size->y / 2 - first.y + step / 2) / step) : 0;
     scroll_.setRows(std::move(nodes), first, step, fit);
 }
 

@@ -91,7 +91,7 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     EXPECT_EQ(wheel->slotUnderPointer(rest), slot) << "at rest at " << rest << " degrees";
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(r.menu("WheelPanel/Wheel/Slots/Slot" + std::to_string(i) + "/Selected").activeSelf(), i == slot) << i;
-    const auto text = [&](const char* path) { return r.menu(std::string("WheelPanel/") + path).require<engine::Text>().text; };
+    const auto text = [&](const char* path) { return r.menu(std::string("WheelPanel/") + path).require<engine::Text>().text.value(); };
     EXPECT_EQ(text("WheelBonusText"), std::to_string(watch.claim->win.reward));
     EXPECT_EQ(text("FriendsBonusText"), std::to_string(watch.claim->friends_bonus));
     EXPECT_EQ(text("ResultBonusText"), std::to_string(watch.claim->win.reward + watch.claim->friends_bonus));
