@@ -114,6 +114,7 @@ private:
     static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
 
     void walk();
+    [[nodiscard]] qreal currentRasterScale() const;
     // A hash of every value read from the nodes and elements met in the last walk.
     [[nodiscard]] std::uint64_t digest() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
@@ -143,6 +144,7 @@ private:
     std::optional<std::uint64_t> structure_;
     std::uint64_t digest_ = 0;
     QSizeF canvasSize_;
+    qreal rasterScale_ = 1;  // screen pixels per canvas unit at the last walk, see currentRasterScale
     bool inputApplied_ = false;
     std::uint64_t walks_ = 0;
 };
