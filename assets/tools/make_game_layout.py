@@ -17,11 +17,12 @@ def seat(name, w, top):
     return {
         "name": name, "template": True, "size": [w, w], "button": {},
         "children": [
-            hidden(node("WinFrame", size=(w + 36, w + 36), image={"color": GOLD + "90"})),
-            node("TimerFrame", size=(w + 22, w + 22), image={"color": GOLD, "fill": 0, "fillMethod": "radial"}),
+            hidden(node("WinFrame", size=(w + 60, w + 60), image={"sprite": "marks/SeatGlow.svg"})),
+            node("TimerFrame", size=(w + 36, w + 36), image={"sprite": "marks/SeatTimer.svg", "fill": 0, "fillMethod": "radial"}),
             node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
             hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
+            node("Frame", size=(w + 20, w + 20), image={"sprite": "marks/SeatFrame.svg", "raycastTarget": False}),
             # Over the picture's lower edge, so the camera's picture does not hide who sits there.
             node("NamePlate", (0, w / 2 - 30), (w, 60), image={"color": "#000000a8"}, children=[
                 node("NameText", (0, -13), (w - 12, 30), text=text("", 24, WHITE, True)),
@@ -78,8 +79,8 @@ layout = {
     "canvas": [1920, 1080],
     "nodes": [
         node("Game", size=(1920, 1080), image={"color": "#0d2416"}, children=[
-            node("TableRim", (0, -20), (1580, 720), image={"color": "#5b3417"}),
-            node("Table", (0, -20), (1520, 660), image={"color": "#1d6b3d"}, children=[
+            node("TableRim", (0, -20), (1580, 720), image={"sprite": "pictures/TableRim.svg"}),
+            node("Table", (0, -20), (1520, 660), image={"sprite": "pictures/Felt.svg"}, children=[
                 arrow("MasterArrow", GOLD, 230),
                 arrow("SlaveArrow", "#6ec6ff", 190),
                 hidden(node("OfferPanel", (0, 0), (380, 110), image={"color": "#000000a0"}, children=[
