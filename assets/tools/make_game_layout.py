@@ -31,9 +31,9 @@ def seat(name, w, top):
             hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("@table_win", 36, DARK, True))),
             hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
             hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),
-            hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"color": "#000000b0"},
+            hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"sprite": "marks/Plate.svg"},
                         children=[node("OfferAmountText", size=(180, 50), text=text("", 30, CREAM, True))])),
-            node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"color": "#000000c0"},
+            node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"sprite": "marks/Plate.svg"},
                  children=[node("StatusText", size=(w + 50, 50), text=text("", 28))]),
             hidden(node("StatusIcon", (-(w / 2 + 40), w / 2 + 30), (56, 56), image={})),
             # The turn's seconds, on the picture's lower left corner, clear of the status line.
@@ -83,7 +83,7 @@ layout = {
             node("Table", (0, -20), (1520, 660), image={"sprite": "pictures/Felt.svg"}, children=[
                 arrow("MasterArrow", GOLD, 230),
                 arrow("SlaveArrow", "#6ec6ff", 190),
-                hidden(node("OfferPanel", (0, 0), (380, 110), image={"color": "#000000a0"}, children=[
+                hidden(node("OfferPanel", (0, 0), (380, 110), image={"sprite": "marks/Plate.svg"}, children=[
                     node("CoinIcon", (-130, 0), (80, 80), image={}),
                     node("CoinsText", (10, 0), (180, 80), text=text("", 44, CREAM, True)),
                     node("SignIcon", (140, 0), (70, 70), image={}),

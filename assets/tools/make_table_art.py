@@ -6,6 +6,7 @@
     assets/marks/SeatFrame.svg     the gold frame over a seat's picture (a ring: the picture shows through)
     assets/marks/SeatGlow.svg      the glow round the winner's seat
     assets/marks/SeatTimer.svg     the band round a seat's frame that the turn's time runs down
+    assets/marks/Plate.svg         the dark, gold-edged plate under a seat's bet, its status and the pot
 
 Each is drawn at the size its node has in the table's layout, so nothing stretches there.
 Run from anywhere: python3 assets/tools/make_table_art.py
@@ -104,6 +105,19 @@ def seat_glow():
     return document(FRAME, FRAME, "Winner's glow", body)
 
 
+PLATE = (200, 50)
+
+
+def plate():
+    w, h = PLATE
+    body = [rounded(1, 1, w - 2, h - 2, h / 2 - 1, fill="url(#plate)", fill_opacity="0.78"),
+            rounded(1.5, 1.5, w - 3, h - 3, h / 2 - 1.5, fill="none", stroke=GOLD, stroke_width="2",
+                    stroke_opacity="0.75"),
+            rounded(4, 3.5, w - 8, h / 2 - 3, h / 4, fill="#ffffff", fill_opacity="0.07")]
+    defs = linear("plate", ((0, "#2a2a2a"), (1, "#050505")))
+    return document(w, h, "Plate", body, defs)
+
+
 def main():
     root = assets_dir()
     write(os.path.join(root, "pictures"), "TableRim.svg", rim())
@@ -111,6 +125,7 @@ def main():
     write(os.path.join(root, "marks"), "SeatFrame.svg", seat_frame())
     write(os.path.join(root, "marks"), "SeatGlow.svg", seat_glow())
     write(os.path.join(root, "marks"), "SeatTimer.svg", seat_timer())
+    write(os.path.join(root, "marks"), "Plate.svg", plate())
 
 
 if __name__ == "__main__":
