@@ -79,8 +79,9 @@ layout = {
     "canvas": [1920, 1080],
     "nodes": [
         node("Game", size=(1920, 1080), image={"color": "#0d2416"}, children=[
-            node("TableRim", (0, -20), (1580, 720), image={"sprite": "pictures/TableRim.svg"}),
-            node("Table", (0, -20), (1520, 660), image={"sprite": "pictures/Felt.svg"}, children=[
+            # The rail and the felt are one picture; the felt's node holds what lies on it.
+            node("TableRim", (0, -20), (1580, 720), image={"sprite": "pictures/Table.svg"}),
+            node("Table", (0, -20), (1520, 660), children=[
                 arrow("MasterArrow", GOLD, 230),
                 arrow("SlaveArrow", "#6ec6ff", 190),
                 hidden(node("OfferPanel", (0, 0), (380, 110), image={"sprite": "marks/Plate.svg"}, children=[

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Writes the table itself and the frames of its seats.
 
-    assets/pictures/TableRim.svg   the walnut rail round the table, with its gold inlay
-    assets/pictures/Felt.svg       the playing surface inside the rail
+    assets/pictures/Table.svg      the table: the felt inside a walnut rail with a gold inlay
     assets/marks/SeatFrame.svg     the gold frame over a seat's picture (a ring: the picture shows through)
     assets/marks/SeatGlow.svg      the glow round the winner's seat
     assets/marks/SeatTimer.svg     the band round a seat's frame that the turn's time runs down
     assets/marks/Plate.svg         the dark, gold-edged plate under a seat's bet, its status and the pot
 
-Each is drawn at the size its node has in the table's layout, so nothing stretches there.
+Each is drawn at the size its node has in the table's layout, so nothing stretches there. The
+table is one picture, not a rail under a felt, so that a frame samples one large texture, not two.
 Run from anywhere: python3 assets/tools/make_table_art.py
 """
 
@@ -27,39 +27,36 @@ FELT_RADIUS = 250
 RAIL = (RIM[0] - FELT_SIZE[0]) / 2
 
 
-def rim():
+def table():
     w, h = RIM
     r = FELT_RADIUS + RAIL
+    fw, fh = FELT_SIZE
+    cx, cy = w / 2, h / 2
     body = [rounded(0, 0, w, h, r, fill=WOOD_DARK),
             rounded(3, 2, w - 6, h - 8, r - 3, fill="url(#wood)"),
-            # Light catching the rail's upper edge, and its shadow side below.
+            # Light catching the rail's upper edge.
             rounded(8, 6, w - 16, h - 18, r - 8, fill="none", stroke="#ffffff", stroke_width="3",
                     stroke_opacity="0.14"),
-            rounded(RAIL - 8, RAIL - 8, FELT_SIZE[0] + 16, FELT_SIZE[1] + 16, FELT_RADIUS + 8, fill="none",
-                    stroke=GOLD_DARK, stroke_width="6"),
-            rounded(RAIL - 8, RAIL - 8, FELT_SIZE[0] + 16, FELT_SIZE[1] + 16, FELT_RADIUS + 8, fill="none",
-                    stroke=GOLD, stroke_width="3")]
-    defs = linear("wood", ((0, WOOD_LIGHT), (0.5, WOOD), (1, WOOD_DARK)))
-    return document(w, h, "Table rail", body, defs)
-
-
-def felt():
-    w, h = FELT_SIZE
-    cx, cy = w / 2, h / 2
-    body = [rounded(0, 0, w, h, FELT_RADIUS, fill="url(#felt)"),
+            rounded(RAIL - 8, RAIL - 8, fw + 16, fh + 16, FELT_RADIUS + 8, fill="none", stroke=GOLD_DARK,
+                    stroke_width="6"),
+            rounded(RAIL - 8, RAIL - 8, fw + 16, fh + 16, FELT_RADIUS + 8, fill="none", stroke=GOLD,
+                    stroke_width="3"),
+            rounded(RAIL, RAIL, fw, fh, FELT_RADIUS, fill="url(#felt)"),
             # The rail's shadow on the cloth.
-            rounded(2, 2, w - 4, h - 4, FELT_RADIUS - 2, fill="none", stroke="#000000", stroke_width="10",
-                    stroke_opacity="0.22"),
+            rounded(RAIL + 2, RAIL + 2, fw - 4, fh - 4, FELT_RADIUS - 2, fill="none", stroke="#000000",
+                    stroke_width="10", stroke_opacity="0.22"),
             # The printed betting line.
-            rounded(54, 54, w - 108, h - 108, FELT_RADIUS - 54, fill="none", stroke=GOLD_LIGHT,
+            rounded(RAIL + 54, RAIL + 54, fw - 108, fh - 108, FELT_RADIUS - 54, fill="none", stroke=GOLD_LIGHT,
                     stroke_width="3", stroke_opacity="0.3"),
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="150" fill="none" stroke="{GOLD_LIGHT}" '
             'stroke-width="2.5" stroke-opacity="0.18"/>']
     for i, name in enumerate(SUITS):
         x = cx + (i - 1.5) * 70
         body.append(suit(name, x, cy, 48, "#ffffff").replace('fill="#ffffff"', 'fill="#ffffff" fill-opacity="0.08"'))
-    defs = radial("felt", ((0, FELT_LIGHT), (0.6, FELT), (1, FELT_DARK)), cx=0.5, cy=0.42, r=0.62)
-    return document(w, h, "Table felt", body, defs)
+    # The felt's gradient spans the felt's own box (userSpaceOnUse would need its place written twice).
+    defs = (linear("wood", ((0, WOOD_LIGHT), (0.5, WOOD), (1, WOOD_DARK)))
+            + radial("felt", ((0, FELT_LIGHT), (0.6, FELT), (1, FELT_DARK)), cx=0.5, cy=0.42, r=0.62))
+    return document(w, h, "Table", body, defs)
 
 
 FRAME = 100
@@ -120,8 +117,7 @@ def plate():
 
 def main():
     root = assets_dir()
-    write(os.path.join(root, "pictures"), "TableRim.svg", rim())
-    write(os.path.join(root, "pictures"), "Felt.svg", felt())
+    write(os.path.join(root, "pictures"), "Table.svg", table())
     write(os.path.join(root, "marks"), "SeatFrame.svg", seat_frame())
     write(os.path.join(root, "marks"), "SeatGlow.svg", seat_glow())
     write(os.path.join(root, "marks"), "SeatTimer.svg", seat_timer())

@@ -119,8 +119,8 @@ QRectF SpriteItem::pictureTarget(const QRectF& box, QSizeF picture) const {
     return QRectF(QPointF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2), fitted);
 }
 
-// The item as it shows: a picture at about its own resolution, a button's key and a placeholder
-// at the screen's (neither above the raster scale).
+// The item as it shows: a picture at about its own resolution, a button's key at the screen's,
+// none above the raster scale.
 QImage SpriteItem::compose(const QRectF& box) const {
     const bool face = buttonFace_ && tinted_.isNull() && !missing_;
     const qreal side = tinted_.isNull() ? kPlainComposeSide : std::max(tinted_.width(), tinted_.height());

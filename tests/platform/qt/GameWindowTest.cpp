@@ -316,7 +316,7 @@ TEST_F(WindowTest, VectorPicturesAreDrawnAtTheScreensResolution) {
     engine::Scene& scene = t.engine().createScene("Sharp");
     engine::loadLayoutText(scene, R"({"scene": "Sharp", "nodes": [{"name": "Root", "size": [1920, 1080], "children": [
         {"name": "Card", "size": [100, 140], "image": {"sprite": "assets/cards/Back.svg"}},
-        {"name": "Felt", "size": [1520, 660], "image": {"sprite": "assets/pictures/Felt.svg"}}]}]})",
+        {"name": "Table", "size": [1580, 720], "image": {"sprite": "assets/pictures/Table.svg"}}]}]})",
                            "sharp.json");
     open();
     frames(2);
@@ -337,9 +337,9 @@ TEST_F(WindowTest, VectorPicturesAreDrawnAtTheScreensResolution) {
         EXPECT_EQ(picture("Root/Card"), c.card);
     }
     // A picture as large as the table stays within about 16 MB however large the screen.
-    const QSize felt = picture("Root/Felt");
-    EXPECT_LE(static_cast<double>(felt.width()) * felt.height(), 2048.0 * 2048.0 * 1.01);
-    EXPECT_GT(felt.width(), 1520 * 1.9);
+    const QSize table = picture("Root/Table");
+    EXPECT_LE(static_cast<double>(table.width()) * table.height(), 2048.0 * 2048.0 * 1.01);
+    EXPECT_GT(table.width(), 1580 * 1.9);
 }
 
 TEST_F(WindowTest, MissingOrBrokenAssetsShowAPlaceholderAndAreLoggedOnce) {
