@@ -2,6 +2,7 @@
 """Writes the table itself and the frames of its seats.
 
     assets/pictures/Table.svg      the table: the felt inside a walnut rail with a gold inlay
+    assets/pictures/FeltPanel.svg  the same felt as a panel of the menu and the sign-in screen
     assets/marks/SeatFrame.svg     the gold frame over a seat's picture (a ring: the picture shows through)
     assets/marks/SeatGlow.svg      the glow round the winner's seat
     assets/marks/SeatTimer.svg     the band round a seat's frame that the turn's time runs down
@@ -57,6 +58,25 @@ def table():
     defs = (linear("wood", ((0, WOOD_LIGHT), (0.5, WOOD), (1, WOOD_DARK)))
             + radial("felt", ((0, FELT_LIGHT), (0.6, FELT), (1, FELT_DARK)), cx=0.5, cy=0.42, r=0.62))
     return document(w, h, "Table", body, defs)
+
+
+# The menu's felt panels are 1300 x 740 and 1660 x 700; small corners keep their stretch unseen.
+FELT_PANEL = (1500, 720)
+
+
+def felt_panel():
+    w, h = FELT_PANEL
+    edge = 10
+    body = [rounded(0, 0, w, h, 24, fill="url(#wood)"),
+            rounded(edge, edge, w - 2 * edge, h - 2 * edge, 16, fill="url(#felt)", stroke=GOLD,
+                    stroke_width="2.5"),
+            rounded(edge + 3, edge + 3, w - 2 * edge - 6, h - 2 * edge - 6, 14, fill="none", stroke="#000000",
+                    stroke_width="8", stroke_opacity="0.2"),
+            rounded(edge + 36, edge + 36, w - 2 * edge - 72, h - 2 * edge - 72, 10, fill="none", stroke=GOLD_LIGHT,
+                    stroke_width="2.5", stroke_opacity="0.22")]
+    defs = (linear("wood", ((0, WOOD_LIGHT), (0.5, WOOD), (1, WOOD_DARK)))
+            + radial("felt", ((0, FELT_LIGHT), (0.6, FELT), (1, FELT_DARK)), cx=0.5, cy=0.42, r=0.62))
+    return document(w, h, "Felt panel", body, defs)
 
 
 FRAME = 100
@@ -118,6 +138,7 @@ def plate():
 def main():
     root = assets_dir()
     write(os.path.join(root, "pictures"), "Table.svg", table())
+    write(os.path.join(root, "pictures"), "FeltPanel.svg", felt_panel())
     write(os.path.join(root, "marks"), "SeatFrame.svg", seat_frame())
     write(os.path.join(root, "marks"), "SeatGlow.svg", seat_glow())
     write(os.path.join(root, "marks"), "SeatTimer.svg", seat_timer())
