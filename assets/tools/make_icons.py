@@ -9,6 +9,7 @@
     assets/marks/Male.svg            the male symbol of the profile panel
     assets/marks/Wheel.svg           the lucky wheel's disc, eight sectors from the top clockwise
     assets/marks/WheelPointer.svg    the pointer above the lucky wheel
+    assets/marks/WheelSlot.svg       the mark over the slot the wheel stopped at
     assets/avatars/Default.svg       the picture of a player who has none yet
 
 Run from anywhere: python3 assets/tools/make_icons.py
@@ -221,6 +222,14 @@ def wheel_defs():
                                                          (1, "#000000", 0.18)), cx=0.35, cy=0.3, r=0.8)
 
 
+def wheel_slot_mark():
+    """The mark over the slot the wheel stopped at: a burgundy plate in a gold edge (130 x 170)."""
+    return [f'<rect x="3" y="3" width="124" height="164" rx="16" ry="16" fill="{BURGUNDY}" fill-opacity="0.88" '
+            f'stroke="{GOLD}" stroke-width="5"/>',
+            f'<rect x="9" y="9" width="112" height="152" rx="11" ry="11" fill="none" stroke="{GOLD_LIGHT}" '
+            'stroke-width="1.5" stroke-opacity="0.7"/>']
+
+
 def pointer():
     d = "M14,10 Q48,-2 82,10 Q92,16 86,30 L52,110 Q48,117 44,110 L10,30 Q4,16 14,10 Z"
     return [f'<path d="{d}" fill="url(#pointer)" stroke="{GOLD_DARK}" stroke-width="4" stroke-linejoin="round"/>',
@@ -242,6 +251,7 @@ def main():
     write(marks, "Female.svg", document(MARK, MARK, "Female", gender("#c2185b", False)))
     write(marks, "Male.svg", document(MARK, MARK, "Male", gender("#1e66c4", True)))
     write(marks, "Wheel.svg", document(WHEEL, WHEEL, "Lucky wheel", wheel(), wheel_defs()))
+    write(marks, "WheelSlot.svg", document(130, 170, "Lucky wheel's prize", wheel_slot_mark()))
     write(marks, "WheelPointer.svg", document(96, 120, "Lucky wheel pointer", pointer(), pointer_defs()))
     write(os.path.join(root, "avatars"), "Default.svg", document(AVATAR, AVATAR, "Default avatar", avatar()))
 
