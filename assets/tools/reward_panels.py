@@ -6,7 +6,7 @@ import math
 
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
-GREEN, RED = "#3a9d4f", "#b3412e"
+GREEN = "#3a9d4f"
 PANEL = "#141414"  # opaque, as the menu's other panels: its tiles would show through
 SERIES = 5  # countdown claims before the wheel
 DAILY_COINS = ["+1K", "+1.5K", "+2K", "+2.5K", "+3K", "+4K", "+10K"]  # the backend's daily series
@@ -61,7 +61,7 @@ def slot(i):
     x = SLOT_RADIUS * math.cos(math.radians(angle))
     y = -SLOT_RADIUS * math.sin(math.radians(angle))
     return node(f"Slot{i}", (round(x, 1), round(y, 1)), (130, 150), rotation=round(angle - 90, 1), children=[
-        hidden(node("Selected", size=(130, 170), image={"color": RED + "e0"})),
+        hidden(node("Selected", size=(130, 170), image={"sprite": "marks/WheelSlot.svg"})),
         node("Icon", (0, -30), (60, 60), image={"sprite": "marks/Coin.svg", "color": "#ffffffd0"}),
         node("Text", (0, 40), (130, 50), text=text("", 30, DARK, True)),
     ])

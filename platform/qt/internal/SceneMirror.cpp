@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,8 @@ void ElementBridge::setPressed(bool pressed) {
     auto* button = dynamic_cast<engine::Button*>(target_);
     const bool show = pressed && button && alive_ && alive_() && button->interactable;
     targetItem_->setScale(show ? pressedScale : 1.0);
+    for (QQuickItem* child : targetItem_->childItems())
+        if (auto* face = qobject_cast<SpriteItem*>(child)) face->setPressed(show);
 }
 
 void ElementBridge::setValue(double value) {
@@ -164,9 +167,21 @@ QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
     return nullptr;
 }
 
+// Screen pixels per canvas unit, rounded up to a half so that a window being resized does not
+// draw every picture again at each step; never below one, so that a small window keeps the
+// pictures it had.
+qreal SceneMirror::currentRasterScale() const {
+    qreal scale = canvas_.window() ? canvas_.window()->effectiveDevicePixelRatio() : 1.0;
+    for (const QQuickItem* i = &canvas_; i; i = i->parentItem()) scale *= i->scale();
+    return std::clamp(std::ceil(scale * 2 - 1e-6) / 2, 1.0, 4.0);
+}
+
 void SceneMirror::sync() {
-    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ && !inputApplied_ &&
-                           !anyTextureRewritten();
+    const qreal rasterScale = currentRasterScale();
+    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ &&
+                           rasterScale == rasterScale_ && !inputApplied_ && !anyTextureRewritten();
+    if (rasterScale != rasterScale_) assets_.forgetDrawings();
+    rasterScale_ = rasterScale;
     if (unchanged) return;
     walk();
     revision_ = engine_.changeRevision();
@@ -257,11 +272,15 @@ void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget tar
     }
     if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
 
-    bool dimmed = false;
+    const engine::Button* button = nullptr;
     for (auto& e : entry.elements) {
         syncElement(node, e, target);
-        if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
+        if (e.kind == ElementKind::Button) button = static_cast<engine::Button*>(e.component);
     }
+    const bool dimmed = button && !button->interactable;
+    // A button's plain colour is its key; a button with a picture shows the picture as it is.
+    for (auto& e : entry.elements)
+        if (e.kind == ElementKind::Image) e.picture->setButtonFace(button && e.sprite.empty(), dimmed);
     entry.item->setOpacity(dimmed ? 0.5 : 1.0);
 }
 
@@ -461,8 +480,11 @@ void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inheri
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
     SpriteItem* sprite = e.picture;
-    const QSize size(std::max(1, static_cast<int>(std::lround(node.size->x))),
-                     std::max(1, static_cast<int>(std::lround(node.size->y))));
+    // Drawn at the screen's resolution, so that a vector picture stays sharp however large it shows.
+    const QSizeF units(std::max(1.0f, node.size->x), std::max(1.0f, node.size->y));
+    const qreal scale = rasterScaleFor(units, rasterScale_);
+    const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(units.height() * scale))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
         e.sprite = i.sprite;
         e.spriteSize = size;
@@ -470,6 +492,7 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
         e.missing = !i.sprite->empty() && picture.isNull();
         sprite->setImage(picture, e.missing);
     }
+    sprite->setRasterScale(rasterScale_);
     sprite->setColor(toQColor(i.color));
     sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod.value()));
     sprite->setPreserveAspect(i.preserveAspect);

@@ -115,6 +115,7 @@ private:
 
     void walk();
     [[nodiscard]] bool anyTextureRewritten() const;
+    [[nodiscard]] qreal currentRasterScale() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
     void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
     void rebuildElements(engine::Node& node, Entry& entry);
@@ -141,6 +142,7 @@ private:
     std::optional<std::uint64_t> revision_;
     std::vector<const Element*> textured_;
     QSizeF canvasSize_;
+    qreal rasterScale_ = 1;  // screen pixels per canvas unit at the last walk, see currentRasterScale
     bool inputApplied_ = false;
     std::uint64_t walks_ = 0;
 };
