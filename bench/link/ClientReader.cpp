@@ -3,6 +3,7 @@
 #include "engine/headless/TestEngine.h"
 #include "server_link/BackendClient.h"
 #include "server_link/ExecutionQueue.h"
+#include "server_link/NetworkManager.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -22,8 +23,8 @@ ReadFigures readThroughClient(int port, std::size_t count) {
 
     auto client = makeBackendClient(config);
     auto socket = client->createSocket();
-    socket->addNotificationHandler(&queue, [&](const Notification& n) {
-        if (queue.push(n)) engine.wake();
+    socket->addNotificationBatchHandler(&queue, [&](std::span<const Notification> arrived) {
+        if (queue.push(arrived)) engine.wake();
     });
     auto connected = socket->connect(Session{"token", "", "bench", "bench", false}, true, std::chrono::seconds(10));
     const auto connectDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -36,7 +37,7 @@ ReadFigures readThroughClient(int port, std::size_t count) {
     socket->rpc("go", "{}");
     const auto deadline = start + std::chrono::seconds(120);
     while (figures.frames < count) {
-        if (queue.take(batch)) {
+        if (queue.take(batch, NetworkManager::entriesPerFrame)) {
             figures.frames += batch.count;
             for (std::size_t i = 0; i < batch.count; ++i) figures.bytes += batch.entries[i].content.size();
         } else if (std::chrono::steady_clock::now() > deadline) {
