@@ -35,7 +35,8 @@ public:
     enum class Mode { Header, Passthrough, Frames };
 
     template <class... Args>
-    explicit FrameReadStream(std::size_t chunk, Args&&... args) : chunk_(chunk), next_(std::forward<Args>(args)...) {}
+    explicit FrameReadStream(std::size_t chunk, std::size_t padding, Args&&... args)
+        : chunk_(chunk), padding_(padding), next_(std::forward<Args>(args)...) {}
 
     Next& next_layer() { return next_; }
     const Next& next_layer() const { return next_; }
@@ -52,7 +53,8 @@ public:
         frameLeft_ = 0;
     }
 
-    // The fast path's read: at least one more byte, and room for `wanted` more, into buffer().
+    // The fast path's read: at least one more byte, and room for `wanted` more, into buffer(),
+    // which keeps `padding` bytes allocated past its last byte.
     void fill(std::size_t wanted, std::function<void(boost::system::error_code)> done) {
         fastWaiter_ = std::move(done);
         if (!filling_) startFill(wanted);
@@ -145,7 +147,8 @@ private:
 
     void startFill(std::size_t wanted) {
         filling_ = true;
-        next_.async_read_some(in_.prepare(std::max(wanted, chunk_)),
+        const std::size_t room = std::max(wanted, chunk_);
+        next_.async_read_some(boost::asio::buffer(in_.prepare(room + padding_), room),
                               [this](boost::system::error_code ec, std::size_t n) {
                                   filling_ = false;
                                   in_.commit(n);
@@ -156,6 +159,7 @@ private:
     }
 
     std::size_t chunk_;
+    std::size_t padding_;
     Next next_;
     boost::beast::flat_buffer in_;
     Mode mode_ = Mode::Header;

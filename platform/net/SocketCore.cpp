@@ -134,13 +134,10 @@ void SocketCore::dropLink() {
 }
 
 void SocketCore::onFrame(std::string_view frame) {
-    if (!reader_.read(frame, envelope_)) return;  // not ours to judge; the server's other frames go on
-    Envelope& envelope = envelope_;
-    // Swapped, not copied: the batch's old strings go back to the reader for the next frame.
-    for (auto& notification : envelope.notifications) {
-        if (batched_ == batch_.size()) batch_.emplace_back();
-        std::swap(batch_[batched_++], notification);
-    }
+    static_assert(kFramePadding >= EnvelopeReader::padding);
+    // Not ours to judge; the server's other frames go on.
+    if (!reader_.readPadded(frame, envelope_, batch_, batched_)) return;
+    const Envelope& envelope = envelope_;
     if (batched_ >= kMaxBatch) deliverNotifications();
     if (!envelope.cid) return;
     const auto pending = rpcs_.find(*envelope.cid);

@@ -96,7 +96,7 @@ private:
     bool writing_ = false;
     std::uint64_t lastCid_ = 0;
     EnvelopeReader reader_;
-    Envelope envelope_;  // the last frame's, kept so that the next one reuses its storage
+    Envelope envelope_;  // the last frame's answer or error, kept so that the next one reuses its storage
     // Notifications read and not yet delivered: [0, batched_). They go out when the socket has no
     // more frames for now, before an RPC's answer or the end, or when this many have gathered.
     static constexpr std::size_t kMaxBatch = 1024;

@@ -41,7 +41,7 @@ public:
     explicit WsLinkOver(std::shared_ptr<IoHub> hub, StreamArgs&&... streamArgs)
         : hub_(std::move(hub)),
           resolver_(hub_->context()),
-          ws_(kSocketReadChunk, std::forward<StreamArgs>(streamArgs)...) {
+          ws_(kSocketReadChunk, kFramePadding, std::forward<StreamArgs>(streamArgs)...) {
         ws_.next_layer().buffer().reserve(kSocketReadChunk);
     }
 
@@ -123,6 +123,7 @@ private:
 
     std::string_view heardFrame() {
         heard_ = Clock::now();
+        buffer_.prepare(kFramePadding);  // allocated past the text, which stays where it is or moves whole
         const auto bytes = buffer_.cdata();  // a flat buffer: one piece
         return {static_cast<const char*>(bytes.data()), bytes.size()};
     }
