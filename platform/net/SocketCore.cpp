@@ -42,6 +42,7 @@ void SocketCore::connect(std::string target, std::chrono::seconds timeout, engin
     }
     const unsigned generation = ++generation_;
     state_ = State::Connecting;
+    batched_ = 0;  // nothing of an earlier connection's is left to deliver with this one's
     connecting_ = result;
     try {
         link_ = makeWsLink(hub_);
