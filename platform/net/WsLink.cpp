@@ -27,7 +27,7 @@ constexpr std::size_t kMaxFrameBytes = 1 << 20;
 // A read buffer larger than this (after an outsized frame) is given back rather than kept.
 constexpr std::size_t kKeptReadBuffer = 64 * 1024;
 // A burst of frames is taken from the socket in reads this large, one receive for many frames.
-constexpr std::size_t kSocketReadChunk = 64 * 1024;
+constexpr std::size_t kSocketReadChunk = 256 * 1024;
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Clock = std::chrono::steady_clock;
@@ -42,7 +42,7 @@ public:
         : hub_(std::move(hub)),
           resolver_(hub_->context()),
           ws_(kSocketReadChunk, kFramePadding, std::forward<StreamArgs>(streamArgs)...) {
-        ws_.next_layer().buffer().reserve(kSocketReadChunk);
+        ws_.next_layer().buffer().reserve(kSocketReadChunk + kFramePadding);
     }
 
     asio::awaitable<void> open(std::string target) override {
