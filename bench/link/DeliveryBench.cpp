@@ -7,6 +7,7 @@
 #include "BareReader.h"
 #include "ClientReader.h"
 #include "FloodServer.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +24,8 @@ std::vector<std::string> notificationFrames(int distinct) {
         char id[16];
         std::snprintf(id, sizeof id, "n%06d", i);
         frames.push_back(
-            std::string(R"({"notifications":{"notifications":[{"id":")") + id +
-            R"(","subject":"player-turn","content":"{\"action_preset\":\"bet\",\"player_id\":\"0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b\",\"challenge\":false,\"offer\":0}","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})");
+            std::string(R"({"notifications":{"notifications":[{"id":")") + id + R"(","subject":")" +
+            std::string(QuorvexUtilities::ServerLink::ServerResponse::PLAYER_TURN) + R"(","content":"{\"action_preset\":\"bet\",\"player_id\":\"0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b\",\"challenge\":false,\"offer\":0}","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})");
     }
     return frames;
 }
