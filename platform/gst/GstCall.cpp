@@ -34,6 +34,8 @@ constexpr const char* VP8 = "application/x-rtp,media=video,encoding-name=VP8,pay
 constexpr const char* OPUS =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=97,clock-rate=48000,encoding-params=(string)2";
 
+constexpr int PREVIEW_WIDTH = 320;  // the own picture's, in pixels
+
 const std::vector<std::string> NEEDED = {"webrtcbin", "vp8enc", "vp8dec", "rtpvp8pay", "opusenc", "opusdec",
                                          "rtpopuspay", "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
                                          "audioconvert", "audioresample", "decodebin", "appsink", "tee", "queue",
@@ -207,16 +209,24 @@ private:
         g_object_set(videoTee_, "allow-not-linked", TRUE, nullptr);
         GstElement* rawTee = makeElement("tee");
         GstElement* localQueue = makeElement("queue");
+        // The own seat is small: its picture is a quarter of the sent one's pixels, which
+        // quarters what every frame costs on its way to the screen.
+        GstElement* localScale = makeElement("videoscale");
+        GstElement* localSize = makeElement("capsfilter");
+        GstCaps* previewCaps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, PREVIEW_WIDTH, "pixel-aspect-ratio",
+                                                   GST_TYPE_FRACTION, 1, 1, nullptr);
+        g_object_set(localSize, "caps", previewCaps, nullptr);
+        gst_caps_unref(previewCaps);
         GstElement* localConvert = makeElement("videoconvert");
         GstElement* localSink = rgbaSink(video::INVALID_CONNECTION_ID);
         GstElement* encodeQueue = makeElement("queue");
         sendValve_ = closedValve();
-        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
+        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localScale, localSize, localConvert,
                          localSink, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
         setSendSize(options_.width, options_.height);
         countEncoded(encoder_);
         return gst_element_link_many(videoSource, clock, convert, scale, sizeFilter_, rawTee, nullptr) &&
-               gst_element_link_many(rawTee, localQueue, localConvert, localSink, nullptr) &&
+               gst_element_link_many(rawTee, localQueue, localScale, localSize, localConvert, localSink, nullptr) &&
                gst_element_link_many(rawTee, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
     }
 
