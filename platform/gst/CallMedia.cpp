@@ -35,6 +35,34 @@ bool has(const GstSDPMessage* message, const char* key) {
     return false;
 }
 
+// Under BUNDLE an offer may give every m-line but the first port 0: that one is not refused.
+bool bundled(const GstSDPMessage* message, const GstSDPMedia* media) {
+    const char* mid = gst_sdp_media_get_attribute_val(media, "mid");
+    if (!mid) return false;
+    for (guint i = 0; i < gst_sdp_message_attributes_len(message); ++i) {
+        const GstSDPAttribute* attribute = gst_sdp_message_get_attribute(message, i);
+        if (std::strcmp(attribute->key, "group") != 0 || !attribute->value) continue;
+        const std::string_view group = attribute->value;
+        if (group.rfind("BUNDLE ", 0) != 0) continue;
+        for (std::size_t at = group.find(' '); at != std::string_view::npos;) {
+            const std::size_t next = group.find(' ', at + 1);
+            if (group.substr(at + 1, next == std::string_view::npos ? next : next - at - 1) == mid) return true;
+            at = next;
+        }
+    }
+    return false;
+}
+
+template <typename Visit>
+void eachMedia(std::string_view sdp, Visit visit) {
+    GstSDPMessage* message = nullptr;
+    gst_sdp_message_new(&message);
+    if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(sdp.data()), static_cast<guint>(sdp.size()),
+                                     message) == GST_SDP_OK)
+        for (guint i = 0; i < gst_sdp_message_medias_len(message); ++i) visit(message, gst_sdp_message_get_media(message, i));
+    gst_sdp_message_free(message);
+}
+
 }  // namespace
 
 bool hasMicrophone() {
@@ -76,24 +104,24 @@ CallMedia chooseMedia(const CallOptions& options, engine::Log& log) {
 }
 
 bool describesSending(std::string_view sdp, std::string_view media) {
-    GstSDPMessage* message = nullptr;
-    gst_sdp_message_new(&message);
     bool sends = false;
-    if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(sdp.data()), static_cast<guint>(sdp.size()),
-                                     message) == GST_SDP_OK) {
-        for (guint i = 0; i < gst_sdp_message_medias_len(message) && !sends; ++i) {
-            const GstSDPMedia* m = gst_sdp_message_get_media(message, i);
-            const char* kind = gst_sdp_media_get_media(m);
-            if (!kind || media != kind || gst_sdp_media_get_port(m) == 0) continue;
-            // No direction attribute means sendrecv; the session's own, if any, applies otherwise.
-            const bool ownDirection = has(m, "sendrecv") || has(m, "sendonly") || has(m, "recvonly") || has(m, "inactive");
-            const bool receiveOnly = ownDirection ? has(m, "recvonly") || has(m, "inactive")
-                                                  : has(message, "recvonly") || has(message, "inactive");
-            sends = !receiveOnly;
-        }
-    }
-    gst_sdp_message_free(message);
+    eachMedia(sdp, [&](const GstSDPMessage* message, const GstSDPMedia* m) {
+        const char* kind = gst_sdp_media_get_media(m);
+        if (sends || !kind || media != kind) return;
+        if (gst_sdp_media_get_port(m) == 0 && !bundled(message, m)) return;
+        // No direction attribute means the session's, and without one, sendrecv.
+        const bool ownDirection = has(m, "sendrecv") || has(m, "sendonly") || has(m, "recvonly") || has(m, "inactive");
+        const bool receiveOnly = ownDirection ? has(m, "recvonly") || has(m, "inactive")
+                                              : has(message, "recvonly") || has(message, "inactive");
+        sends = !receiveOnly;
+    });
     return sends;
+}
+
+std::size_t describedMedia(std::string_view sdp) {
+    std::size_t count = 0;
+    eachMedia(sdp, [&](const GstSDPMessage*, const GstSDPMedia*) { ++count; });
+    return count;
 }
 
 }  // namespace zembrik::gst

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/gst/GstCall.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,11 @@ CallMedia chooseMedia(const CallOptions& options, engine::Log& log);
 bool hasMicrophone();
 
 // Whether the session description `sdp` sends `media` ("video" or "audio"): an m-line of that
-// kind that is not refused (port 0) nor recvonly or inactive. A text that does not parse sends
+// kind that is not refused (port 0 outside a BUNDLE group) nor recvonly or inactive. A text that does not parse sends
 // nothing.
 bool describesSending(std::string_view sdp, std::string_view media);
+
+// The m-lines of `sdp`: none in a first offer made before any stream was added.
+std::size_t describedMedia(std::string_view sdp);
 
 }  // namespace zembrik::gst

@@ -161,6 +161,7 @@ private:
         double volumeLevel = 1;
         bool offerer = false;
         bool accepted = false;
+        bool saidNoVideo = false;
     };
     // What a GStreamer callback needs to find its peer again.
     struct PeerRef {
@@ -403,14 +404,15 @@ private:
             std::lock_guard lock(mutex_);
             peers_[id] = peer;
         }
+        // What the call does not send it still receives: the others' pictures and sound. These
+        // come first, so that the first offer has them.
+        if (!videoTee_) receiveOnly(webrtc, VP8);
+        if (!audioTee_) receiveOnly(webrtc, OPUS);
         keepPipelinePlaying(webrtc);
         gst_bin_add(GST_BIN(pipeline_), webrtc);
         gst_element_sync_state_with_parent(webrtc);
-        // What the call does not send it still receives: the others' pictures and sound.
         if (videoTee_) linkBranch(id, videoTee_, "rtpvp8pay", VP8);
-        else receiveOnly(webrtc, VP8);
         if (audioTee_) linkBranch(id, audioTee_, "rtpopuspay", OPUS);
-        else receiveOnly(webrtc, OPUS);
     }
 
     static void receiveOnly(GstElement* webrtc, const char* rtpCaps) {
@@ -529,6 +531,17 @@ private:
         gst_webrtc_session_description_free(description);
     }
 
+    // Once a connection: a renegotiation that adds the sound does not add a camera.
+    void saysNoVideo(ConnectionId id) {
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = peers_.find(id);
+            if (found == peers_.end() || found->second.saidNoVideo) return;
+            found->second.saidNoVideo = true;
+        }
+        push({CallEventType::NoVideo, id, {}, nullptr});
+    }
+
     void onRemoteSdp(ConnectionId id, const std::string& kind, const std::string& text) {
         GstElement* webrtc = webrtcOf(id);
         if (!webrtc) return;
@@ -541,7 +554,7 @@ private:
             log_.warning("Video call: connection " + std::to_string(id) + " sent an SDP that does not parse");
             return;
         }
-        if (!describesSending(text, "video")) push({CallEventType::NoVideo, id, {}, nullptr});
+        if (describedMedia(text) > 0 && !describesSending(text, "video")) saysNoVideo(id);
         const bool offer = kind == "offer";
         GstWebRTCSessionDescription* description =
             gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
