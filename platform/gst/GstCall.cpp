@@ -222,8 +222,8 @@ private:
         GstElement* localSink = rgbaSink(video::INVALID_CONNECTION_ID);
         GstElement* encodeQueue = makeElement("queue");
         sendValve_ = closedValve();
-        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localScale, localSize, localConvert,
-                         localSink, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localScale,
+                         localSize, localConvert, localSink, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
         setSendSize(options_.width, options_.height);
         countEncoded(encoder_);
         return gst_element_link_many(videoSource, clock, convert, scale, sizeFilter_, rawTee, nullptr) &&

@@ -1,9 +1,9 @@
 #pragma once
 // The video call over GStreamer's webrtcbin: one pipeline per call with the camera and the
 // microphone (or, for tests, a generated picture and a quiet tone), and one webrtcbin per remote
-// peer (full mesh), VP8 and Opus. Nothing is encoded until a peer is connected. Peers find each other through the signalling service (one WebSocket, see
-// docs/backend-signaling.md). What GStreamer's threads find is queued and raised by Update() on
-// the caller's thread.
+// peer (full mesh), VP8 and Opus. Nothing is encoded until a peer is connected. Peers find each
+// other through the signalling service (one WebSocket, see docs/backend-signaling.md). What
+// GStreamer's threads find is queued and raised by Update() on the caller's thread.
 
 #include "engine/Log.h"
 #include "video/SignalingLink.h"
