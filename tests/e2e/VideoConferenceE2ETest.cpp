@@ -106,10 +106,12 @@ TEST_F(VideoConferenceE2E, TheAppEncodesOnlyWhileAPeerIsConnected) {
     ASSERT_TRUE(runUntil([&] { return logged("My Call Ended") == 1; }));
     const auto revision = [&] { return ownImage().texture->revision; };
     const auto left = revision();
-    ASSERT_TRUE(runUntil([&] { return revision() > left + 5; }));  // what was past the valve comes out
+    // What was past the valves comes out; the table's reset routine replaces the call only after
+    // 40 s of engine time, a few seconds here.
+    ASSERT_TRUE(runUntil([&] { return revision() > left + 3; }));
     ASSERT_NE(liveAppCall(), nullptr);
     const auto encoded = liveAppCall()->encodedBuffers();
-    ASSERT_TRUE(runUntil([&] { return revision() > left + 20; }));
+    ASSERT_TRUE(runUntil([&] { return revision() > left + 12; }));
     ASSERT_NE(liveAppCall(), nullptr) << "the table's reset came sooner than expected";
     EXPECT_EQ(liveAppCall()->encodedBuffers(), encoded);
 }
