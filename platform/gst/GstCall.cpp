@@ -13,7 +13,6 @@
 #include <agent.h>  // libnice
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -272,10 +271,12 @@ private:
         return valve;
     }
 
-    // Sending runs while at least one peer is connected (and pictures are not paused). Called
-    // with mutex_ held, whenever a peer connects or goes.
+    // The encoders run while the conference has a peer (and pictures are not paused): from the
+    // signalling's "peer", so the first key frame is ready when the route is, until "peer-left".
+    // Opened only at the ICE connection, the first picture came 40-50 ms later. Called with
+    // mutex_ held, whenever a peer comes or goes.
     void setValves() {
-        const bool anyone = std::any_of(peers_.begin(), peers_.end(), [](const auto& p) { return p.second.accepted; });
+        const bool anyone = !peers_.empty();
         if (sendValve_) g_object_set(sendValve_, "drop", anyone && !picturesPaused_ ? FALSE : TRUE, nullptr);
         if (audioValve_) g_object_set(audioValve_, "drop", anyone ? FALSE : TRUE, nullptr);
     }
@@ -403,6 +404,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             peers_[id] = peer;
+            setValves();
         }
         // What the call does not send it still receives: the others' pictures and sound. These
         // come first, so that the first offer has them.
@@ -585,7 +587,6 @@ private:
                 std::lock_guard lock(call.mutex_);
                 const auto found = call.peers_.find(ref->id);
                 if (found != call.peers_.end() && !found->second.accepted) first = found->second.accepted = true;
-                if (first) call.setValves();
             }
             if (first) {
                 call.askForKeyFrame();

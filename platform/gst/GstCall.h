@@ -1,7 +1,7 @@
 #pragma once
 // The video call over GStreamer's webrtcbin: one pipeline per call with the camera and the
 // microphone (or, for tests, a generated picture and a quiet tone), and one webrtcbin per remote
-// peer (full mesh), VP8 and Opus. Nothing is encoded until a peer is connected. Peers find each
+// peer (full mesh), VP8 and Opus. Nothing is encoded while no peer is in the call. Peers find each
 // other through the signalling service (one WebSocket, see docs/backend-signaling.md). What
 // GStreamer's threads find is queued and raised by Update() on the caller's thread.
 
@@ -35,7 +35,7 @@ public:
     // Changes the size of the picture sent from now on.
     virtual void setSendSize(int width, int height) = 0;
     // Stops (true) or resumes sending pictures; the own picture and the sound go on. Pictures
-    // go out only while a peer is connected, whatever this says.
+    // are encoded only while a peer is in the call, whatever this says.
     virtual void pauseSending(bool paused) = 0;
     // Buffers the picture's and the sound's encoders have given so far.
     [[nodiscard]] virtual std::uint64_t encodedBuffers() const = 0;

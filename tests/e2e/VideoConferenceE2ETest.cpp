@@ -88,9 +88,9 @@ TEST_F(VideoConferenceE2E, APeerWithoutACameraShowsItsAvatarAndCausesNoReset) {
     EXPECT_FALSE(icon().activeSelf());
 }
 
-// Alone at the table the app encodes nothing; a peer's connection opens the valve, the last
-// peer's leaving closes it, and the own picture plays throughout.
-TEST_F(VideoConferenceE2E, TheAppEncodesOnlyWhileAPeerIsConnected) {
+// Alone at the table the app encodes nothing; a peer joining opens the valves, the last
+// peer's leaving closes them, and the own picture plays throughout.
+TEST_F(VideoConferenceE2E, TheAppEncodesOnlyWhileAPeerIsInTheCall) {
     RemotePeer& x = sitDown(false);
     ASSERT_TRUE(runUntil([&] { return logged("Waiting for incoming call address: " + std::to_string(code)) == 1; }));
     ASSERT_TRUE(runUntil([&] { return ownImage().texture && ownImage().texture->revision > 15; })) << "the own picture";

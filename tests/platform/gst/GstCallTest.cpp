@@ -221,9 +221,9 @@ TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives)
     }
 }
 
-// The encoders work only while somebody receives: alone, the own picture plays and nothing is
-// encoded; a peer's connection opens the valves and its leaving, the last one, closes them.
-TEST_F(GstCallTest, NothingIsEncodedUntilAPeerConnectsAndAfterTheLastLeaves) {
+// The encoders work only while somebody is in the call: alone, the own picture plays and nothing is
+// encoded; a peer joining opens the valves and its leaving, the last one, closes them.
+TEST_F(GstCallTest, NothingIsEncodedUntilAPeerJoinsAndAfterTheLastLeaves) {
     Client& a = join(RED);
     ASSERT_TRUE(pumpUntil([&] { return a.frames[video::INVALID_CONNECTION_ID] > 15; })) << "the own picture plays";
     EXPECT_EQ(a.call->encodedBuffers(), 0u);
