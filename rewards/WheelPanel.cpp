@@ -28,21 +28,18 @@ void WheelPanel::onEnable() {
         return;
     }
     auto& users = network->proxyManager.userProxy;
-    users.onWheelRewardsReceived.subscribe(this, &WheelPanel::setupWheel);
-    users.onClaimWheelReceived.subscribe(this, &WheelPanel::startAnimation);
-    subscribed_ = true;
+    subscriptions_.on(users.onWheelRewardsReceived, this, &WheelPanel::setupWheel);
+    subscriptions_.on(users.onClaimWheelReceived, this, &WheelPanel::startAnimation);
     users.requestLuckyWheel(refusal(Step::Asking, "WheelPanel: luckywheel"));
     startRoutine(awaitAnswers());
 }
 
 void WheelPanel::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
+    if (subscriptions_.empty()) return;
+    subscriptions_.clear();
     NetworkManager* network = NetworkManager::Instance;
     if (!network) return;
     auto& users = network->proxyManager.userProxy;
-    users.onWheelRewardsReceived.unsubscribe(this, &WheelPanel::setupWheel);
-    users.onClaimWheelReceived.unsubscribe(this, &WheelPanel::startAnimation);
     // Closed before the wheel stopped: the coins are granted all the same, so the menu shows them.
     if (step_ == Step::Claiming || step_ == Step::Spinning) users.requestUserProfile();
 }

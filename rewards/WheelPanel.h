@@ -6,6 +6,7 @@
 // is said in a message, and the button then closes the panel.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "protocol/records/UserRecords.h"
 
 #include <functional>
@@ -51,5 +52,5 @@ private:
     void setBonusTexts(const std::string& friends, const std::string& wheel, const std::string& result);
     engine::Routine awaitAnswers();
     Step step_ = Step::Asking;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
 };

@@ -66,7 +66,7 @@ void VideoConferenceController::Setup(bool /*useAudio*/, bool /*useVideo*/) {
         engine().log().error("Failed to create call");
         return;
     }
-    mCall->CallEvents.subscribe(this, &VideoConferenceController::Call_CallEvent);
+    callEvents_ = mCall->CallEvents.subscribeScoped(this, &VideoConferenceController::Call_CallEvent);
     SetupVideoUi(video::INVALID_CONNECTION_ID, localPlayerId(), platform);
     mCall->Configure(config);
 }
@@ -224,7 +224,7 @@ void VideoConferenceController::ResetCall() {
 void VideoConferenceController::CleanupCall() {
     if (!mCall) return;
     engine().log().info("Destroying call!");
-    mCall->CallEvents.unsubscribe(this, &VideoConferenceController::Call_CallEvent);
+    callEvents_.end();
     // A call released from inside its own update goes once that update has returned.
     if (updating_) retired_ = std::move(mCall);
     mCall.reset();

@@ -7,6 +7,7 @@
 // microphone.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "video/ConferenceTable.h"
 #include "video/VideoCall.h"
 
@@ -47,6 +48,7 @@ public:
     // State.
     video::MediaConfig config;
     std::unique_ptr<video::ICall> mCall;
+    engine::Subscription callEvents_;  // ended before a retired call finishes its update
     std::map<video::ConnectionId, VideoData> mVideoUiElements;
     std::map<std::string, video::ConnectionId> connectionIDs;
     std::map<std::string, float> volumes;
