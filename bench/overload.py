@@ -130,6 +130,7 @@ class LoadRun:
         self.reports = []         # (driver, t, moves, accepted, refused, p99 ms)
         self.totals = []          # (moves, refused, unanswered, p50, p99, seated, asked, seating s) per driver
         self.memory = []          # (seconds since the window began, VmRSS kB, CPU seconds)
+        self.loop_cpu = []        # (seconds since the window began, CPU seconds of the game loop's thread)
         self.driver_cpu = []      # (seconds since the window began, CPU seconds of every driver)
         self.profile_calls = []   # (at s, took s, status)
         self.exit_seconds = None
@@ -163,6 +164,7 @@ class LoadRun:
             at = time.monotonic() - start if start else None
             if rss is not None:
                 self.memory.append((at, rss, cpu))
+            self.loop_cpu.append((at, cpu_seconds(f"{pid}/task/{pid}")))  # the loop runs on the main thread
             self.driver_cpu.append((at, sum(cpu_seconds(d.pid) or 0 for d in list(drivers))))
             done.wait(0.5)
 
@@ -293,6 +295,18 @@ class LoadRun:
         """The server's CPU use over the window, in cores."""
         return self._cores([(at, cpu) for at, _, cpu in self.memory])
 
+    def loop_cores(self):
+        """The game loop's thread's CPU use over the window, in cores."""
+        return self._cores(self.loop_cpu)
+
+    def cpu_per_move_us(self):
+        """(loop, whole process) CPU microseconds per move over the window; None when unknown."""
+        moves = self.moves_per_second()[0]
+        loop, whole = self.loop_cores(), self.server_cores()
+        if not moves or loop is None or whole is None:
+            return None
+        return 1e6 * loop / moves, 1e6 * whole / moves
+
     def driver_cores(self):
         """The drivers' CPU use over the window, in cores, all of them together."""
         return self._cores(self.driver_cpu)
@@ -307,6 +321,10 @@ def summarize(label, run, peak=None):
     print(f"  p99 {f'{p99:.1f} ms' if p99 is not None else 'unknown (the drivers did not finish)'}; RSS {run.rss_mb(0, 0.25) or 0:.0f} MB in the first quarter, "
           f"{run.rss_mb(0.75, 1.0) or 0:.0f} MB in the last; server {run.server_cores() or 0:.2f} cores, "
           f"drivers {run.driver_cores() or 0:.2f}")
+    per_move = run.cpu_per_move_us()
+    if per_move:
+        print(f"  CPU per move: loop {per_move[0]:.1f} us, whole server {per_move[1]:.1f} us "
+              f"(loop {run.loop_cores() or 0:.2f} cores)")
     for at, took, status in run.profile_calls:
         print(f"  user_profile at {at:.1f} s: {'HTTP ' + str(status) if status else 'no answer'} after {took:.3f} s")
     if run.exit_seconds is not None:

@@ -90,6 +90,10 @@ struct Server::Impl {
         sessionEnds.hooks.push_back([this](const std::string& userId) { realtime.endSessions(userId); });
         sessionEnds.hooks.push_back([this](const std::string& userId) { signaling.endSessions(userId); });
         installModules(context);
+        net.identifyCallers([this](const HttpRequest& request) -> std::optional<std::string> {
+            auto caller = auth.bearer(request);
+            return caller ? std::optional<std::string>(std::move(caller->userId)) : std::nullopt;
+        });
         net.addSocketEndpoint("/ws", realtime);
         net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);

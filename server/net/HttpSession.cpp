@@ -8,6 +8,7 @@
 #include "protocol/wire/JsonDepth.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -34,9 +35,15 @@ public:
 
     [[nodiscard]] boost::asio::io_context& home() override { return home_; }
 
-    void start() {
+    void start(std::string received) {
         id_ = server_->track(weak_from_this());
-        server_->log.line("http connection from " + peer_);
+        if (received.empty()) {
+            server_->log.line("http connection from " + peer_);
+        } else {
+            const auto into = buffer_.prepare(received.size());
+            std::memcpy(into.data(), received.data(), received.size());
+            buffer_.commit(received.size());
+        }
         readRequest();
     }
 
@@ -89,7 +96,10 @@ private:
         if (!QuorvexUtilities::ServerLink::wire::nestingWithin(parsed.body)) {
             return refuse(400, "the body nests deeper than 64 levels");
         }
-        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive = request.keep_alive()] {
+        const bool identify = !identified_ && !parsed.authorization.empty();
+        identified_ = identified_ || identify;
+        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive = request.keep_alive(),
+                                identify] {
             auto answer = std::make_shared<HttpResponse>();
             try {
                 *answer = self->server_->routes.handle(parsed);
@@ -97,7 +107,11 @@ private:
                 self->server_->log.line("internal error on " + parsed.method + " " + parsed.path + ": " + error.what());
                 *answer = apiError(ErrorCode::Internal, "internal error");
             }
-            self->onHome([self, answer, keepAlive] { self->write(*answer, keepAlive && !self->server_->stopping); });
+            std::optional<std::string> caller;
+            if (identify && self->server_->callerOf) caller = self->server_->callerOf(parsed);
+            self->onHome([self, answer, keepAlive, caller = std::move(caller)]() mutable {
+                self->write(*answer, keepAlive && !self->server_->stopping, std::move(caller));
+            });
         });
     }
 
@@ -150,11 +164,33 @@ private:
         admission.peer->address = peer_;
         admission.peer->origin = slot_.origin();
         stream_.expires_never();
-        startSocketSession(server_, std::move(stream_), std::move(request), endpoint, std::move(*admission.peer),
-                           std::move(slot_));
+        const std::size_t lane = slot_.bindUser(admission.peer->userId);
+        if (lane == slot_.lane()) {
+            return startSocketSession(server_, std::move(stream_), std::move(request), endpoint,
+                                      std::move(*admission.peer), std::move(slot_));
+        }
+        slot_.moveTo(lane);
+        server_->moveConnection(stream_.socket(), lane,
+                                [server = server_, request = std::move(request), &endpoint,
+                                 peer = std::move(*admission.peer), slot = std::move(slot_)](tcp::socket socket) mutable {
+                                    startSocketSession(server, beast::tcp_stream(std::move(socket)), std::move(request),
+                                                       endpoint, std::move(peer), std::move(slot));
+                                });
     }
 
-    void write(const HttpResponse& answer, bool keepAlive) {
+    // Between requests: the connection goes on on the thread of its user's other connections.
+    void follow(std::size_t lane) {
+        slot_.moveTo(lane);
+        const auto bytes = buffer_.data();
+        std::string received(static_cast<const char*>(bytes.data()), bytes.size());
+        server_->moveConnection(stream_.socket(), lane,
+                                [server = server_, slot = std::move(slot_), received = std::move(received)](
+                                    tcp::socket socket) mutable {
+                                    startHttpSession(server, std::move(socket), std::move(slot), std::move(received));
+                                });
+    }
+
+    void write(const HttpResponse& answer, bool keepAlive, std::optional<std::string> caller = std::nullopt) {
         auto response = std::make_shared<http::response<http::string_body>>();
         response->version(11);
         response->result(static_cast<unsigned>(answer.status));
@@ -165,11 +201,15 @@ private:
         response->prepare_payload();
         stream_.expires_after(server_->limits.httpIdle);
         http::async_write(stream_, *response,
-                          [self = shared_from_this(), response, keepAlive](const boost::system::error_code& ec,
-                                                                           std::size_t) {
+                          [self = shared_from_this(), response, keepAlive, caller = std::move(caller)](
+                              const boost::system::error_code& ec, std::size_t) {
                               if (ec) return self->shutdownNow();
-                              if (keepAlive) return self->readRequest();
-                              self->lingeringClose();
+                              if (!keepAlive) return self->lingeringClose();
+                              if (caller) {
+                                  const std::size_t lane = self->slot_.bindUser(*caller);
+                                  if (lane != self->slot_.lane()) return self->follow(lane);
+                              }
+                              self->readRequest();
                           });
     }
 
@@ -209,14 +249,16 @@ private:
     ConnectionSlot slot_;
     std::uint64_t id_ = 0;
     bool awaitingRequest_ = false;
+    bool identified_ = false;  // its user was asked for once (home thread)
     std::array<char, 16384> scratch_{};
     std::size_t drained_ = 0;
 };
 
 }  // namespace
 
-void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot) {
-    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start();
+void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot,
+                      std::string received) {
+    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start(std::move(received));
 }
 
 }  // namespace zembrik::server

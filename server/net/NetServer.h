@@ -1,9 +1,10 @@
 #pragma once
 // The listening side: HTTP/1.1 with keep-alive and WebSocket upgrades on one port, with the
 // protocol's limits. Accepts on the event loop and hands each connection to one of `threads`
-// (the same one for every connection of an address), which reads and writes it; requests, frames and the endpoints' calls reach the loop
-// whole, and what the loop sends goes back to the connection's thread in order. Every call is
-// made on the loop's thread.
+// (the least loaded, until the connection's user is known: then the thread of the user's other
+// connections), which reads and writes it; requests, frames and the endpoints' calls reach the
+// loop whole, and what the loop sends goes back to the connection's thread in order. Every call
+// is made on the loop's thread.
 
 #include "server/core/EventLoop.h"
 #include "server/core/ServerLog.h"
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zembrik::server {
@@ -39,6 +42,10 @@ public:
     NetServer& operator=(const NetServer&) = delete;
 
     void addSocketEndpoint(std::string path, SocketEndpoint& endpoint);
+    // How the user of an HTTP request is known (its session), so that a user's connections
+    // share a thread; called on the loop once a connection, for its first request that has an
+    // Authorization header. Without it only sockets follow their user.
+    void identifyCallers(std::function<std::optional<std::string>(const HttpRequest&)> callerOf);
     // Binds and starts accepting; throws std::runtime_error when the address cannot be used.
     // Returns the port bound (the real one when `port` is 0).
     std::uint16_t listen(const std::string& host, std::uint16_t port);

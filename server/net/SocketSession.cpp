@@ -266,7 +266,7 @@ private:
 
     std::shared_ptr<NetServer::Impl> server_;
     boost::asio::io_context& home_;
-    Outbox* outbox_;  // what the game loop sends goes through it, in order
+    TaskBox* outbox_;  // what the game loop sends goes through it, in order
     websocket::stream<beast::tcp_stream> ws_;
     SocketEndpoint& endpoint_;
     SocketPeer peer_;
