@@ -318,4 +318,10 @@ std::size_t NetServer::openConnections() const {
     return impl_->connections.size();
 }
 
+std::vector<std::size_t> NetServer::connectionsPerThread() const {
+    std::vector<std::size_t> counts;
+    for (const auto& lane : impl_->lanes) counts.push_back(lane->connections.load());
+    return counts;
+}
+
 }  // namespace zembrik::server

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zembrik::server {
 
@@ -52,6 +53,8 @@ public:
     // Stops accepting and closes every connection (sockets with 1001).
     void stop();
     [[nodiscard]] std::size_t openConnections() const;
+    // Open connections on each network thread, in the threads' order; empty without threads.
+    [[nodiscard]] std::vector<std::size_t> connectionsPerThread() const;
 
     struct Impl;
 
