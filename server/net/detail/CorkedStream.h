@@ -67,7 +67,6 @@ private:
         if (failed_) return complete(std::move(handler), failed_, 0);
         if (!corked_ && !sending_) return next_.async_write_some(buffers, std::move(handler));
         const std::size_t bytes = boost::asio::buffer_size(buffers);
-        kept_.reserve(kept_.size() + bytes);
         for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers); ++it) {
             const boost::asio::const_buffer piece(*it);
             kept_.append(static_cast<const char*>(piece.data()), piece.size());
@@ -108,8 +107,7 @@ private:
 
     void sent(boost::system::error_code ec) {
         sending_ = false;
-        out_.clear();
-        if (out_.capacity() > kSendAt) std::string().swap(out_);  // a rare large burst keeps no memory
+        std::string().swap(out_);  // thousands of sockets at rest keep no buffers
         if (ec && !failed_) {
             failed_ = ec;
             // Frames were reported written: the read side must hear that the connection is gone.
