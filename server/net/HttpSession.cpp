@@ -35,16 +35,18 @@ public:
 
     [[nodiscard]] boost::asio::io_context& home() override { return home_; }
 
-    void start(std::string received) {
+    void start(std::string received, std::optional<ReadRequest> pending) {
         id_ = server_->track(weak_from_this());
-        if (received.empty()) {
+        if (!pending) {
             server_->log.line("http connection from " + peer_);
-        } else {
-            const auto into = buffer_.prepare(received.size());
-            std::memcpy(into.data(), received.data(), received.size());
-            buffer_.commit(received.size());
+            return readRequest();
         }
-        readRequest();
+        // Moved here from another thread: its user is known, and its request read.
+        identified_ = true;
+        const auto into = buffer_.prepare(received.size());
+        std::memcpy(into.data(), received.data(), received.size());
+        buffer_.commit(received.size());
+        handle(std::move(pending->parsed), pending->keepAlive);
     }
 
     void shutdownNow() override {
@@ -96,10 +98,20 @@ private:
         if (!QuorvexUtilities::ServerLink::wire::nestingWithin(parsed.body)) {
             return refuse(400, "the body nests deeper than 64 levels");
         }
-        const bool identify = !identified_ && !parsed.authorization.empty();
-        identified_ = identified_ || identify;
-        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive = request.keep_alive(),
-                                identify] {
+        const bool keepAlive = request.keep_alive();
+        if (!identified_ && !parsed.authorization.empty() && server_->userOf) {
+            identified_ = true;
+            if (const auto user = server_->userOf(parsed.authorization)) {
+                const std::size_t lane = slot_.bindUser(*user);
+                // Read there, it reaches the loop after what the user's other connections read.
+                if (lane != slot_.lane()) return follow(lane, ReadRequest{std::move(parsed), keepAlive});
+            }
+        }
+        handle(std::move(parsed), keepAlive);
+    }
+
+    void handle(HttpRequest parsed, bool keepAlive) {
+        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive] {
             auto answer = std::make_shared<HttpResponse>();
             try {
                 *answer = self->server_->routes.handle(parsed);
@@ -107,11 +119,7 @@ private:
                 self->server_->log.line("internal error on " + parsed.method + " " + parsed.path + ": " + error.what());
                 *answer = apiError(ErrorCode::Internal, "internal error");
             }
-            std::optional<std::string> caller;
-            if (identify && self->server_->callerOf) caller = self->server_->callerOf(parsed);
-            self->onHome([self, answer, keepAlive, caller = std::move(caller)]() mutable {
-                self->write(*answer, keepAlive && !self->server_->stopping, std::move(caller));
-            });
+            self->onHome([self, answer, keepAlive] { self->write(*answer, keepAlive && !self->server_->stopping); });
         });
     }
 
@@ -178,19 +186,20 @@ private:
                                 });
     }
 
-    // Between requests: the connection goes on on the thread of its user's other connections.
-    void follow(std::size_t lane) {
+    // The connection goes on, `pending` first, on the thread of its user's other connections.
+    void follow(std::size_t lane, ReadRequest pending) {
         slot_.moveTo(lane);
         const auto bytes = buffer_.data();
         std::string received(static_cast<const char*>(bytes.data()), bytes.size());
         server_->moveConnection(stream_.socket(), lane,
-                                [server = server_, slot = std::move(slot_), received = std::move(received)](
-                                    tcp::socket socket) mutable {
-                                    startHttpSession(server, std::move(socket), std::move(slot), std::move(received));
+                                [server = server_, slot = std::move(slot_), received = std::move(received),
+                                 pending = std::move(pending)](tcp::socket socket) mutable {
+                                    startHttpSession(server, std::move(socket), std::move(slot), std::move(received),
+                                                     std::move(pending));
                                 });
     }
 
-    void write(const HttpResponse& answer, bool keepAlive, std::optional<std::string> caller = std::nullopt) {
+    void write(const HttpResponse& answer, bool keepAlive) {
         auto response = std::make_shared<http::response<http::string_body>>();
         response->version(11);
         response->result(static_cast<unsigned>(answer.status));
@@ -201,15 +210,11 @@ private:
         response->prepare_payload();
         stream_.expires_after(server_->limits.httpIdle);
         http::async_write(stream_, *response,
-                          [self = shared_from_this(), response, keepAlive, caller = std::move(caller)](
-                              const boost::system::error_code& ec, std::size_t) {
+                          [self = shared_from_this(), response, keepAlive](const boost::system::error_code& ec,
+                                                                           std::size_t) {
                               if (ec) return self->shutdownNow();
-                              if (!keepAlive) return self->lingeringClose();
-                              if (caller) {
-                                  const std::size_t lane = self->slot_.bindUser(*caller);
-                                  if (lane != self->slot_.lane()) return self->follow(lane);
-                              }
-                              self->readRequest();
+                              if (keepAlive) return self->readRequest();
+                              self->lingeringClose();
                           });
     }
 
@@ -249,7 +254,7 @@ private:
     ConnectionSlot slot_;
     std::uint64_t id_ = 0;
     bool awaitingRequest_ = false;
-    bool identified_ = false;  // its user was asked for once (home thread)
+    bool identified_ = false;  // its user was looked for once
     std::array<char, 16384> scratch_{};
     std::size_t drained_ = 0;
 };
@@ -257,8 +262,9 @@ private:
 }  // namespace
 
 void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot,
-                      std::string received) {
-    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start(std::move(received));
+                      std::string received, std::optional<ReadRequest> pending) {
+    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))
+        ->start(std::move(received), std::move(pending));
 }
 
 }  // namespace zembrik::server

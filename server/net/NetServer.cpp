@@ -272,8 +272,8 @@ NetServer::~NetServer() {
     impl_->retry.reset();
 }
 
-void NetServer::identifyCallers(std::function<std::optional<std::string>(const HttpRequest&)> callerOf) {
-    impl_->callerOf = std::move(callerOf);
+void NetServer::routeCallersBy(std::function<std::optional<std::string>(std::string_view authorization)> userOf) {
+    impl_->userOf = std::move(userOf);
 }
 
 void NetServer::addSocketEndpoint(std::string path, SocketEndpoint& endpoint) {

@@ -43,10 +43,11 @@ public:
     NetServer& operator=(const NetServer&) = delete;
 
     void addSocketEndpoint(std::string path, SocketEndpoint& endpoint);
-    // How the user of an HTTP request is known (its session), so that a user's connections
-    // share a thread; called on the loop once a connection, for its first request that has an
-    // Authorization header. Without it only sockets follow their user.
-    void identifyCallers(std::function<std::optional<std::string>(const HttpRequest&)> callerOf);
+    // The user an HTTP request's Authorization header names, so that a user's connections share
+    // a thread: called on the network threads (it must be safe there) for the first request of a
+    // connection that has one, before the request goes to the loop. Without it only sockets
+    // follow their user.
+    void routeCallersBy(std::function<std::optional<std::string>(std::string_view authorization)> userOf);
     // Binds and starts accepting; throws std::runtime_error when the address cannot be used.
     // Returns the port bound (the real one when `port` is 0).
     std::uint16_t listen(const std::string& host, std::uint16_t port);

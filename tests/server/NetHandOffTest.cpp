@@ -265,15 +265,15 @@ private:
     std::string in_;
 };
 
-TEST_P(NetHomes, AnHttpConnectionFollowsItsUsersSocketBetweenRequests) {
-    net_.identifyCallers([](const HttpRequest& request) -> std::optional<std::string> {
-        if (request.authorization.rfind("Bearer ", 0) != 0) return std::nullopt;
-        return request.authorization.substr(7);
+TEST_P(NetHomes, AnHttpConnectionFollowsItsUsersSocketBeforeItsFirstRequestGoesToTheLoop) {
+    net_.routeCallersBy([](std::string_view authorization) -> std::optional<std::string> {
+        if (authorization.rfind("Bearer ", 0) != 0) return std::nullopt;
+        return std::string(authorization.substr(7));
     });
     auto socket = connected({}, "a");
     KeepAlive http(port_);
     ASSERT_EQ(settledCounts({0, 1, 1}), (std::vector<std::size_t>{0, 1, 1}));
-    // Both in one write: the second is read already when the connection moves after the first.
+    // Both in one write: the second is read already when the connection moves with the first.
     const std::string hello = "GET /hello HTTP/1.1\r\nHost: x\r\n";
     http.write(hello + "Authorization: Bearer a\r\n\r\n" + hello + "\r\n");
     EXPECT_EQ(http.nextBody(), "on the loop");

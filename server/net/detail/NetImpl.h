@@ -153,8 +153,8 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     const HttpRoutes& routes;
     NetLimits limits;
     std::map<std::string, SocketEndpoint*, std::less<>> socketEndpoints;
-    // Game loop: the user an HTTP request is made for, if it carries a valid session.
-    std::function<std::optional<std::string>(const HttpRequest&)> callerOf;
+    // Network threads: the user an Authorization header names; set before the connections it is for.
+    std::function<std::optional<std::string>(std::string_view authorization)> userOf;
     std::vector<std::unique_ptr<Lane>> lanes;  // one a network thread, in their order
     std::mutex homesMutex;
     std::unordered_map<std::string, Home> homes;
@@ -180,9 +180,15 @@ std::string describe(const tcp::endpoint& endpoint);
 // one holder usually has the whole prefix, and all of 127.0.0.0/8 as one; any other IPv4
 // address stands alone.
 std::string originOf(const boost::asio::ip::address& address);
-// `received`: bytes of the connection read already (it moved from another thread).
+// A request read on the thread a connection moved from, for the loop.
+struct ReadRequest {
+    HttpRequest parsed;
+    bool keepAlive = false;
+};
+// `received`: bytes of the connection read already and `pending` the request read, when the
+// connection moved from another thread.
 void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot,
-                      std::string received = {});
+                      std::string received = {}, std::optional<ReadRequest> pending = std::nullopt);
 void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::tcp_stream stream,
                         http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer,
                         ConnectionSlot slot);
