@@ -177,7 +177,8 @@ private:
     }
 
     bool fits(std::size_t bytes) {
-        if (queuedBytes_ + bytes <= server_->limits.maxQueuedSendBytes) return true;
+        // What the corked layer holds counts too: it is as unread as what waits here.
+        if (queuedBytes_ + ws_.next_layer().unsent() + bytes <= server_->limits.maxQueuedSendBytes) return true;
         server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
         abandon();
         return false;

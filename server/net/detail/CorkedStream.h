@@ -47,6 +47,9 @@ public:
         if (!kept_.empty() && !sending_) send();
     }
 
+    // Bytes reported written that the kernel has not taken yet.
+    [[nodiscard]] std::size_t unsent() const { return kept_.size() + out_.size(); }
+
     template <class Buffers, class Token>
     auto async_read_some(const Buffers& buffers, Token&& token) {
         return next_.async_read_some(buffers, std::forward<Token>(token));
@@ -60,7 +63,7 @@ public:
 
 private:
     // A burst larger than this leaves without waiting for the rest.
-    static constexpr std::size_t kSendAt = 64 * 1024;
+    static constexpr std::size_t kSendAt = 16 * 1024;
 
     template <class Buffers, class Handler>
     void write(const Buffers& buffers, Handler handler) {
