@@ -25,7 +25,7 @@
 
 namespace {
 
-using zembrik::testing::ProtocolClient;
+using server::testing::ProtocolClient;
 
 int fail(const std::string& why) {
     std::cerr << "seat_table: " << why << "\n";

@@ -30,7 +30,7 @@ const std::string kContent = R"({"action_preset":"bet","player_id":"0b6f2c1e-3f4
 // One connected client for the whole run.
 struct Client {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
     engine::headless::TestEngine t;
     NetworkManager* network = nullptr;
     std::size_t received = 0;

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace zembrik::bench {
+namespace bench {
 
 namespace {
 
@@ -174,7 +174,7 @@ asio::awaitable<void> LoadPlayer::move(const std::string& rpc, const std::string
     const std::string cid = "load-" + std::to_string(nextCid_++);
     ++tally_.moves;
     const auto sent = Clock::now();
-    client_.sendFrame(testing::rpcFrame(cid, rpc, payload));
+    client_.sendFrame(server::testing::rpcFrame(cid, rpc, payload));
     const auto caused = co_await client_.waitForNotification(causes);
     if (caused) {
         tally_.latencyMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
@@ -257,4 +257,4 @@ asio::awaitable<void> LoadPlayer::leave() {
     co_await client_.closeSocket();
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

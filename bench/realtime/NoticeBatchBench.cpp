@@ -11,7 +11,7 @@
 
 namespace {
 
-using zembrik::server::NoticeBatch;
+using server::NoticeBatch;
 
 struct Notice {
     std::string user, subject, content;

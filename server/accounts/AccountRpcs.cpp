@@ -7,7 +7,7 @@
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -61,4 +61,4 @@ void installAccountRpcs(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 std::string randomBytes(std::size_t count) {
     std::string bytes(count, '\0');
@@ -94,4 +94,4 @@ std::string randomLetters(std::size_t count) {
     return letters;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

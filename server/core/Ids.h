@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 std::string randomBytes(std::size_t count);
 std::string newUuid();                       // version 4, lower case
@@ -28,4 +28,4 @@ private:
     std::uint64_t counter_ = 0;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 
@@ -98,4 +98,4 @@ std::optional<Outcome> handleGameRpc(Tables& tables, GameTime now, const PlayerI
     return std::nullopt;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

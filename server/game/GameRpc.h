@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // The ids handleGameRpc answers.
 const std::vector<std::string_view>& gameRpcIds();
@@ -19,4 +19,4 @@ const std::vector<std::string_view>& gameRpcIds();
 std::optional<Outcome> handleGameRpc(Tables& tables, GameTime now, const PlayerInfo& caller, std::string_view rpcId,
                                      std::string_view payload);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace subject {
 inline constexpr std::string_view kRoundStarted = "round-started";
@@ -61,4 +61,4 @@ std::string playerLeftLobby(std::string_view id);
 std::string changeChatMode(std::string_view playerId, bool value);
 }  // namespace body
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

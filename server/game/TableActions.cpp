@@ -2,7 +2,7 @@
 #include "server/game/Notifications.h"
 #include "server/game/Table.h"
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -104,4 +104,4 @@ Outcome Table::answer(GameTime now, std::string_view userId, const Answer& answe
     return out;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 
@@ -99,4 +99,4 @@ sl::TableInfo tableInfoRecord(const TableView& table) {
     return info;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

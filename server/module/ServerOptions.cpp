@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -234,4 +234,4 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
     return parsed;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -267,4 +267,4 @@ void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socke
         ->start(std::move(received), std::move(pending));
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 std::string describe(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
@@ -324,4 +324,4 @@ std::vector<std::size_t> NetServer::connectionsPerThread() const {
     return counts;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

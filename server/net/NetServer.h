@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct NetLimits {
     std::size_t maxBodyBytes = 1 << 20;     // larger: 413
@@ -63,4 +63,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

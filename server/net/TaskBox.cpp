@@ -4,7 +4,7 @@
 
 #include <exception>
 
-namespace zembrik::server {
+namespace server {
 
 bool TaskBox::push(std::function<void()> task) {
     const std::lock_guard lock(mutex_);
@@ -42,4 +42,4 @@ void TaskBox::drain(std::shared_ptr<const void> owner) {
     wake(std::move(owner));
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -254,4 +254,4 @@ void GameService::stop() {
                       std::to_string(fromBots) + " coins of bots to the house");
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class GameService {
 public:
@@ -106,4 +106,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

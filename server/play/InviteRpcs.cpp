@@ -18,7 +18,7 @@
 
 #include <charconv>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -112,4 +112,4 @@ void installInviteRpcs(ServerContext& context, const std::shared_ptr<GameService
     };
 }
 
-}  // namespace zembrik::server
+}  // namespace server

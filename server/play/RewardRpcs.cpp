@@ -6,7 +6,7 @@
 #include "server/rpc/Registry.h"
 #include "server/social/Friends.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -40,4 +40,4 @@ void installRewardRpcs(ServerContext& context, const std::shared_ptr<GameService
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

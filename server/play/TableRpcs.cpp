@@ -7,7 +7,7 @@
 #include "server/play/PlayModules.h"
 #include "server/rpc/Registry.h"
 
-namespace zembrik::server {
+namespace server {
 
 void installTableRpcs(ServerContext& context, const std::shared_ptr<GameService>& game) {
     for (const std::string_view id : game::gameRpcIds()) {
@@ -41,4 +41,4 @@ void installTableRpcs(ServerContext& context, const std::shared_ptr<GameService>
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class NoticeBatch {
 public:
@@ -44,4 +44,4 @@ private:
     std::vector<Slot> receiverAt_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

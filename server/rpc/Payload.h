@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 namespace records = QuorvexUtilities::ServerLink;
 
@@ -32,4 +32,4 @@ std::string writePayload(const Record& record) {
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

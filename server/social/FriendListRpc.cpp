@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr int kMaxLimit = 100;
@@ -38,4 +38,4 @@ void installFriendList(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -19,7 +19,7 @@
 #include "server/store/Database.h"
 #include "protocol/records/UserRecords.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -99,4 +99,4 @@ void installHandleLogin(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -14,7 +14,7 @@
 #include "server/store/Database.h"
 #include "protocol/records/RoomRecords.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr std::int64_t kReportInterval = 5 * 60;  // seconds
@@ -57,4 +57,4 @@ void installReports(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class CorkedStream {
 public:
@@ -151,4 +151,4 @@ inline void teardown(boost::beast::role_type role, CorkedStream& stream, boost::
     teardown(role, stream.next_layer(), ec);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -24,7 +24,7 @@
 #include <vector>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -193,4 +193,4 @@ void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::t
                         http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer,
                         ConnectionSlot slot);
 
-}  // namespace zembrik::server
+}  // namespace server

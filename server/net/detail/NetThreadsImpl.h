@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct NetThreads::Impl {
     using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
@@ -33,4 +33,4 @@ struct NetThreads::Impl {
     bool joined = false;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class TaskBox {
 public:
@@ -43,4 +43,4 @@ private:
     std::vector<std::function<void()>> running_;  // the target thread's own
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using tcp = boost::asio::ip::tcp;
@@ -135,4 +135,4 @@ TEST_F(CorkedPair, AFailedSendFailsTheWritesAfterIt) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

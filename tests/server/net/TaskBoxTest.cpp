@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(TaskBox, AsksForOneWakeWhileADrainIsPendingAndRunsTasksInOrder) {
@@ -95,4 +95,4 @@ TEST(TaskBox, TasksFromAnotherThreadAllRunOnTheTargetsThreadInOrder) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test
