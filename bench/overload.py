@@ -3,6 +3,7 @@
 
     python3 bench/overload.py [--build build] [--saturation CLIENTS] [--loads 2,4] [--seconds 20]
                               [--server-cpus 2] [--driver-cpus 3-5] [--drivers 6] [--io-threads 2]
+                              [--rate MOVES_PER_SECOND]
 
 Every run starts build/server/zembrik-server afresh (pinned to --server-cpus) and --drivers
 build/bench/load_driver processes (pinned to --driver-cpus) that share the clients: three humans
@@ -12,7 +13,9 @@ gives it; then each of --loads runs at that many times the clients. Each run pri
 second (moves/s and accepted moves/s summed over the drivers, the worst driver's p99, the
 server's VmRSS) and a summary: moves/s against the peak, p99 of the whole window, RSS at its
 start and end, how long a plain user_profile took in the middle of the window and how long the
-process took to exit on SIGTERM at the end. The goals are reported, not asserted: at 2x the
+process took to exit on SIGTERM at the end, and the CPU per move of the loop's thread and of the
+whole server. With --rate the drivers play that many moves a second in all (open loop) instead
+of every move as soon as its turn comes, so that two builds' CPU per move compare at one load. The goals are reported, not asserted: at 2x the
 accepted moves/s stay at 90 % of the peak or more, p99 stays at 250 ms or less, RSS stays flat.
 Loopback only.
 """
@@ -115,7 +118,7 @@ class LoadRun:
     """One server under `clients` load players for `seconds`; see run()."""
 
     def __init__(self, build, clients, seconds, drivers=6, server_cpus=(), driver_cpus=(), io_threads=2,
-                 probes=(0.5,), stop_at=None, server_log=None, patience=30):
+                 probes=(0.5,), stop_at=None, server_log=None, patience=30, rate=None):
         self.build = Path(build)
         self.clients = clients
         self.seconds = seconds
@@ -127,9 +130,11 @@ class LoadRun:
         self.stop_at = stop_at    # fraction of the window at which SIGTERM goes; None: after the drivers
         self.server_log = server_log  # where the server's stderr goes; None: a temporary file
         self.patience = patience  # seconds a user_profile or the exit after SIGTERM is waited for
+        self.rate = rate          # moves a second of all the drivers together; None: as fast as they come
         self.reports = []         # (driver, t, moves, accepted, refused, p99 ms)
         self.totals = []          # (moves, refused, unanswered, p50, p99, seated, asked, seating s) per driver
         self.memory = []          # (seconds since the window began, VmRSS kB, CPU seconds)
+        self.loop_cpu = []        # (seconds since the window began, CPU seconds of the game loop's thread)
         self.driver_cpu = []      # (seconds since the window began, CPU seconds of every driver)
         self.profile_calls = []   # (at s, took s, status)
         self.exit_seconds = None
@@ -163,6 +168,7 @@ class LoadRun:
             at = time.monotonic() - start if start else None
             if rss is not None:
                 self.memory.append((at, rss, cpu))
+            self.loop_cpu.append((at, cpu_seconds(f"{pid}/task/{pid}")))  # the loop runs on the main thread
             self.driver_cpu.append((at, sum(cpu_seconds(d.pid) or 0 for d in list(drivers))))
             done.wait(0.5)
 
@@ -205,7 +211,8 @@ class LoadRun:
                         [self.build / "bench" / "load_driver", "--server", f"127.0.0.1:{port}", "--server-pid",
                          str(server.pid), "--clients", str(share), "--seconds", str(self.seconds),
                          "--humans-per-table", str(HUMANS), "--bots-per-table", str(BOTS), "--time-scale",
-                         str(TIME_SCALE), "--from-addresses", "8", "--report-every", "1"],
+                         str(TIME_SCALE), "--from-addresses", "8", "--report-every", "1"]
+                        + (["--moves-per-second", str(self.rate / self.drivers)] if self.rate else []),
                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                         preexec_fn=child_setup(self.driver_cpus))
                     drivers.append(driver)
@@ -293,6 +300,18 @@ class LoadRun:
         """The server's CPU use over the window, in cores."""
         return self._cores([(at, cpu) for at, _, cpu in self.memory])
 
+    def loop_cores(self):
+        """The game loop's thread's CPU use over the window, in cores."""
+        return self._cores(self.loop_cpu)
+
+    def cpu_per_move_us(self):
+        """(loop, whole process) CPU microseconds per move over the window; None when unknown."""
+        moves = self.moves_per_second()[0]
+        loop, whole = self.loop_cores(), self.server_cores()
+        if not moves or loop is None or whole is None:
+            return None
+        return 1e6 * loop / moves, 1e6 * whole / moves
+
     def driver_cores(self):
         """The drivers' CPU use over the window, in cores, all of them together."""
         return self._cores(self.driver_cpu)
@@ -307,6 +326,10 @@ def summarize(label, run, peak=None):
     print(f"  p99 {f'{p99:.1f} ms' if p99 is not None else 'unknown (the drivers did not finish)'}; RSS {run.rss_mb(0, 0.25) or 0:.0f} MB in the first quarter, "
           f"{run.rss_mb(0.75, 1.0) or 0:.0f} MB in the last; server {run.server_cores() or 0:.2f} cores, "
           f"drivers {run.driver_cores() or 0:.2f}")
+    per_move = run.cpu_per_move_us()
+    if per_move:
+        print(f"  CPU per move: loop {per_move[0]:.1f} us, whole server {per_move[1]:.1f} us "
+              f"(loop {run.loop_cores() or 0:.2f} cores)")
     for at, took, status in run.profile_calls:
         print(f"  user_profile at {at:.1f} s: {'HTTP ' + str(status) if status else 'no answer'} after {took:.3f} s")
     if run.exit_seconds is not None:
@@ -334,6 +357,7 @@ def main():
     parser.add_argument("--server-cpus", default="2", help="CPUs the server is pinned to ('' for none)")
     parser.add_argument("--driver-cpus", default="3-5", help="CPUs the drivers share ('' for none)")
     parser.add_argument("--io-threads", type=int, default=2)
+    parser.add_argument("--rate", type=float, help="moves a second of all drivers together (default: closed loop)")
     args = parser.parse_args()
     unit = HUMANS * args.drivers
 
@@ -342,7 +366,7 @@ def main():
 
     def run(n, seconds):
         return LoadRun(args.build, clients(n), seconds, args.drivers, cpu_list(args.server_cpus),
-                       cpu_list(args.driver_cpus), args.io_threads).run()
+                       cpu_list(args.driver_cpus), args.io_threads, rate=args.rate).run()
 
     print(f"overload: server on CPUs {args.server_cpus or 'any'} with {args.io_threads} network threads, "
           f"{args.drivers} drivers on CPUs {args.driver_cpus or 'any'}; {HUMANS} humans and {BOTS} bot a table, "

@@ -90,6 +90,7 @@ struct Server::Impl {
         sessionEnds.hooks.push_back([this](const std::string& userId) { realtime.endSessions(userId); });
         sessionEnds.hooks.push_back([this](const std::string& userId) { signaling.endSessions(userId); });
         installModules(context);
+        net.routeCallersBy([this](std::string_view authorization) { return auth.claimedUser(authorization); });
         net.addSocketEndpoint("/ws", realtime);
         net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);

@@ -41,6 +41,12 @@ std::optional<Caller> RequestAuth::bearer(const HttpRequest& request) const {
     return session(*token);
 }
 
+std::optional<std::string> RequestAuth::claimedUser(std::string_view authorization) const {
+    const auto token = credentials(authorization, "Bearer");
+    if (!token) return std::nullopt;
+    return tokens_.claimedUser(*token);
+}
+
 std::optional<Caller> RequestAuth::session(std::string_view token) const {
     auto claims = tokens_.verifySession(token);
     if (!claims || generation_(claims->userId) != claims->generation) return std::nullopt;

@@ -33,6 +33,9 @@ public:
     // A session token that is well signed, not expired, and names a user that exists, issued
     // under the user's current session generation.
     [[nodiscard]] std::optional<Caller> session(std::string_view token) const;
+    // The user that a "Bearer" header's token was signed for by this server, its expiry and
+    // session generation not looked at: only where a connection is read goes by it. Any thread.
+    [[nodiscard]] std::optional<std::string> claimedUser(std::string_view authorization) const;
 
 private:
     std::string serverKey_;

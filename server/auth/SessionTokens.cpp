@@ -25,6 +25,12 @@ std::optional<TokenClaims> SessionTokens::verifySession(std::string_view token) 
     return session_.verify(token, clock_.unixSeconds());
 }
 
+std::optional<std::string> SessionTokens::claimedUser(std::string_view token) const {
+    auto claims = session_.verify(token, 0);
+    if (!claims) return std::nullopt;
+    return std::move(claims->userId);
+}
+
 std::string loadOrCreateTokenSecret(Database& db, const std::optional<std::string>& given) {
     if (given) return *given;
     {

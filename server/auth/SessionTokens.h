@@ -27,6 +27,8 @@ public:
     [[nodiscard]] IssuedTokens issue(const std::string& userId, const std::string& username,
                                      std::int64_t generation) const;
     [[nodiscard]] std::optional<TokenClaims> verifySession(std::string_view token) const;
+    // The user a session token of ours names, expired or not. Any thread.
+    [[nodiscard]] std::optional<std::string> claimedUser(std::string_view token) const;
 
 private:
     const ServerClock& clock_;

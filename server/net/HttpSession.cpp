@@ -8,6 +8,7 @@
 #include "protocol/wire/JsonDepth.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -34,10 +35,18 @@ public:
 
     [[nodiscard]] boost::asio::io_context& home() override { return home_; }
 
-    void start() {
+    void start(std::string received, std::optional<ReadRequest> pending) {
         id_ = server_->track(weak_from_this());
-        server_->log.line("http connection from " + peer_);
-        readRequest();
+        if (!pending) {
+            server_->log.line("http connection from " + peer_);
+            return readRequest();
+        }
+        // Moved here from another thread: its user is known, and its request read.
+        identified_ = true;
+        const auto into = buffer_.prepare(received.size());
+        std::memcpy(into.data(), received.data(), received.size());
+        buffer_.commit(received.size());
+        handle(std::move(pending->parsed), pending->keepAlive);
     }
 
     void shutdownNow() override {
@@ -89,7 +98,20 @@ private:
         if (!QuorvexUtilities::ServerLink::wire::nestingWithin(parsed.body)) {
             return refuse(400, "the body nests deeper than 64 levels");
         }
-        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive = request.keep_alive()] {
+        const bool keepAlive = request.keep_alive();
+        if (!identified_ && !parsed.authorization.empty() && server_->userOf) {
+            identified_ = true;
+            if (const auto user = server_->userOf(parsed.authorization)) {
+                const std::size_t lane = slot_.bindUser(*user);
+                // Read there, it reaches the loop after what the user's other connections read.
+                if (lane != slot_.lane()) return follow(lane, ReadRequest{std::move(parsed), keepAlive});
+            }
+        }
+        handle(std::move(parsed), keepAlive);
+    }
+
+    void handle(HttpRequest parsed, bool keepAlive) {
+        server_->onGame(home_, [self = shared_from_this(), parsed = std::move(parsed), keepAlive] {
             auto answer = std::make_shared<HttpResponse>();
             try {
                 *answer = self->server_->routes.handle(parsed);
@@ -150,8 +172,31 @@ private:
         admission.peer->address = peer_;
         admission.peer->origin = slot_.origin();
         stream_.expires_never();
-        startSocketSession(server_, std::move(stream_), std::move(request), endpoint, std::move(*admission.peer),
-                           std::move(slot_));
+        const std::size_t lane = slot_.bindUser(admission.peer->userId);
+        if (lane == slot_.lane()) {
+            return startSocketSession(server_, std::move(stream_), std::move(request), endpoint,
+                                      std::move(*admission.peer), std::move(slot_));
+        }
+        slot_.moveTo(lane);
+        server_->moveConnection(stream_.socket(), lane,
+                                [server = server_, request = std::move(request), &endpoint,
+                                 peer = std::move(*admission.peer), slot = std::move(slot_)](tcp::socket socket) mutable {
+                                    startSocketSession(server, beast::tcp_stream(std::move(socket)), std::move(request),
+                                                       endpoint, std::move(peer), std::move(slot));
+                                });
+    }
+
+    // The connection goes on, `pending` first, on the thread of its user's other connections.
+    void follow(std::size_t lane, ReadRequest pending) {
+        slot_.moveTo(lane);
+        const auto bytes = buffer_.data();
+        std::string received(static_cast<const char*>(bytes.data()), bytes.size());
+        server_->moveConnection(stream_.socket(), lane,
+                                [server = server_, slot = std::move(slot_), received = std::move(received),
+                                 pending = std::move(pending)](tcp::socket socket) mutable {
+                                    startHttpSession(server, std::move(socket), std::move(slot), std::move(received),
+                                                     std::move(pending));
+                                });
     }
 
     void write(const HttpResponse& answer, bool keepAlive) {
@@ -209,14 +254,17 @@ private:
     ConnectionSlot slot_;
     std::uint64_t id_ = 0;
     bool awaitingRequest_ = false;
+    bool identified_ = false;  // its user was looked for once
     std::array<char, 16384> scratch_{};
     std::size_t drained_ = 0;
 };
 
 }  // namespace
 
-void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot) {
-    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start();
+void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socket socket, ConnectionSlot slot,
+                      std::string received, std::optional<ReadRequest> pending) {
+    std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))
+        ->start(std::move(received), std::move(pending));
 }
 
 }  // namespace server

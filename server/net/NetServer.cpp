@@ -32,8 +32,9 @@ std::string originOf(const boost::asio::ip::address& address) {
     return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
-ConnectionSlot::ConnectionSlot(std::shared_ptr<NetServer::Impl> server, std::string origin)
-    : server_(std::move(server)), origin_(std::move(origin)) {
+ConnectionSlot::ConnectionSlot(std::shared_ptr<NetServer::Impl> server, std::string origin, std::size_t lane)
+    : server_(std::move(server)), origin_(std::move(origin)), lane_(lane) {
+    if (lane_ < server_->lanes.size()) ++server_->lanes[lane_]->connections;
     const std::lock_guard lock(server_->capsMutex);
     ++server_->admitted;
     ++server_->perOrigin[origin_];
@@ -41,10 +42,41 @@ ConnectionSlot::ConnectionSlot(std::shared_ptr<NetServer::Impl> server, std::str
 
 ConnectionSlot::~ConnectionSlot() {
     if (!server_) return;
+    unbindUser();
+    if (lane_ < server_->lanes.size()) --server_->lanes[lane_]->connections;
     const std::lock_guard lock(server_->capsMutex);
     --server_->admitted;
     const auto count = server_->perOrigin.find(origin_);
     if (count != server_->perOrigin.end() && --count->second == 0) server_->perOrigin.erase(count);
+}
+
+std::size_t ConnectionSlot::bindUser(const std::string& userId) {
+    if (boundTo(userId)) {
+        const std::lock_guard lock(server_->homesMutex);
+        return server_->homes.at(userId).lane;  // held by this slot: it cannot go meanwhile
+    }
+    unbindUser();
+    userId_ = userId;
+    const std::lock_guard lock(server_->homesMutex);
+    auto [home, first] = server_->homes.try_emplace(userId, NetServer::Impl::Home{lane_, 0});
+    ++home->second.holders;
+    return home->second.lane;
+}
+
+void ConnectionSlot::unbindUser() {
+    if (userId_.empty()) return;
+    const std::lock_guard lock(server_->homesMutex);
+    const auto home = server_->homes.find(userId_);
+    if (home != server_->homes.end() && --home->second.holders == 0) server_->homes.erase(home);
+    userId_.clear();
+}
+
+void ConnectionSlot::moveTo(std::size_t lane) {
+    auto& lanes = server_->lanes;
+    if (lane == lane_ || lane >= lanes.size() || lane_ >= lanes.size()) return;
+    --lanes[lane_]->connections;
+    ++lanes[lane]->connections;
+    lane_ = lane;
 }
 
 NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, const HttpRoutes& routes_,
@@ -56,23 +88,35 @@ NetServer::Impl::Impl(EventLoop& loop_, NetThreads& threads_, ServerLog& log_, c
       routes(routes_),
       limits(limits_),
       acceptor(std::in_place, gameIo),
-      retry(std::in_place, gameIo) {}
-
-boost::asio::io_context& NetServer::Impl::homeFor(const std::string& address) {
-    auto& pool = threads.impl();
-    if (pool.threads.empty()) return gameIo;
-    return pool.threads[std::hash<std::string>{}(address) % pool.threads.size()]->io;
+      retry(std::in_place, gameIo) {
+    for (std::size_t i = 0; i < threads.count(); ++i) lanes.push_back(std::make_unique<Lane>(gameIo, log));
 }
 
-void NetServer::Impl::wakeAfterTurn(Outbox& box) {
+std::size_t NetServer::Impl::leastLoaded() const {
+    std::size_t best = lanes.size();
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        if (best == lanes.size() || lanes[i]->connections.load() < lanes[best]->connections.load()) best = i;
+    }
+    return best;
+}
+
+boost::asio::io_context& NetServer::Impl::contextOf(std::size_t lane) {
+    return lane < lanes.size() ? threads.impl().threads[lane]->io : gameIo;
+}
+
+std::size_t NetServer::Impl::laneOf(const boost::asio::io_context& home) const {
+    return threads.impl().indexOf(home);
+}
+
+void NetServer::Impl::wakeAfterTurn(TaskBox& box) {
     if (!gameIo.get_executor().running_in_this_thread()) return box.wake();
     toWake.push_back(&box);
     if (toWake.size() > 1) return;
     // Posted from the loop's own thread, this costs no system call; it runs after what is ready.
     boost::asio::post(gameIo, [self = shared_from_this()] {
-        std::vector<Outbox*> boxes;
+        std::vector<TaskBox*> boxes;
         boxes.swap(self->toWake);
-        for (Outbox* each : boxes) each->wake();
+        for (TaskBox* each : boxes) each->wake();
     });
 }
 
@@ -125,8 +169,9 @@ void NetServer::Impl::admit(tcp::socket socket) {
     }
     // Small frames go out at once rather than waiting for the peer's acknowledgement.
     socket.set_option(tcp::no_delay(true), ec);
-    auto& home = homeFor(remote.address().to_string());
-    ConnectionSlot slot(shared_from_this(), std::move(origin));
+    const std::size_t lane = leastLoaded();
+    auto& home = contextOf(lane);
+    ConnectionSlot slot(shared_from_this(), std::move(origin), lane);
     if (onGameLoop(home)) return startHttpSession(shared_from_this(), std::move(socket), std::move(slot));
     // Accepted on the loop's context; from here on the home thread's.
     const auto descriptor = socket.release(ec);
@@ -227,6 +272,10 @@ NetServer::~NetServer() {
     impl_->retry.reset();
 }
 
+void NetServer::routeCallersBy(std::function<std::optional<std::string>(std::string_view authorization)> userOf) {
+    impl_->userOf = std::move(userOf);
+}
+
 void NetServer::addSocketEndpoint(std::string path, SocketEndpoint& endpoint) {
     if (!impl_->socketEndpoints.emplace(std::move(path), &endpoint).second) {
         throw std::logic_error("socket endpoint added twice");
@@ -267,6 +316,12 @@ void NetServer::stop() {
 std::size_t NetServer::openConnections() const {
     const std::lock_guard lock(impl_->connectionsMutex);
     return impl_->connections.size();
+}
+
+std::vector<std::size_t> NetServer::connectionsPerThread() const {
+    std::vector<std::size_t> counts;
+    for (const auto& lane : impl_->lanes) counts.push_back(lane->connections.load());
+    return counts;
 }
 
 }  // namespace server

@@ -1,9 +1,10 @@
 #pragma once
 // The listening side: HTTP/1.1 with keep-alive and WebSocket upgrades on one port, with the
 // protocol's limits. Accepts on the event loop and hands each connection to one of `threads`
-// (the same one for every connection of an address), which reads and writes it; requests, frames and the endpoints' calls reach the loop
-// whole, and what the loop sends goes back to the connection's thread in order. Every call is
-// made on the loop's thread.
+// (the least loaded, until the connection's user is known: then the thread of the user's other
+// connections), which reads and writes it; requests, frames and the endpoints' calls reach the
+// loop whole, and what the loop sends goes back to the connection's thread in order. Every call
+// is made on the loop's thread.
 
 #include "server/core/EventLoop.h"
 #include "server/core/ServerLog.h"
@@ -14,8 +15,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -39,12 +43,19 @@ public:
     NetServer& operator=(const NetServer&) = delete;
 
     void addSocketEndpoint(std::string path, SocketEndpoint& endpoint);
+    // The user an HTTP request's Authorization header names, so that a user's connections share
+    // a thread: called on the network threads (it must be safe there) for the first request of a
+    // connection that has one, before the request goes to the loop. Without it only sockets
+    // follow their user.
+    void routeCallersBy(std::function<std::optional<std::string>(std::string_view authorization)> userOf);
     // Binds and starts accepting; throws std::runtime_error when the address cannot be used.
     // Returns the port bound (the real one when `port` is 0).
     std::uint16_t listen(const std::string& host, std::uint16_t port);
     // Stops accepting and closes every connection (sockets with 1001).
     void stop();
     [[nodiscard]] std::size_t openConnections() const;
+    // Open connections on each network thread, in the threads' order; empty without threads.
+    [[nodiscard]] std::vector<std::size_t> connectionsPerThread() const;
 
     struct Impl;
 

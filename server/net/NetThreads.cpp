@@ -2,8 +2,6 @@
 
 #include "server/net/detail/NetThreadsImpl.h"
 
-#include <boost/asio/post.hpp>
-
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -36,37 +34,15 @@ void NetThreads::join() {
     for (auto& thread : impl_->threads) thread->thread.join();
 }
 
-bool Outbox::push(std::function<void()> task) {
-    const std::lock_guard lock(mutex_);
-    const bool wasEmpty = tasks_.empty();
-    tasks_.push_back(std::move(task));
-    return wasEmpty;
+TaskBox* NetThreads::Impl::outboxOf(boost::asio::io_context& io) {
+    const std::size_t index = indexOf(io);
+    return index < threads.size() ? &threads[index]->outbox : nullptr;
 }
 
-void Outbox::wake() {
-    boost::asio::post(io_, [this] { drain(); });
-}
-
-void Outbox::drain() {
-    {
-        const std::lock_guard lock(mutex_);
-        running_.swap(tasks_);
-    }
-    for (auto& task : running_) {
-        try {
-            task();
-        } catch (const std::exception& error) {
-            log_.line(std::string("a network handler failed, serving on: ") + error.what());
-        }
-    }
-    running_.clear();
-}
-
-Outbox* NetThreads::Impl::outboxOf(boost::asio::io_context& io) {
-    for (auto& thread : threads) {
-        if (&thread->io == &io) return &thread->outbox;
-    }
-    return nullptr;
+std::size_t NetThreads::Impl::indexOf(const boost::asio::io_context& io) const {
+    std::size_t index = 0;
+    while (index < threads.size() && &threads[index]->io != &io) ++index;
+    return index;
 }
 
 std::size_t NetThreads::count() const { return impl_->threads.size(); }

@@ -4,10 +4,12 @@
 // the game loop: opened(), received() and closed() are posted there in the order they happen,
 // and what the game loop sends or closes is posted back, in order, to the home thread.
 
+#include "server/net/detail/CorkedStream.h"
 #include "server/net/detail/NetImpl.h"
 #include "server/net/detail/NetThreadsImpl.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <iterator>
 #include <utility>
@@ -38,6 +40,7 @@ public:
 
     void start(http::request<http::string_body> upgrade) {
         trackId_ = server_->track(weak_from_this());
+        ws_.next_layer().ownedBy(weak_from_this());
         websocket::stream_base::timeout timeouts{};
         timeouts.handshake_timeout = kHandshakeTime;
         timeouts.idle_timeout = server_->limits.socketIdle;
@@ -61,7 +64,7 @@ public:
         if (!open_ || closeRequested_ || !fits(text.size())) return;
         queuedBytes_ += text.size();
         queue_.push_back({std::move(text), {}, {}});
-        if (!writing_) writeNext();
+        if (!writing_) writeBurst();
     }
 
     void sendList(std::string_view head, std::string items, std::string_view tail) override {
@@ -85,7 +88,7 @@ public:
         }
         queuedBytes_ += bytes;
         queue_.push_back({std::move(items), head, tail});
-        if (!writing_) writeNext();
+        if (!writing_) writeBurst();
     }
 
     void close(int code, std::string_view reason) override {
@@ -174,40 +177,45 @@ private:
     }
 
     bool fits(std::size_t bytes) {
-        if (queuedBytes_ + bytes <= server_->limits.maxQueuedSendBytes) return true;
+        // What the corked layer holds counts too: it is as unread as what waits here.
+        if (queuedBytes_ + ws_.next_layer().unsent() + bytes <= server_->limits.maxQueuedSendBytes) return true;
         server_->log.line("socket of user " + peer_.userId + " is not reading; dropping it");
         abandon();
         return false;
     }
 
+    // What is queued now and what comes while it is written leave in one system call.
+    void writeBurst() {
+        ws_.next_layer().cork();
+        writeNext();
+    }
+
     void writeNext() {
         writing_ = true;
         Frame& front = queue_.front();
-        if (!front.head.empty() || !front.tail.empty()) {
-            // From here the frame is whole text; nothing joins it any more.
-            front.text.insert(0, front.head);  // counted in queuedBytes_ from the start
-            front.text += front.tail;
-            front.head = {};
-            front.tail = {};
-        }
+        // From here on nothing joins the front; its head and tail are counted in queuedBytes_.
+        const std::array<boost::asio::const_buffer, 3> pieces{boost::asio::buffer(front.head),
+                                                              boost::asio::buffer(front.text),
+                                                              boost::asio::buffer(front.tail)};
         ws_.text(true);
-        ws_.async_write(boost::asio::buffer(front.text),
-                        [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-                            self->onWrite(ec);
-                        });
+        ws_.async_write(pieces, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+            self->onWrite(ec);
+        });
     }
 
     void onWrite(const boost::system::error_code& ec) {
         writing_ = false;
-        queuedBytes_ -= queue_.front().text.size();
+        queuedBytes_ -= queue_.front().bytes();
         queue_.pop_front();
         if (ec) {
             // The read side ends the session; drop what is left.
             dropQueued();
+            ws_.next_layer().uncork();
             return;
         }
-        if (closeRequested_) return startClose();
-        if (!queue_.empty()) writeNext();
+        if (!closeRequested_ && !queue_.empty()) return writeNext();
+        ws_.next_layer().uncork();
+        if (closeRequested_) startClose();
     }
 
     // A peer that does not read would never take a close frame either: the connection goes at
@@ -224,7 +232,7 @@ private:
     void dropQueued() {
         if (writing_) {
             queue_.erase(std::next(queue_.begin()), queue_.end());
-            queuedBytes_ = queue_.front().text.size();
+            queuedBytes_ = queue_.front().bytes();
         } else {
             queue_.clear();
             queuedBytes_ = 0;
@@ -266,8 +274,8 @@ private:
 
     std::shared_ptr<NetServer::Impl> server_;
     boost::asio::io_context& home_;
-    Outbox* outbox_;  // what the game loop sends goes through it, in order
-    websocket::stream<beast::tcp_stream> ws_;
+    TaskBox* outbox_;  // what the game loop sends goes through it, in order
+    websocket::stream<CorkedStream> ws_;
     SocketEndpoint& endpoint_;
     SocketPeer peer_;
     ConnectionSlot slot_;
@@ -277,6 +285,7 @@ private:
     struct Frame {
         std::string text;
         std::string_view head, tail;
+        [[nodiscard]] std::size_t bytes() const { return head.size() + text.size() + tail.size(); }
     };
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;

@@ -1,5 +1,6 @@
 #include "server/realtime/NoticeBatch.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -16,34 +17,52 @@ std::size_t hashOf(const std::string& subject, const std::string& content, int c
     return h;
 }
 
-// The index filed under `hash` that `same` accepts, or `added()` filed under it.
+void fileAt(std::vector<NoticeBatch::Slot>& slots, NoticeBatch::Slot slot) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].at != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// The place filed under `hash` that `same` accepts, or `added()` filed under it. `count`
+// entries are filed; the slots stay at most half full.
 template <typename Same, typename Add>
-std::size_t findOrAdd(std::unordered_multimap<std::size_t, std::size_t>& index, std::size_t hash, Same same,
+std::size_t findOrAdd(std::vector<NoticeBatch::Slot>& slots, std::size_t count, std::size_t hash, Same same,
                       Add added) {
-    const auto [from, to] = index.equal_range(hash);
-    for (auto it = from; it != to; ++it) {
-        if (same(it->second)) return it->second;
+    if ((count + 1) * 2 > slots.size()) {
+        std::vector<NoticeBatch::Slot> larger(std::max<std::size_t>(16, slots.size() * 2));
+        for (const auto& slot : slots) {
+            if (slot.at != 0) fileAt(larger, slot);
+        }
+        slots.swap(larger);
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots[i].at != 0; i = (i + 1) & mask) {
+        if (slots[i].hash == hash && same(slots[i].at - 1)) return slots[i].at - 1;
     }
     const std::size_t at = added();
-    index.emplace(hash, at);
+    slots[i] = {hash, at + 1};
     return at;
 }
 
 }  // namespace
 
 void NoticeBatch::add(std::string userId, std::string subject, std::string content, int code) {
-    const std::size_t notice = findOrAdd(
-        noticeAt_, hashOf(subject, content, code),
-        [&](std::size_t i) {
-            const Notice& n = notices_[i];
-            return n.code == code && n.subject == subject && n.content == content;
-        },
-        [&] {
-            notices_.push_back({std::move(subject), std::move(content), code});
-            return notices_.size() - 1;
-        });
+    const auto same = [&](std::size_t i) {
+        const Notice& n = notices_[i];
+        return n.code == code && n.subject == subject && n.content == content;
+    };
+    // A table event goes to its players one after another: the last notice is tried unhashed.
+    const bool last = !notices_.empty() && same(notices_.size() - 1);
+    const std::size_t notice =
+        last ? notices_.size() - 1
+             : findOrAdd(noticeAt_, notices_.size(), hashOf(subject, content, code), same, [&] {
+                   notices_.push_back({std::move(subject), std::move(content), code});
+                   return notices_.size() - 1;
+               });
     const std::size_t receiver = findOrAdd(
-        receiverAt_, hashOf(userId), [&](std::size_t i) { return receivers_[i].userId == userId; },
+        receiverAt_, receivers_.size(), hashOf(userId), [&](std::size_t i) { return receivers_[i].userId == userId; },
         [&] {
             receivers_.push_back({std::move(userId), {}});
             return receivers_.size() - 1;

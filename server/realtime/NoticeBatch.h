@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,12 +29,19 @@ public:
     [[nodiscard]] const std::vector<Notice>& notices() const { return notices_; }
     [[nodiscard]] const std::vector<Receiver>& receivers() const { return receivers_; }
 
+    // A slot of an index by hash, open addressed: `at` is the entry's place + 1, 0 when empty.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t at = 0;
+    };
+
 private:
     std::vector<Notice> notices_;
     std::vector<Receiver> receivers_;
-    // Hash of the text -> index; the vectors hold the text, so nothing is copied for the key.
-    std::unordered_multimap<std::size_t, std::size_t> noticeAt_;
-    std::unordered_multimap<std::size_t, std::size_t> receiverAt_;
+    // Hash of the text -> place; the vectors hold the text, so nothing is copied for the key,
+    // and no slot is a node of its own to allocate and free.
+    std::vector<Slot> noticeAt_;
+    std::vector<Slot> receiverAt_;
 };
 
 }  // namespace server

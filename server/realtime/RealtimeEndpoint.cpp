@@ -88,7 +88,7 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
     if (!QuorvexUtilities::ServerLink::wire::nestingWithin(frame)) {
         return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "the envelope nests deeper than 64 levels");
     }
-    const json envelope = json::parse(frame, nullptr, false);
+    json envelope = json::parse(frame, nullptr, false);
     if (!envelope.is_object()) return errorEnvelope(std::nullopt, ErrorCode::InvalidArgument, "not a JSON envelope");
 
     std::optional<std::string> cid;
@@ -114,7 +114,7 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
         std::string payload;
         if (const auto p = rpc->find("payload"); p != rpc->end() && !p->is_null()) {
             if (!p->is_string()) return errorEnvelope(cid, ErrorCode::InvalidArgument, "rpc payload must be a string");
-            payload = p->get<std::string>();
+            payload = std::move(p->get_ref<std::string&>());  // the tree is not read again
         }
         if (sessionEnded) return errorEnvelope(cid, ErrorCode::Unauthenticated, "session ended; authenticate again");
         const std::string& rpcId = id->get_ref<const std::string&>();

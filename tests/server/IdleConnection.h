@@ -31,6 +31,8 @@ public:
     IdleConnection(const IdleConnection&) = delete;
     IdleConnection& operator=(const IdleConnection&) = delete;
 
+    [[nodiscard]] int fd() const { return fd_; }
+
     // Whether the server closed it, waiting at most `wait` for that.
     bool closedByServer(std::chrono::milliseconds wait) const {
         pollfd ready{fd_, POLLIN, 0};

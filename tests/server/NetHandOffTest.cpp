@@ -8,6 +8,7 @@
 #include "server/net/NetServer.h"
 #include "server/net/NetThreads.h"
 #include "server/testing/ProtocolClient.h"
+#include "tests/server/IdleConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,9 @@ class RecordingEndpoint : public SocketEndpoint {
 public:
     explicit RecordingEndpoint(EventLoop& loop) : loop_(loop) {}
 
-    Admission admit(const HttpRequest&) override {
+    Admission admit(const HttpRequest& upgrade) override {
         note("admit");
-        return {SocketPeer{"user", "name", "", ""}, {}};
+        return {SocketPeer{upgrade.query.get("user").value_or("user"), "name", "", ""}, {}};
     }
     void opened(const std::shared_ptr<SocketLink>& link) override {
         note("opened");
@@ -119,13 +120,27 @@ protected:
         threads_.join();
     }
 
-    std::unique_ptr<ProtocolClient> connected(std::string from = {}) {
+    std::unique_ptr<ProtocolClient> connected(std::string from = {}, const std::string& user = {}) {
         ProtocolClient::Options options;
         options.port = port_;
         options.from = std::move(from);
         auto client = std::make_unique<ProtocolClient>(options);
-        EXPECT_EQ(client->connectSocketAt("/echo").status, 101);
+        EXPECT_EQ(client->connectSocketAt(user.empty() ? "/echo" : "/echo?user=" + user).status, 101);
         return client;
+    }
+
+    // The open connections of each network thread, smallest first, once they are `expected`
+    // (connections that closed leave their thread's count a moment later).
+    std::vector<std::size_t> settledCounts(const std::vector<std::size_t>& expected) {
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        std::vector<std::size_t> counts;
+        do {
+            counts = net_.connectionsPerThread();
+            std::sort(counts.begin(), counts.end());
+            if (counts == expected) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return counts;
     }
 
     ServerLog log_{nullptr};
@@ -197,6 +212,78 @@ TEST_P(NetHandOff, AClosedSocketIsClosedOnceAndSendsAfterItAreIgnored) {
     EXPECT_EQ(endpoint_.events(0).size(), 9u);
     EXPECT_EQ(endpoint_.offLoop(), 0);
 }
+
+// With three network threads: where connections live.
+class NetHomes : public NetHandOff {};
+
+TEST_P(NetHomes, SocketsSpreadEvenlyAndOneUsersSocketsShareAThread) {
+    std::vector<std::unique_ptr<ProtocolClient>> clients;
+    // All from one address, which the threads were once chosen by.
+    for (const char* user : {"a", "b", "c", "d", "e", "f"}) clients.push_back(connected({}, user));
+    EXPECT_EQ(settledCounts({2, 2, 2}), (std::vector<std::size_t>{2, 2, 2}));
+    for (int i = 0; i < 3; ++i) clients.push_back(connected({}, "a"));
+    EXPECT_EQ(settledCounts({2, 2, 5}), (std::vector<std::size_t>{2, 2, 5}));
+    // The sockets that moved to their user's thread serve as the others do.
+    for (const auto& client : clients) client->sendFrame(numbered(7));
+    for (const auto& client : clients) {
+        const auto answer = client->waitForUncorrelated();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->raw, numbered(7));
+    }
+}
+
+// A keep-alive connection of raw requests, read back one answer at a time.
+class KeepAlive : public IdleConnection {
+public:
+    using IdleConnection::IdleConnection;
+    void write(const std::string& bytes) { ASSERT_EQ(::send(fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    // The body of the next answer; empty when none came in time.
+    std::string nextBody() {
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        for (;;) {
+            const auto headEnd = in_.find("\r\n\r\n");
+            const auto length = in_.find("Content-Length: ");
+            if (headEnd != std::string::npos && length != std::string::npos && length < headEnd) {
+                const std::size_t size = std::stoul(in_.substr(length + 16));
+                if (in_.size() >= headEnd + 4 + size) {
+                    std::string body = in_.substr(headEnd + 4, size);
+                    in_.erase(0, headEnd + 4 + size);
+                    return body;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd(), POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return {};
+            char chunk[4096];
+            const auto got = ::recv(fd(), chunk, sizeof chunk, 0);
+            if (got <= 0) return {};
+            in_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    std::string in_;
+};
+
+TEST_P(NetHomes, AnHttpConnectionFollowsItsUsersSocketBeforeItsFirstRequestGoesToTheLoop) {
+    net_.routeCallersBy([](std::string_view authorization) -> std::optional<std::string> {
+        if (authorization.rfind("Bearer ", 0) != 0) return std::nullopt;
+        return std::string(authorization.substr(7));
+    });
+    auto socket = connected({}, "a");
+    KeepAlive http(port_);
+    ASSERT_EQ(settledCounts({0, 1, 1}), (std::vector<std::size_t>{0, 1, 1}));
+    // Both in one write: the second is read already when the connection moves with the first.
+    const std::string hello = "GET /hello HTTP/1.1\r\nHost: x\r\n";
+    http.write(hello + "Authorization: Bearer a\r\n\r\n" + hello + "\r\n");
+    EXPECT_EQ(http.nextBody(), "on the loop");
+    EXPECT_EQ(http.nextBody(), "on the loop");
+    EXPECT_EQ(settledCounts({0, 0, 2}), (std::vector<std::size_t>{0, 0, 2}));
+    http.write(hello + "\r\n");
+    EXPECT_EQ(http.nextBody(), "on the loop");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeThreads, NetHomes, ::testing::Values(3u));
 
 INSTANTIATE_TEST_SUITE_P(Threads, NetHandOff, ::testing::Values(0u, 1u, 3u),
                          [](const ::testing::TestParamInfo<std::size_t>& param) {
