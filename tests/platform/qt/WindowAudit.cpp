@@ -1,0 +1,212 @@
+#include "WindowAudit.h"
+
+#include "engine/Ui.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <cstdio>
+#include <stdexcept>
+
+namespace window_audit {
+
+namespace {
+
+// Within a pixel: what rounding and hinting move.
+constexpr double slack = 1.0;
+
+std::string format(const QRectF& r) {
+    std::ostringstream out;
+    out << r.width() << "x" << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+    return out.str();
+}
+
+struct Shown {
+    const engine::Node* node = nullptr;
+    std::string path;
+    const engine::Component* component = nullptr;
+    QQuickItem* item = nullptr;
+    QRectF box;  // in window units
+};
+
+bool isControl(const engine::Component& c) {
+    if (auto* b = dynamic_cast<const engine::Button*>(&c)) return b->interactable;
+    if (auto* t = dynamic_cast<const engine::Toggle*>(&c)) return t->interactable;
+    if (auto* s = dynamic_cast<const engine::Slider*>(&c)) return s->interactable;
+    if (auto* f = dynamic_cast<const engine::InputField*>(&c)) return f->interactable;
+    return false;
+}
+
+bool takesPresses(const engine::Component& c) {
+    if (auto* t = dynamic_cast<const engine::Text*>(&c)) return t->raycastTarget;
+    if (auto* i = dynamic_cast<const engine::Image*>(&c)) return i->raycastTarget;
+    if (auto* r = dynamic_cast<const engine::RawImage*>(&c)) return r->raycastTarget;
+    return dynamic_cast<const engine::Button*>(&c) || dynamic_cast<const engine::Toggle*>(&c) ||
+           dynamic_cast<const engine::Slider*>(&c) || dynamic_cast<const engine::InputField*>(&c);
+}
+
+bool isWithin(const engine::Node* node, const engine::Node* ancestor) {
+    for (; node; node = node->parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+QRectF inWindow(const QQuickItem& item) { return item.mapRectToScene(QRectF(0, 0, item.width(), item.height())); }
+
+// Each shown node, in the order the window draws them (later on top).
+template <typename Visit>
+void forEachShownNode(engine::Engine& engine, Visit visit) {
+    const auto walk = [&](const auto& self, const engine::Node& node) -> void {
+        if (!node.activeSelf()) return;
+        visit(node);
+        for (const auto& child : node.children()) self(self, *child);
+    };
+    const auto scene = [&](engine::Scene& s) {
+        for (const auto& root : s.roots()) walk(walk, *root);
+    };
+    scene(engine.longLivedScene());
+    for (const auto& name : engine.loadedScenes())
+        if (auto* s = engine.findScene(name)) scene(*s);
+}
+
+std::vector<Shown> shownElements(const platform::qt::GameWindow& window, engine::Engine& engine) {
+    std::vector<Shown> shown;
+    forEachShownNode(engine, [&](const engine::Node& node) {
+        for (const auto& c : node.components()) {
+            QQuickItem* item = window.elementFor(*c);
+            if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) continue;
+            shown.push_back({&node, node.path(), c.get(), item, inWindow(*item)});
+        }
+    });
+    return shown;
+}
+
+// The text's own size laid out as the window lays it out: wrapped at the box's width, or on one
+// line when the box has none.
+void checkText(const Shown& e, std::vector<Finding>& out) {
+    const QString text = e.item->property("text").toString();
+    if (text.trimmed().isEmpty() || text == QStringLiteral("\u200F")) return;
+    const QFont font = e.item->property("font").value<QFont>();
+    const bool wraps = e.item->property("wrapMode").toInt() != 0;
+    const qreal width = e.item->width();
+    const qreal height = e.item->height();
+    const QFontMetricsF metrics(font);
+    const QRectF needs = metrics.boundingRect(QRectF(0, 0, wraps ? width : 1e6, 1e6),
+                                              (wraps ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text);
+    if (needs.width() <= width + slack && needs.height() <= height + slack) return;
+    std::ostringstream detail;
+    detail << "\"" << text.toStdString() << "\" in " << font.family().toStdString() << " " << font.pixelSize()
+           << "px needs " << needs.width() << "x" << needs.height() << ", its box is " << width << "x" << height;
+    out.push_back({"text does not fit", e.path, detail.str()});
+}
+
+}  // namespace
+
+const std::vector<SizeClass>& sizeClasses() {
+    static const std::vector<SizeClass> sizes{
+        {"1280x720", 1280, 720, 1},
+        {"2340x1080", 2340, 1080, 1},
+        {"1024x768", 1024, 768, 1},
+        {"2560x1440@2x", 2560, 1440, 2},
+    };
+    return sizes;
+}
+
+std::string offscreenPlatform() {
+    // The offscreen platform scales a screen by its logical dots per inch over 96.
+    static const std::string platform = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("zembrik-offscreen-screens.json"));
+        const QString mine = file + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        QFile out(mine);
+        if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + mine.toStdString());
+        out.write(R"({"screens":[
+  {"name":"ratio1","x":0,"y":0,"width":4000,"height":3000,"logicalDpi":96,"logicalBaseDpi":96},
+  {"name":"ratio2","x":4000,"y":0,"width":6000,"height":3000,"logicalDpi":192,"logicalBaseDpi":96}]})");
+        out.close();
+        // Another process may be reading the same file: it only ever sees a whole one.
+        if (std::rename(mine.toLocal8Bit().constData(), file.toLocal8Bit().constData()) != 0)
+            throw std::runtime_error("cannot write " + file.toStdString());
+        return "offscreen:configfile=" + file.toStdString();
+    }();
+    return platform;
+}
+
+void showAt(platform::qt::GameWindow& window, const SizeClass& size) {
+    QQuickWindow& view = *window.quickWindow();
+    QScreen* target = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (std::lround(screen->devicePixelRatio()) == size.ratio) target = screen;
+    if (!target) throw std::runtime_error("no screen has the device pixel ratio " + std::to_string(size.ratio));
+    if (view.screen() != target) view.setScreen(target);
+    view.setPosition(target->geometry().topLeft());
+    view.resize(size.width / size.ratio, size.height / size.ratio);
+    QCoreApplication::processEvents();
+}
+
+std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea) {
+    const std::vector<Shown> shown = shownElements(window, engine);
+    std::vector<Finding> out;
+
+    // What the window can show: its safe area, within the canvas, which clips.
+    const QQuickWindow& view = *window.quickWindow();
+    QRectF visible(safeArea.left, safeArea.top, view.width() - safeArea.left - safeArea.right,
+                   view.height() - safeArea.top - safeArea.bottom);
+    if (auto* canvas = view.contentItem()->findChild<QQuickItem*>(QStringLiteral("canvas")))
+        visible &= inWindow(*canvas);
+    const QRectF allowed = visible.adjusted(-slack, -slack, slack, slack);
+
+    std::set<std::pair<std::string, std::string>> said;
+    const auto add = [&](Finding f) {
+        if (said.emplace(f.rule, f.path).second) out.push_back(std::move(f));
+    };
+    for (const Shown& e : shown) {
+        if (dynamic_cast<const engine::Text*>(e.component)) checkText(e, out);
+        if (!allowed.contains(e.box))
+            add({"outside the safe area", e.path, format(e.box) + ", the safe area is " + format(visible)});
+    }
+
+    // A control entirely under something drawn later that takes presses (a panel over the menu)
+    // cannot be pressed, so it overlaps nothing.
+    std::vector<std::size_t> controls;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!isControl(*shown[i].component)) continue;
+        bool covered = false;
+        for (std::size_t j = i + 1; j < shown.size() && !covered; ++j)
+            covered = !isWithin(shown[j].node, shown[i].node) && takesPresses(*shown[j].component) &&
+                      shown[j].box.adjusted(-slack, -slack, slack, slack).contains(shown[i].box);
+        if (!covered) controls.push_back(i);
+    }
+    for (std::size_t a = 0; a < controls.size(); ++a)
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            const Shown& x = shown[controls[a]];
+            const Shown& y = shown[controls[b]];
+            if (x.node == y.node) continue;  // one control's own parts
+            const QRectF both = x.box & y.box;
+            if (both.width() <= slack || both.height() <= slack) continue;
+            add({"controls overlap", x.path + " & " + y.path, format(x.box) + " and " + format(y.box)});
+        }
+    return out;
+}
+
+std::vector<NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine) {
+    std::vector<NodeBox> boxes;
+    forEachShownNode(engine, [&](const engine::Node& node) {
+        if (QQuickItem* item = window.itemFor(node)) {
+            const QRectF r = inWindow(*item);
+            boxes.push_back({node.path(), r.x(), r.y(), r.width(), r.height()});
+        }
+    });
+    return boxes;
+}
+
+}  // namespace window_audit

@@ -1,0 +1,52 @@
+#pragma once
+// Checks what a window really shows against the rules every screen keeps: each text fits its
+// box in the window's own font, no two controls a player can press overlap, and everything lies
+// inside the window's safe area. Also sets the window to the screen sizes the game is played at.
+
+#include "platform/qt/GameWindow.h"
+
+#include "engine/Engine.h"
+
+#include <string>
+#include <vector>
+
+namespace window_audit {
+
+// A screen the game is played on: its pixels and its device pixel ratio. The window is
+// width / ratio by height / ratio in Qt's units.
+struct SizeClass {
+    std::string name;  // the folder of its pictures
+    int width = 0;
+    int height = 0;
+    int ratio = 1;
+};
+const std::vector<SizeClass>& sizeClasses();
+
+// QT_QPA_PLATFORM for the offscreen platform with one screen for each ratio the size classes
+// use, so that a window can move to ratio 2 and back. Writes the screens' file once per process.
+std::string offscreenPlatform();
+// Puts the window on the screen of `size.ratio` at its size; throws when no screen has that ratio.
+void showAt(platform::qt::GameWindow& window, const SizeClass& size);
+
+struct Finding {
+    std::string rule;    // "text does not fit", "controls overlap", "outside the safe area"
+    std::string path;    // the node's path ("A/B"); for an overlap both, "A/B & C/D"
+    std::string detail;  // the measures
+};
+
+// Insets of the safe area from the window's edges, in window units.
+struct Insets {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Every finding on what the window shows now (run a frame first, so the items follow the nodes).
+std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea = {});
+
+// A shown node's box in window units.
+struct NodeBox {
+    std::string path;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+std::vector<NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine);
+
+}  // namespace window_audit
