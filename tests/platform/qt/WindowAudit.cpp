@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTextLayout>
 
 #include <cmath>
 #include <set>
@@ -91,8 +92,10 @@ std::vector<Shown> shownElements(const platform::qt::GameWindow& window, engine:
     return shown;
 }
 
-// The text's own size laid out as the window lays it out: wrapped at the box's width, or on one
-// line when the box has none.
+// The text laid out as the window lays it out (wrapped at the box's width, or on one line when
+// it has none, the lines centred in the box's height): no line wider than the box, and the ink of
+// the first and last lines within its height. A font's line box may be taller than its glyphs
+// (an Arabic font's is twice its size), so the ink, not the line box, must fit.
 void checkText(const Shown& e, std::vector<Finding>& out) {
     const QString text = e.item->property("text").toString();
     if (text.trimmed().isEmpty() || text == QStringLiteral("\u200F")) return;
@@ -100,13 +103,36 @@ void checkText(const Shown& e, std::vector<Finding>& out) {
     const bool wraps = e.item->property("wrapMode").toInt() != 0;
     const qreal width = e.item->width();
     const qreal height = e.item->height();
+
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wraps ? width : 1e6);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (layout.lineCount() == 0) return;
+    const QTextLine first = layout.lineAt(0);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
     const QFontMetricsF metrics(font);
-    const QRectF needs = metrics.boundingRect(QRectF(0, 0, wraps ? width : 1e6, 1e6),
-                                              (wraps ? Qt::TextWordWrap : 0) | Qt::AlignLeft | Qt::AlignTop, text);
-    if (needs.width() <= width + slack && needs.height() <= height + slack) return;
+    const auto ink = [&](const QTextLine& line) {
+        return metrics.tightBoundingRect(text.mid(line.textStart(), line.textLength()));
+    };
+    const qreal top = (height - y) / 2;
+    const qreal inkTop = top + first.ascent() + ink(first).top();
+    const qreal inkBottom = top + last.y() + last.ascent() + ink(last).bottom();
+    if (widest <= width + slack && inkTop >= -slack && inkBottom <= height + slack) return;
     std::ostringstream detail;
-    detail << "\"" << text.toStdString() << "\" in " << font.family().toStdString() << " " << font.pixelSize()
-           << "px needs " << needs.width() << "x" << needs.height() << ", its box is " << width << "x" << height;
+    detail << "\"" << text.toStdString() << "\" in " << font.family().toStdString() << " " << font.pixelSize() << "px: "
+           << layout.lineCount() << " line(s), the widest " << widest << " wide, ink from " << inkTop << " to " << inkBottom
+           << "; its box is " << width << "x" << height;
     out.push_back({"text does not fit", e.path, detail.str()});
 }
 
@@ -175,24 +201,25 @@ std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engin
             add({"outside the safe area", e.path, format(e.box) + ", the safe area is " + format(visible)});
     }
 
-    // A control entirely under something drawn later that takes presses (a panel over the menu)
-    // cannot be pressed, so it overlaps nothing.
+    // Where something drawn above the lower control takes the presses (a panel over the menu),
+    // neither control is pressed by mistake: only controls that share the press overlap.
     std::vector<std::size_t> controls;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (!isControl(*shown[i].component)) continue;
-        bool covered = false;
-        for (std::size_t j = i + 1; j < shown.size() && !covered; ++j)
-            covered = !isWithin(shown[j].node, shown[i].node) && takesPresses(*shown[j].component) &&
-                      shown[j].box.adjusted(-slack, -slack, slack, slack).contains(shown[i].box);
-        if (!covered) controls.push_back(i);
-    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (isControl(*shown[i].component)) controls.push_back(i);
+    const auto hidden = [&](std::size_t lower, std::size_t upper, const QRectF& area) {
+        for (std::size_t j = lower + 1; j < shown.size(); ++j)
+            if (!isWithin(shown[j].node, shown[lower].node) && !isWithin(shown[j].node, shown[upper].node) &&
+                takesPresses(*shown[j].component) && shown[j].box.adjusted(-slack, -slack, slack, slack).contains(area))
+                return true;
+        return false;
+    };
     for (std::size_t a = 0; a < controls.size(); ++a)
         for (std::size_t b = a + 1; b < controls.size(); ++b) {
             const Shown& x = shown[controls[a]];
             const Shown& y = shown[controls[b]];
             if (x.node == y.node) continue;  // one control's own parts
             const QRectF both = x.box & y.box;
-            if (both.width() <= slack || both.height() <= slack) continue;
+            if (both.width() <= slack || both.height() <= slack || hidden(controls[a], controls[b], both)) continue;
             add({"controls overlap", x.path + " & " + y.path, format(x.box) + " and " + format(y.box)});
         }
     return out;

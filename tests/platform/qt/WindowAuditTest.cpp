@@ -37,6 +37,10 @@ const Case cases[] = {
           {"name":"Right","position":[300,200],"size":[200,100],"button":{}},
           {"name":"Point","text":{"text":"a point has no box to overflow"}}]}])",
      {}},
+    {"ArabicWhoseLineBoxIsTallerThanItsGlyphs",
+     R"([{"name":"Root","size":[1920,1080],"children":[
+          {"name":"Label","size":[420,90],"text":{"text":"العب الآن","fontSize":52,"rightToLeft":true,"font":"Noto Sans Arabic"}}]}])",
+     {}},
     {"TextTooLong",
      R"([{"name":"Root","size":[1920,1080],"children":[
           {"name":"Label","size":[200,50],"text":{"text":"A label far too long for its box","fontSize":40}}]}])",
@@ -62,6 +66,22 @@ const Case cases[] = {
           {"name":"Panel","size":[800,600],"image":{"color":"#202020"},"children":[
             {"name":"Close","size":[100,100],"button":{}}]}]}])",
      {}},
+    {"AControlHalfUnderAPanelLeavesThePanelsOwnAlone",
+     R"([{"name":"Root","size":[1920,1080],"children":[
+          {"name":"Menu","position":[-300,0],"size":[400,200],"button":{}},
+          {"name":"Panel","position":[200,0],"size":[800,600],"image":{"color":"#202020"},"children":[
+            {"name":"Ok","position":[-350,0],"size":[100,100],"button":{}}]}]}])",
+     {}},
+    {"TwoButtonsOverlapOnTheirPanel",
+     R"([{"name":"Root","size":[1920,1080],"children":[
+          {"name":"Panel","size":[800,600],"image":{"color":"#202020"},"children":[
+            {"name":"A","position":[-50,0],"size":[200,100],"button":{}},
+            {"name":"B","position":[50,0],"size":[200,100],"button":{}}]}]}])",
+     {{"controls overlap", "Root/Panel/A & Root/Panel/B"}}},
+    {"TwoLinesInTheHeightOfOne",
+     R"([{"name":"Root","size":[1920,1080],"children":[
+          {"name":"Label","size":[300,60],"text":{"text":"Two words wrapped","fontSize":40}}]}])",
+     {{"text does not fit", "Root/Label"}}},
     {"AButtonsOwnIconIsNoOtherControl",
      R"([{"name":"Root","size":[1920,1080],"children":[
           {"name":"A","size":[200,100],"image":{},"button":{},"children":[
@@ -77,6 +97,12 @@ const Case cases[] = {
      {{"outside the safe area", "Root"}, {"outside the safe area", "Root/Edge"}},
      {300, 0, 0, 0}},  // wider than the bars beside the canvas at 2340 x 1080
 };
+
+const char* nodesOf(std::string_view name) {
+    for (const Case& c : cases)
+        if (c.name == name) return c.nodes;
+    throw std::out_of_range(std::string(name));
+}
 
 class WindowAudit : public ::testing::TestWithParam<Case> {
 protected:
@@ -120,16 +146,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WindowAudit, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
 TEST_F(WindowAudit, ATextFindingSaysWhatItMeasured) {
-    auto& w = open(cases[1].nodes);
+    auto& w = open(nodesOf("TextTooLong"));
     const auto findings = window_audit::audit(w, t.engine());
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("\"A label far too long for its box\""));
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("40px"));
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("its box is 200x50"));
+    EXPECT_THAT(findings[0].detail, ::testing::HasSubstr(" line(s), the widest "));
 }
 
 TEST_F(WindowAudit, EachSizeClassGivesItsPixelsAndRatio) {
-    auto& w = open(cases[0].nodes);
+    auto& w = open(nodesOf("EverythingInPlace"));
     for (const auto& size : window_audit::sizeClasses()) {
         window_audit::showAt(w, size);
         frame();
@@ -142,7 +169,7 @@ TEST_F(WindowAudit, EachSizeClassGivesItsPixelsAndRatio) {
 }
 
 TEST_F(WindowAudit, NodeBoxesAreInWindowUnits) {
-    auto& w = open(cases[0].nodes);
+    auto& w = open(nodesOf("EverythingInPlace"));
     window_audit::showAt(w, window_audit::sizeClasses()[0]);  // 1280 x 720: two thirds of the canvas
     frame();
     const auto boxes = window_audit::nodeBoxes(w, t.engine());
