@@ -2,8 +2,10 @@
 
 namespace e2e {
 
-const std::vector<KnownLayoutFailure>& knownLayoutFailures() {
-    static const std::vector<KnownLayoutFailure> known{
+// Each line: the shot, "English"/"Arabic"/"*", a size class or "*" (every size), the rule, the
+// node's path as the audit names it, and who fixes it.
+const std::vector<layout_audit::KnownFailure>& knownLayoutFailures() {
+    static const std::vector<layout_audit::KnownFailure> known{
     };
     return known;
 }

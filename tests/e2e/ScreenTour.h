@@ -4,6 +4,7 @@
 // apart, all inside the safe area). What the audit finds must be on the known list
 // (KnownLayoutFailures.cpp), and what the list holds for the screens shot must still occur.
 
+#include "tests/layout/KnownFailures.h"
 #include "tests/platform/qt/WindowAudit.h"
 
 #include <filesystem>
@@ -28,10 +29,7 @@ public:
     // longer occurs on the screens this tour shot.
     void checkAudit() const;
 
-    struct Seen {
-        std::string shot, size, rule, path, detail;
-    };
-    [[nodiscard]] const std::vector<Seen>& findings() const { return findings_; }
+    [[nodiscard]] const std::vector<layout_audit::Seen>& findings() const { return findings_; }
 
 private:
     platform::qt::GameWindow& window_;
@@ -39,7 +37,7 @@ private:
     std::string language_;
     std::filesystem::path screens_;
     std::function<void()> frame_;
-    std::vector<Seen> findings_;
+    std::vector<layout_audit::Seen> findings_;
     std::set<std::string> shots_;
 };
 

@@ -138,16 +138,6 @@ void checkText(const Shown& e, std::vector<Finding>& out) {
 
 }  // namespace
 
-const std::vector<SizeClass>& sizeClasses() {
-    static const std::vector<SizeClass> sizes{
-        {"1280x720", 1280, 720, 1},
-        {"2340x1080", 2340, 1080, 1},
-        {"1024x768", 1024, 768, 1},
-        {"2560x1440@2x", 2560, 1440, 2},
-    };
-    return sizes;
-}
-
 std::string offscreenPlatform() {
     // The offscreen platform scales a screen by its logical dots per inch over 96.
     static const std::string platform = [] {
@@ -225,12 +215,12 @@ std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engin
     return out;
 }
 
-std::vector<NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine) {
-    std::vector<NodeBox> boxes;
+std::vector<layout_audit::NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine) {
+    std::vector<layout_audit::NodeBox> boxes;
     forEachShownNode(engine, [&](const engine::Node& node) {
         if (QQuickItem* item = window.itemFor(node)) {
             const QRectF r = inWindow(*item);
-            boxes.push_back({node.path(), r.x(), r.y(), r.width(), r.height()});
+            boxes.push_back({node.path(), {r.x(), r.y(), r.width(), r.height()}});
         }
     });
     return boxes;

@@ -6,21 +6,16 @@
 #include "platform/qt/GameWindow.h"
 
 #include "engine/Engine.h"
+#include "tests/layout/NodeBoxes.h"
+#include "tests/layout/SizeClasses.h"
 
 #include <string>
 #include <vector>
 
 namespace window_audit {
 
-// A screen the game is played on: its pixels and its device pixel ratio. The window is
-// width / ratio by height / ratio in Qt's units.
-struct SizeClass {
-    std::string name;  // the folder of its pictures
-    int width = 0;
-    int height = 0;
-    int ratio = 1;
-};
-const std::vector<SizeClass>& sizeClasses();
+using layout_audit::SizeClass;
+using layout_audit::sizeClasses;
 
 // QT_QPA_PLATFORM for the offscreen platform with one screen for each ratio the size classes
 // use, so that a window can move to ratio 2 and back. Writes the screens' file once per process.
@@ -42,11 +37,7 @@ struct Insets {
 // Every finding on what the window shows now (run a frame first, so the items follow the nodes).
 std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea = {});
 
-// A shown node's box in window units.
-struct NodeBox {
-    std::string path;
-    double x = 0, y = 0, width = 0, height = 0;
-};
-std::vector<NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine);
+// Each shown node's box in window units.
+std::vector<layout_audit::NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine);
 
 }  // namespace window_audit

@@ -175,9 +175,9 @@ TEST_F(WindowAudit, NodeBoxesAreInWindowUnits) {
     const auto boxes = window_audit::nodeBoxes(w, t.engine());
     const auto left = std::find_if(boxes.begin(), boxes.end(), [](const auto& b) { return b.path == "Root/Left"; });
     ASSERT_NE(left, boxes.end());
-    EXPECT_NEAR(left->x, (960 - 300 - 100) * 2.0 / 3, 0.01);
-    EXPECT_NEAR(left->y, (540 + 200 - 50) * 2.0 / 3, 0.01);
-    EXPECT_NEAR(left->width, 200 * 2.0 / 3, 0.01);
+    EXPECT_NEAR(left->box.x, (960 - 300 - 100) * 2.0 / 3, 0.01);
+    EXPECT_NEAR(left->box.y, (540 + 200 - 50) * 2.0 / 3, 0.01);
+    EXPECT_NEAR(left->box.width, 200 * 2.0 / 3, 0.01);
 }
 
 }  // namespace
