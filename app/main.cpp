@@ -1,9 +1,8 @@
-// The game: settings, the engine in a Qt window, and the scenes.
-//   zembrik [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]
-//           [--screenshot FILE.png --after SECONDS]   (writes what the window shows, then quits)
-// --join CODE: once signed in, the main menu joins the table with that code.
+// The game: settings, the engine in a Qt window, and the scenes. `zembrik --help` gives the
+// command line (app/settings/CommandLine.cpp).
 
 #include "app/scenes/Scenes.h"
+#include "app/settings/CommandLine.h"
 #include "app/settings/Folders.h"
 #include "app/settings/Settings.h"
 #include "app/video/GstCallMaker.h"
@@ -14,48 +13,12 @@
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct Options {
-    app::SettingsSources sources;
-    bool verbose = false;
-    std::optional<std::filesystem::path> screenshot;
-    double screenshotAfter = 5;
-    std::optional<std::string> join;
-};
-
-[[noreturn]] void usage(const char* program, int code) {
-    (code == 0 ? std::cout : std::cerr)
-        << "usage: " << program
-        << " [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]"
-           " [--screenshot FILE.png [--after SECONDS]]\n";
-    std::exit(code);
-}
-
-Options parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usage(argv[0], 2);
-            return argv[++i];
-        };
-        if (arg == "--settings") o.sources.settingsFile = value();
-        else if (arg == "--backend") o.sources.backend = value();
-        else if (arg == "--verbose") o.verbose = true;
-        else if (arg == "--join") o.join = value();
-        else if (arg == "--screenshot") o.screenshot = value();
-        else if (arg == "--after") o.screenshotAfter = std::atof(value().c_str());
-        else if (arg == "--help" || arg == "-h") usage(argv[0], 0);
-        else usage(argv[0], 2);
-    }
-    return o;
-}
 
 // The English name of the system's language, from the usual locale variables.
 std::string systemLanguage(const app::Environment& env) {
@@ -74,7 +37,16 @@ bool hasDisplay(const app::Environment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options = parse(argc, argv);
+    const auto parsed = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::cout << app::commandLineHelp();
+        return 0;
+    }
+    if (!parsed.line) {
+        std::cerr << "zembrik: " << parsed.error << "\nrun zembrik --help for the options\n";
+        return 2;
+    }
+    app::CommandLine options = *parsed.line;
     const auto environment = app::processEnvironment();
     const auto executable = app::currentExecutable();
     const auto configFolder = app::findConfigFolder(executable);

@@ -13,18 +13,12 @@ using QuorvexUtilities::ServerLink::RewardData;
 
 void RewardPanel::onEnable() {
     if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onTimedRewardReceived.subscribe(this, &RewardPanel::setInfo);
-        subscribed_ = true;
+        subscriptions_.on(network->proxyManager.userProxy.onTimedRewardReceived, this, &RewardPanel::setInfo);
     }
     restartTicking();
 }
 
-void RewardPanel::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance)
-        network->proxyManager.userProxy.onTimedRewardReceived.unsubscribe(this, &RewardPanel::setInfo);
-}
+void RewardPanel::onDisable() { subscriptions_.clear(); }
 
 void RewardPanel::setInfo(const RewardData& record) {
     rewardData = record;

@@ -5,6 +5,7 @@
 // profile, and "countdown-finish") replaces the count.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "protocol/records/UserRecords.h"
 
 #include <vector>
@@ -46,5 +47,5 @@ private:
     void restartTicking();
     RoutineId ticker_ = 0;
     bool hasRecord_ = false;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
 };

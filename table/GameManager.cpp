@@ -26,23 +26,17 @@ void GameManager::start() {
     }
     proxies_ = &network->proxyManager;
     initRoom();
-    linkHandlers<true>();
+    linkHandlers();
 }
 
 void GameManager::onDestroy() {
-    // The link may have gone first (its node destroyed): then so have its events.
-    const bool linkAlive = NetworkManager::Instance && &NetworkManager::Instance->proxyManager == proxies_;
-    if (proxies_ && linkAlive) linkHandlers<false>();
+    linked_.clear();  // the link may have gone first: then its events took their callbacks along
     proxies_ = nullptr;
     engine().log().info("Destroyed Game Manager");
 }
 
-template <bool Subscribe>
 void GameManager::linkHandlers() {
-    auto link = [this](auto& event, auto method) {
-        if constexpr (Subscribe) event.subscribe(this, method);
-        else event.unsubscribe(this, method);
-    };
+    auto link = [this](auto& event, auto method) { linked_.on(event, this, method); };
     auto& user = proxies_->userProxy;
     auto& room = proxies_->roomProxy;
     auto& game = proxies_->gameProxy;

@@ -9,6 +9,7 @@
 // Instance. Its handlers are subscribed on start and removed on destruction, in one order.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/SettingsFields.h"
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/RoomRecords.h"
@@ -186,8 +187,6 @@ private:
     engine::Routine reportCooldown();
     engine::Routine initCallTest();
 
-    // One list for both directions, so that handlers go away in the order they came.
-    template <bool Subscribe>
     void linkHandlers();
     [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID_.empty() && id == localPlayerID_; }
     [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
@@ -220,6 +219,7 @@ private:
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;
     QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear
+    engine::Subscriptions linked_;
     std::function<void()> pendingLanding_;
     std::uint64_t pendingFlight_ = 0;  // the flight whose landing pendingLanding_ is
 };
