@@ -113,7 +113,7 @@ Scene& Engine::activeScene() { return *scenes_.back(); }
 
 Scene& Engine::createScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(*this, name));
-    structureChanged();
+    changed();
     return *scenes_.back();
 }
 
@@ -167,7 +167,7 @@ void Engine::applySceneRequests() {
 }
 
 void Engine::destroyScene(Scene& scene) {
-    structureChanged();
+    changed();
     for (auto& root : scene.roots_) root->deactivateForDestruction();
     for (auto& root : scene.roots_) {
         root->destroy();
@@ -199,7 +199,7 @@ void Engine::destroyMarked() {
     };
     for (auto& scene : scenes_)
         for (auto& root : scene->roots_) collect(collect, *root);
-    structureChanged();
+    changed();
     for (Node* n : marked) destroyNode(*n);
     std::erase_if(components_, [](Component* c) { return c->destroyed_ && c->node_->destroyed(); });
     for (Node* n : marked) {
@@ -221,7 +221,7 @@ void Engine::keepAlive(Node& node) {
     if (it == from.roots_.end()) return;
     to.roots_.push_back(std::move(*it));
     from.roots_.erase(it);
-    structureChanged();
+    changed();
     auto moveTo = [&to](auto& self, Node& n) -> void {
         n.scene_ = &to;
         for (auto& c : n.children_) self(self, *c);

@@ -85,10 +85,12 @@ public:
     // Tells every shown component that the app went to the background or came back.
     void setApplicationPaused(bool paused);
 
-    // Counts changes to the scenes' shape: a node made, destroyed, shown or hidden, or moved to
-    // the long-lived scene, a component attached, a scene made or destroyed. While it stands still
-    // every node and component a front end holds a pointer to is still there.
-    [[nodiscard]] std::uint64_t structureRevision() const { return structureRevision_; }
+    // Counts every change a front end draws: a node made, destroyed, shown or hidden, or moved to
+    // the long-lived scene, a component attached, a scene made or destroyed, and any new value of
+    // a node's or an element's Watched fields. While it stands still there is nothing new to draw
+    // (but the pixels of a texture rewritten in place: see Texture::revision), and every node and
+    // component a front end holds a pointer to is still there.
+    [[nodiscard]] std::uint64_t changeRevision() const { return changeRevision_; }
 
     // Thread-safe: wakes whoever waits for work (an event-driven main loop, an end-to-end test).
     void wake();
@@ -99,7 +101,7 @@ private:
     friend class Node;
     friend class Component;
     friend class Scene;
-    void structureChanged() { ++structureRevision_; }
+    void changed() { ++changeRevision_; }
     void registerComponent(Component* c) { components_.push_back(c); }
     void markForDestruction() { destructionPending_ = true; }
     void applySceneRequests();
@@ -134,7 +136,7 @@ private:
     std::condition_variable wakeCondition_;
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
-    std::uint64_t structureRevision_ = 0;
+    std::uint64_t changeRevision_ = 0;
 };
 
 }  // namespace engine

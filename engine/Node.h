@@ -3,6 +3,7 @@
 // shown, and the components attached to it. Nodes belong to a scene; the engine destroys them.
 
 #include "Component.h"
+#include "Watched.h"
 
 #include <memory>
 #include <string>
@@ -35,9 +36,12 @@ public:
     [[nodiscard]] Node* parent() const { return parent_; }
     [[nodiscard]] const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
 
-    Vec2 position;        // relative to the parent
-    float rotation = 0;   // degrees, counter-clockwise
-    Vec2 size;            // 0: the layout's own
+    Watched<Vec2, Node> position{this};     // relative to the parent
+    Watched<float, Node> rotation{this, 0};  // degrees, counter-clockwise
+    Watched<Vec2, Node> size{this};         // 0: the layout's own
+
+    // A shown value changed: see Watched.
+    void valueChanged() const;
 
     [[nodiscard]] bool activeSelf() const { return active_; }
     [[nodiscard]] bool activeInHierarchy() const;

@@ -9,6 +9,7 @@
 #include "menu/SocialProfile.h"
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
+#include "protocol/records/ProtocolNames.h"
 
 using QuorvexUtilities::ServerLink::User;
 
@@ -26,23 +27,13 @@ void MainMenuProfilePanel::awake() {
 void MainMenuProfilePanel::onEnable() {
     NetworkManager* network = NetworkManager::Instance;
     if (!network) return;
-    network->proxyManager.userProxy.onUserReceived.subscribe(this, &MainMenuProfilePanel::updateUserInfo);
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &MainMenuProfilePanel::handleLoginCallback);
+    subscriptions_.on(network->proxyManager.userProxy.onUserReceived, this, &MainMenuProfilePanel::updateUserInfo);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &MainMenuProfilePanel::handleLoginCallback);
     if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
-    subscribed_ = true;
+        subscriptions_.on(CustomFacebookManager::Instance->onFacebookLoginCallback, this, &MainMenuProfilePanel::facebookLoginCallback);
 }
 
-void MainMenuProfilePanel::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &MainMenuProfilePanel::updateUserInfo);
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &MainMenuProfilePanel::handleLoginCallback);
-    }
-    if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
-}
+void MainMenuProfilePanel::onDisable() { subscriptions_.clear(); }
 
 void MainMenuProfilePanel::show() {
     NetworkManager* network = NetworkManager::Instance;
@@ -59,7 +50,7 @@ void MainMenuProfilePanel::updateUserInfo(const User& user) {
     if (balanceText) menu::show(*balanceText, menu::text("profile_wallet") + MyUtilities::coinsToString(user.Balance));
     if (levelText) menu::show(*levelText, menu::text("profile_level") + std::to_string(user.Level));
     if (idText) menu::show(*idText, menu::text("mainmenu_id") + menu::isolated(user.id));
-    const bool isMale = user.Gender == "Male";
+    const bool isMale = user.Gender == QuorvexUtilities::ServerLink::ServerVariable::MALE;
     if (genderIcon) genderIcon->sprite = isMale ? male : female;
     if (genderText) menu::show(*genderText, menu::text(isMale ? "profile_gender_male" : "profile_gender_female"));
     if (connectToFacebookButton)

@@ -14,7 +14,6 @@ namespace engine {
 class Button;
 class Node;
 class Text;
-class Toggle;
 }  // namespace engine
 
 class RewardPanel : public engine::Component {
@@ -29,7 +28,8 @@ public:
     engine::Node* claimButton = nullptr;
     engine::Button* wheelButton = nullptr;
     QuorvexUtilities::ServerLink::RewardData rewardData;
-    std::vector<engine::Toggle*> toggles;  // the series' progress marks, in order
+    engine::Node* coinIcon = nullptr;          // beside the amount; the wheel's button takes its place
+    std::vector<engine::Node*> marks;          // the series' progress marks, in order: each shown once done
 
     void setInfo(const QuorvexUtilities::ServerLink::RewardData& record);
     // One tick of the countdown, and the panel shown for what is due.

@@ -179,10 +179,17 @@ void GameManager::chatModeChanged(const ChatModeResponse& response) {
     if (PlayerPrefab* seat = seatOf(response.player_id)) seat->toggleVideo(response.value);
 }
 
-void GameManager::report(const std::string& id) {
-    if (proxies_) proxies_->roomProxy.report(id);
+void GameManager::report(const std::string& id, std::function<void()> sent,
+                         std::function<void(const QuorvexUtilities::ServerLink::ApiError&)> refused) {
+    if (proxies_) proxies_->roomProxy.report(id, std::move(sent), std::move(refused));
     hasReported_ = true;
+    reportedAt_ = engine().time();
     startRoutine(reportCooldown());
+}
+
+double GameManager::reportTimeLeft() const {
+    if (!hasReported_) return 0;
+    return std::max(0.0, reportedAt_ + settings.reportCooldown - engine().time());
 }
 
 engine::Routine GameManager::reportCooldown() {

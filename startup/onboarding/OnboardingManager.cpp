@@ -11,6 +11,8 @@
 #include "startup/signin/CustomFacebookManager.h"
 #include "startup/signin/SocialAuthManager.h"
 
+#include <algorithm>
+
 void OnboardingManager::awake() {
     auto bind = [this](const char* name, void (OnboardingManager::*action)()) {
         if (auto* button = node().find(name) ? node().child(name).get<engine::Button>() : nullptr)
@@ -21,11 +23,31 @@ void OnboardingManager::awake() {
     bind(FACEBOOK_BUTTON, &OnboardingManager::loginWithFacebook);
     bind(GOOGLE_PLAY_BUTTON, &OnboardingManager::loginWithGooglePlay);
     if (!googlePlayButton) googlePlayButton = node().find(GOOGLE_PLAY_BUTTON);
+    if (!felt) felt = node().find(FELT);
 }
 
 void OnboardingManager::start() {
-    if (googlePlayButton && engine().device().platform != engine::RuntimePlatform::Android)
+    if (googlePlayButton && engine().device().platform != engine::RuntimePlatform::Android) {
         googlePlayButton->setActive(false);
+        closeUpAround(*googlePlayButton);
+    }
+}
+
+// The row's height is its distance from the row above; what was above it moves down by half of
+// that and what was below up by half, and the felt loses the row, so the column stays centred.
+void OnboardingManager::closeUpAround(engine::Node& row) {
+    const engine::Node* above = node().find(FACEBOOK_BUTTON);
+    if (!above || above->position->y >= row.position->y) return;
+    const float step = row.position->y - above->position->y;
+    for (const auto& child : node().children()) {
+        if (child.get() == &row) continue;
+        if (child.get() == felt) {
+            felt->size = {felt->size->x, std::max(0.0f, felt->size->y - step)};
+        } else {
+            const engine::Vec2 at = child->position;
+            child->position = {at.x, at.y + (at.y < row.position->y ? step / 2 : -step / 2)};
+        }
+    }
 }
 
 void OnboardingManager::onEnable() {
@@ -35,23 +57,13 @@ void OnboardingManager::onEnable() {
         return;
     }
     network->proxyManager.userProxy.requestUserProfile();
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::sendSocialProfile);
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::loadMainMenu);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &OnboardingManager::sendSocialProfile);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &OnboardingManager::loadMainMenu);
     if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &OnboardingManager::facebookLoginCallback);
-    subscribed_ = true;
+        subscriptions_.on(CustomFacebookManager::Instance->onFacebookLoginCallback, this, &OnboardingManager::facebookLoginCallback);
 }
 
-void OnboardingManager::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::sendSocialProfile);
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::loadMainMenu);
-    }
-    if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &OnboardingManager::facebookLoginCallback);
-}
+void OnboardingManager::onDisable() { subscriptions_.clear(); }
 
 void OnboardingManager::loginGuest() {
     loadMainMenu();

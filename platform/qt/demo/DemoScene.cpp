@@ -54,14 +54,14 @@ protected:
         flight_ += deltaTime;
         float t = std::fmod(flight_, 2 * coinFlightSeconds) / coinFlightSeconds;
         if (t > 1) t = 2 - t;
-        coin_.position = {coinStart_.x + (coinTarget_.position.x - coinStart_.x) * t,
-                          coinStart_.y + (coinTarget_.position.y - coinStart_.y) * t};
+        coin_.position = {coinStart_.x + (coinTarget_.position->x - coinStart_.x) * t,
+                          coinStart_.y + (coinTarget_.position->y - coinStart_.y) * t};
     }
 
 private:
     void bet() {
         ++bets_;
-        clicks_.text = std::to_string(bets_) + (bets_ == 1 ? " bet" : " bets") + " of " + amount_.text;
+        clicks_.text = std::to_string(bets_) + (bets_ == 1 ? " bet" : " bets") + " of " + amount_.text.value();
         if (auto* sound = node().scene().find("Audio"); sound && soundToggle_.isOn())
             sound->require<engine::AudioSource>().play();
     }

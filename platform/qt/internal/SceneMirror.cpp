@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,8 @@ void ElementBridge::setPressed(bool pressed) {
     auto* button = dynamic_cast<engine::Button*>(target_);
     const bool show = pressed && button && alive_ && alive_() && button->interactable;
     targetItem_->setScale(show ? pressedScale : 1.0);
+    for (QQuickItem* child : targetItem_->childItems())
+        if (auto* face = qobject_cast<SpriteItem*>(child)) face->setPressed(show);
 }
 
 void ElementBridge::setValue(double value) {
@@ -164,23 +167,40 @@ QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
     return nullptr;
 }
 
+// Screen pixels per canvas unit, rounded up to a half so that a window being resized does not
+// draw every picture again at each step; never below one, so that a small window keeps the
+// pictures it had.
+qreal SceneMirror::currentRasterScale() const {
+    qreal scale = canvas_.window() ? canvas_.window()->effectiveDevicePixelRatio() : 1.0;
+    for (const QQuickItem* i = &canvas_; i; i = i->parentItem()) scale *= i->scale();
+    return std::clamp(std::ceil(scale * 2 - 1e-6) / 2, 1.0, 4.0);
+}
+
 void SceneMirror::sync() {
-    const bool sameShape = structure_ == engine_.structureRevision() && canvas_.size() == canvasSize_ && !inputApplied_;
-    std::optional<std::uint64_t> values;
-    if (sameShape) {
-        values = digest();
-        if (*values == digest_) return;
-    }
+    const qreal rasterScale = currentRasterScale();
+    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ &&
+                           rasterScale == rasterScale_ && !inputApplied_ && !anyTextureRewritten();
+    if (rasterScale != rasterScale_) assets_.forgetDrawings();
+    rasterScale_ = rasterScale;
+    if (unchanged) return;
     walk();
-    structure_ = engine_.structureRevision();
+    revision_ = engine_.changeRevision();
     canvasSize_ = canvas_.size();
     inputApplied_ = false;
-    digest_ = values ? *values : digest();
+}
+
+// Pixels rewritten in place change no field; their texture's revision says so.
+bool SceneMirror::anyTextureRewritten() const {
+    for (const Element* e : textured_) {
+        const auto& r = static_cast<const engine::RawImage&>(*e->component);
+        if (r.texture && r.texture->revision != e->textureRevision) return true;
+    }
+    return false;
 }
 
 void SceneMirror::walk() {
     ++walks_;
-    walked_.clear();
+    textured_.clear();
     ++generation_;
     int z = 0;
     auto syncScene = [&](engine::Scene& scene) {
@@ -219,16 +239,15 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
-    walked_.emplace_back(&node, &entry);
     QQuickItem& item = *entry.item;
     if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
     item.setZ(z);
     item.setVisible(node.activeSelf() && !node.destroyed());
-    const qreal w = node.size.x, h = node.size.y;
+    const qreal w = node.size->x, h = node.size->y;
     item.setSize(QSizeF(w, h));
     // Positions are the centre's offset from the parent's centre.
-    item.setPosition(QPointF(parentItem.width() / 2 + node.position.x - w / 2,
-                             parentItem.height() / 2 + node.position.y - h / 2));
+    item.setPosition(QPointF(parentItem.width() / 2 + node.position->x - w / 2,
+                             parentItem.height() / 2 + node.position->y - h / 2));
     item.setRotation(qtRotation(node.rotation));
     const ClickTarget here = clickTarget(node, above);
     syncElements(node, entry, here);
@@ -253,11 +272,15 @@ void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget tar
     }
     if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
 
-    bool dimmed = false;
+    const engine::Button* button = nullptr;
     for (auto& e : entry.elements) {
         syncElement(node, e, target);
-        if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
+        if (e.kind == ElementKind::Button) button = static_cast<engine::Button*>(e.component);
     }
+    const bool dimmed = button && !button->interactable;
+    // A button's plain colour is its key; a button with a picture shows the picture as it is.
+    for (auto& e : entry.elements)
+        if (e.kind == ElementKind::Image) e.picture->setButtonFace(button && e.sprite.empty(), dimmed);
     entry.item->setOpacity(dimmed ? 0.5 : 1.0);
 }
 
@@ -374,40 +397,40 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
         {"value", value},
         {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
         {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
-        {"bold", of<Text>([](const Text& t) { return t.bold; })},
+        {"bold", of<Text>([](const Text& t) { return t.bold.value(); })},
         {"align", of<Text>([](const Text& t) { return qtAlign(t.align); })},
-        {"rtl", of<Text>([](const Text& t) { return t.rightToLeft; })},
+        {"rtl", of<Text>([](const Text& t) { return t.rightToLeft.value(); })},
         {"family", family},
-        {"raycast", of<Text>([](const Text& t) { return t.raycastTarget; })},
+        {"raycast", of<Text>([](const Text& t) { return t.raycastTarget.value(); })},
     };
     static const std::vector<Property> image{
-        {"raycast", of<engine::Image>([](const engine::Image& i) { return i.raycastTarget; })},
+        {"raycast", of<engine::Image>([](const engine::Image& i) { return i.raycastTarget.value(); })},
         {"missing", [](const Reading& in) { return QVariant(in.element.missing); }},
     };
     static const std::vector<Property> rawImage{
-        {"raycast", of<engine::RawImage>([](const engine::RawImage& r) { return r.raycastTarget; })},
+        {"raycast", of<engine::RawImage>([](const engine::RawImage& r) { return r.raycastTarget.value(); })},
     };
     static const std::vector<Property> button{
-        {"interactable", of<engine::Button>([](const engine::Button& b) { return b.interactable; })},
+        {"interactable", of<engine::Button>([](const engine::Button& b) { return b.interactable.value(); })},
     };
     static const std::vector<Property> toggle{
         {"isOn", of<engine::Toggle>([](const engine::Toggle& t) { return t.isOn(); })},
-        {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable; })},
+        {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable.value(); })},
     };
     using engine::Slider;
     // The bounds go before the value, which the delegate clamps to them.
     static const std::vector<Property> slider{
         {"from", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.minValue()); })},
         {"to", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.maxValue()); })},
-        {"whole", of<Slider>([](const Slider& s) { return s.wholeNumbers; })},
-        {"upright", of<Slider>([](const Slider& s) { return s.vertical; })},
-        {"interactable", of<Slider>([](const Slider& s) { return s.interactable; })},
+        {"whole", of<Slider>([](const Slider& s) { return s.wholeNumbers.value(); })},
+        {"upright", of<Slider>([](const Slider& s) { return s.vertical.value(); })},
+        {"interactable", of<Slider>([](const Slider& s) { return s.interactable.value(); })},
         {"value", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.value()); }), Push::Delegate},
     };
     using engine::InputField;
     static const std::vector<Property> input{
         {"placeholder", of<InputField>([](const InputField& f) { return QString::fromStdString(f.placeholder); })},
-        {"interactable", of<InputField>([](const InputField& f) { return f.interactable; })},
+        {"interactable", of<InputField>([](const InputField& f) { return f.interactable.value(); })},
         {"text", of<InputField>([](const InputField& f) { return QString::fromStdString(f.text); }), Push::Delegate},
     };
     switch (kind) {
@@ -457,21 +480,26 @@ void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inheri
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
     SpriteItem* sprite = e.picture;
-    const QSize size(std::max(1, static_cast<int>(std::lround(node.size.x))),
-                     std::max(1, static_cast<int>(std::lround(node.size.y))));
+    // Drawn at the screen's resolution, so that a vector picture stays sharp however large it shows.
+    const QSizeF units(std::max(1.0f, node.size->x), std::max(1.0f, node.size->y));
+    const qreal scale = rasterScaleFor(units, rasterScale_);
+    const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(units.height() * scale))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
         e.sprite = i.sprite;
         e.spriteSize = size;
-        const QImage picture = i.sprite.empty() ? QImage() : assets_.image(i.sprite, size, node.path());
-        e.missing = !i.sprite.empty() && picture.isNull();
+        const QImage picture = i.sprite->empty() ? QImage() : assets_.image(i.sprite, size, node.path());
+        e.missing = !i.sprite->empty() && picture.isNull();
         sprite->setImage(picture, e.missing);
     }
+    sprite->setRasterScale(rasterScale_);
     sprite->setColor(toQColor(i.color));
-    sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod));
+    sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod.value()));
     sprite->setPreserveAspect(i.preserveAspect);
 }
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
+    textured_.push_back(&e);
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
     const std::uint64_t revision = r.texture ? r.texture->revision : 0;
@@ -480,7 +508,7 @@ void SceneMirror::syncTexture(engine::Node& node, Element& e) {
         e.textureRevision = revision;
         QImage picture;
         bool broken = false;
-        if (const auto* tex = r.texture.get()) {
+        if (const auto* tex = r.texture.value().get()) {
             const auto expected = static_cast<std::size_t>(std::max(0, tex->width)) * static_cast<std::size_t>(std::max(0, tex->height)) * 4;
             if (tex->width <= 0 || tex->height <= 0 || tex->rgba.size() != expected) {
                 broken = true;

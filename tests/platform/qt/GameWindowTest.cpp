@@ -109,7 +109,7 @@ TEST_F(DemoWindowTest, EveryNodeAndElementHasAnItemShownAndPlacedAsTheNodeSays) 
             QQuickItem* i = window->itemFor(n);
             ASSERT_NE(i, nullptr);
             EXPECT_EQ(i->isVisible(), n.activeInHierarchy());
-            EXPECT_EQ(i->size(), QSizeF(n.size.x, n.size.y));
+            EXPECT_EQ(i->size(), QSizeF(n.size->x, n.size->y));
             for (const auto& c : n.components()) EXPECT_EQ(window->elementFor(*c) != nullptr, isDrawn(*c)) << typeid(*c).name();
         });
     EXPECT_GT(nodes, 30);
@@ -274,8 +274,8 @@ TEST_F(DemoWindowTest, AScreenshotShowsTextPicturesAndControls) {
     // The title's white letters, and the yellow Arabic ones.
     EXPECT_GT(count(rectOf("Background/Title"), [](QColor c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; }), 300);
     EXPECT_GT(count(rectOf("Background/ArabicTitle"), [](QColor c) { return c.red() > 200 && c.green() > 180 && c.blue() < 200; }), 200);
-    // A card back: blue, from its SVG.
-    EXPECT_GT(count(rectOf("Background/Cards/Card3"), [](QColor c) { return c.blue() > c.red() + 40; }), 1000);
+    // A card back: burgundy, from its SVG.
+    EXPECT_GT(count(rectOf("Background/Cards/Card3"), [](QColor c) { return c.red() > c.blue() + 40 && c.red() > c.green() + 40; }), 1000);
     // The bet button's colour, beside its label.
     const QColor button = shot.pixelColor((rectOf("Background/Controls/BetButton").topLeft() + QPoint(6, 20)));
     EXPECT_NEAR(button.red(), 0xe8, 8);
@@ -286,6 +286,60 @@ TEST_F(DemoWindowTest, AScreenshotShowsTextPicturesAndControls) {
     const QRect camera = rectOf("Background/Camera");
     for (int x = camera.left() + 2; x < camera.right() - 2; x += 3) colours.insert(shot.pixel(x, camera.center().y()));
     EXPECT_GT(colours.size(), 20u);
+}
+
+TEST_F(DemoWindowTest, AButtonSinksWhilePressedAndGreysOutOfPlay) {
+    engine::Node& betNode = node("Background/Controls/BetButton");
+    auto* face = qobject_cast<platform::qt::SpriteItem*>(window->elementFor(betNode.require<engine::Image>()));
+    ASSERT_NE(face, nullptr);
+    const auto middle = [&] {
+        const QImage drawn = face->drawn();
+        return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    };
+    const QColor normal = middle();
+    EXPECT_EQ(face->drawn().pixelColor(0, 0).alpha(), 0) << "rounded corners";
+
+    QTest::mousePress(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_LT(middle().value(), normal.value() - 20) << "pressed, the key darkens";
+    QTest::mouseRelease(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_EQ(middle(), normal);
+
+    betNode.require<engine::Button>().interactable = false;
+    frames(1);
+    EXPECT_LT(middle().hsvSaturationF(), normal.hsvSaturationF() * 0.3) << "out of play, it loses its colour";
+    QTest::mousePress(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_LT(middle().hsvSaturationF(), normal.hsvSaturationF() * 0.3) << "and does not sink";
+    QTest::mouseRelease(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+}
+
+TEST_F(WindowTest, VectorPicturesAreDrawnAtTheScreensResolution) {
+    engine::Scene& scene = t.engine().createScene("Sharp");
+    engine::loadLayoutText(scene, R"({"scene": "Sharp", "nodes": [{"name": "Root", "size": [1920, 1080], "children": [
+        {"name": "Card", "size": [100, 140], "image": {"sprite": "assets/cards/Back.svg"}},
+        {"name": "Table", "size": [1580, 720], "image": {"sprite": "assets/pictures/Table.svg"}}]}]})",
+                           "sharp.json");
+    open();
+    frames(2);
+    const auto picture = [&](const char* path) {
+        auto* sprite = qobject_cast<platform::qt::SpriteItem*>(window->elementFor(scene.find(path)->require<engine::Image>()));
+        return sprite ? sprite->pictureSize() : QSize();
+    };
+    // Screen pixels per canvas unit: half a pixel is still drawn at one, so that nothing is lost.
+    const struct {
+        int width, height;
+        QSize card;
+    } cases[] = {{960, 540, {100, 140}}, {1920, 1080, {100, 140}}, {2880, 1620, {150, 210}}, {3840, 2160, {200, 280}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->quickWindow()->resize(c.width, c.height);
+        QCoreApplication::processEvents();
+        frames(2);
+        EXPECT_EQ(picture("Root/Card"), c.card);
+    }
+    // A picture as large as the table stays within about 16 MB however large the screen.
+    const QSize table = picture("Root/Table");
+    EXPECT_LE(static_cast<double>(table.width()) * table.height(), 2048.0 * 2048.0 * 1.01);
+    EXPECT_GT(table.width(), 1580 * 1.9);
 }
 
 TEST_F(WindowTest, MissingOrBrokenAssetsShowAPlaceholderAndAreLoggedOnce) {
@@ -406,14 +460,14 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
     const auto rawShown = [](const ChangesTest& f) { return f.sprite(*f.raw); };
     const auto place = [](const ChangesTest& f) { return f.place(); };
     const Change changes[] = {
-        {"position", [](ChangesTest& f) { f.node->position.x += 10; }, place},
-        {"size", [](ChangesTest& f) { f.node->size.y = 90; }, place},
+        {"position", [](ChangesTest& f) { f.node->position = {f.node->position->x + 10, f.node->position->y}; }, place},
+        {"size", [](ChangesTest& f) { f.node->size = {f.node->size->x, 90}; }, place},
         {"rotation", [](ChangesTest& f) { f.node->rotation = 15; }, place},
         {"hidden", [](ChangesTest& f) { f.node->setActive(false); }, place},
         {"a child", [](ChangesTest& f) { f.node->addChild("Child"); }, place},
         {"a dimming button", [](ChangesTest& f) { f.node->add<engine::Button>().interactable = false; }, place},
         {"text", [](ChangesTest& f) { f.label->text = "two"; }, text("value")},
-        {"text colour", [](ChangesTest& f) { f.label->color.g = 0; }, text("color")},
+        {"text colour", [](ChangesTest& f) { f.label->color = {f.label->color->r, 0, f.label->color->b, f.label->color->a}; }, text("color")},
         {"font size", [](ChangesTest& f) { f.label->fontSize = 40; }, text("pixelSize")},
         {"bold", [](ChangesTest& f) { f.label->bold = true; }, text("bold")},
         {"alignment", [](ChangesTest& f) { f.label->align = engine::TextAlign::Left; }, text("align")},
@@ -421,7 +475,7 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
         {"font", [](ChangesTest& f) { f.label->font = "Monospace"; }, text("family")},
         {"text presses", [](ChangesTest& f) { f.label->raycastTarget = false; }, text("raycast")},
         {"sprite", [](ChangesTest& f) { f.picture->sprite = "assets/cards/Clubs_Ace.svg"; }, pictureShown},
-        {"tint", [](ChangesTest& f) { f.picture->color.a = 0.5f; }, pictureShown},
+        {"tint", [](ChangesTest& f) { f.picture->color = {f.picture->color->r, f.picture->color->g, f.picture->color->b, 0.5f}; }, pictureShown},
         {"fill", [](ChangesTest& f) { f.picture->fillAmount = 0.25f; }, pictureShown},
         {"fill method", [](ChangesTest& f) { f.picture->fillMethod = engine::FillMethod::Radial; }, pictureShown},
         {"aspect", [](ChangesTest& f) { f.picture->preserveAspect = true; }, pictureShown},
