@@ -32,7 +32,10 @@ bool ScreenTour::shoot(const std::string& name) {
             ADD_FAILURE() << picture << " was not written, or is an empty frame";
             saved = false;
         }
-        for (auto& f : window_audit::audit(window_, engine_))
+        auto report = window_audit::audit(window_, engine_);
+        // An audit that met no text (the window not in step with the nodes) would pass anything.
+        EXPECT_GT(report.texts, 0) << name << " at " << size.name << ": the audit measured no text";
+        for (auto& f : report.findings)
             findings_.push_back({name, size.name, std::move(f.rule), std::move(f.path), std::move(f.detail)});
         layout_audit::writeBoxes(folder / shotFile(name, language_, ".boxes"), window_audit::nodeBoxes(window_, engine_));
     }

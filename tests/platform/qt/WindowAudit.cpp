@@ -95,10 +95,11 @@ std::vector<Shown> shownElements(const platform::qt::GameWindow& window, engine:
 // The text laid out as the window lays it out (wrapped at the box's width, or on one line when
 // it has none, the lines centred in the box's height): no line wider than the box, and the ink of
 // the first and last lines within its height. A font's line box may be taller than its glyphs
-// (an Arabic font's is twice its size), so the ink, not the line box, must fit.
-void checkText(const Shown& e, std::vector<Finding>& out) {
+// (an Arabic font's is twice its size), so the ink, not the line box, must fit. False for a
+// text with nothing to show.
+bool checkText(const Shown& e, std::vector<Finding>& out) {
     const QString text = e.item->property("text").toString();
-    if (text.trimmed().isEmpty() || text == QStringLiteral("\u200F")) return;
+    if (text.trimmed().isEmpty() || text == QStringLiteral("\u200F")) return false;
     const QFont font = e.item->property("font").value<QFont>();
     const bool wraps = e.item->property("wrapMode").toInt() != 0;
     const qreal width = e.item->width();
@@ -118,7 +119,7 @@ void checkText(const Shown& e, std::vector<Finding>& out) {
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    if (layout.lineCount() == 0) return;
+    if (layout.lineCount() == 0) return false;
     const QTextLine first = layout.lineAt(0);
     const QTextLine last = layout.lineAt(layout.lineCount() - 1);
     const QFontMetricsF metrics(font);
@@ -128,12 +129,13 @@ void checkText(const Shown& e, std::vector<Finding>& out) {
     const qreal top = (height - y) / 2;
     const qreal inkTop = top + first.ascent() + ink(first).top();
     const qreal inkBottom = top + last.y() + last.ascent() + ink(last).bottom();
-    if (widest <= width + slack && inkTop >= -slack && inkBottom <= height + slack) return;
+    if (widest <= width + slack && inkTop >= -slack && inkBottom <= height + slack) return true;
     std::ostringstream detail;
     detail << "\"" << text.toStdString() << "\" in " << font.family().toStdString() << " " << font.pixelSize() << "px: "
            << layout.lineCount() << " line(s), the widest " << widest << " wide, ink from " << inkTop << " to " << inkBottom
            << "; its box is " << width << "x" << height;
     out.push_back({"text does not fit", e.path, detail.str()});
+    return true;
 }
 
 }  // namespace
@@ -169,9 +171,11 @@ void showAt(platform::qt::GameWindow& window, const SizeClass& size) {
     QCoreApplication::processEvents();
 }
 
-std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea) {
+Report audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea) {
     const std::vector<Shown> shown = shownElements(window, engine);
-    std::vector<Finding> out;
+    Report report;
+    report.elements = static_cast<int>(shown.size());
+    std::vector<Finding>& out = report.findings;
 
     // What the window can show: its safe area, within the canvas, which clips.
     const QQuickWindow& view = *window.quickWindow();
@@ -186,7 +190,7 @@ std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engin
         if (said.emplace(f.rule, f.path).second) out.push_back(std::move(f));
     };
     for (const Shown& e : shown) {
-        if (dynamic_cast<const engine::Text*>(e.component)) checkText(e, out);
+        if (dynamic_cast<const engine::Text*>(e.component) && checkText(e, out)) ++report.texts;
         if (!allowed.contains(e.box))
             add({"outside the safe area", e.path, format(e.box) + ", the safe area is " + format(visible)});
     }
@@ -196,6 +200,7 @@ std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engin
     std::vector<std::size_t> controls;
     for (std::size_t i = 0; i < shown.size(); ++i)
         if (isControl(*shown[i].component)) controls.push_back(i);
+    report.controls = static_cast<int>(controls.size());
     const auto hidden = [&](std::size_t lower, std::size_t upper, const QRectF& area) {
         for (std::size_t j = lower + 1; j < shown.size(); ++j)
             if (!isWithin(shown[j].node, shown[lower].node) && !isWithin(shown[j].node, shown[upper].node) &&
@@ -212,7 +217,7 @@ std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engin
             if (both.width() <= slack || both.height() <= slack || hidden(controls[a], controls[b], both)) continue;
             add({"controls overlap", x.path + " & " + y.path, format(x.box) + " and " + format(y.box)});
         }
-    return out;
+    return report;
 }
 
 std::vector<layout_audit::NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine) {

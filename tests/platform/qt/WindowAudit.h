@@ -34,8 +34,15 @@ struct Insets {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Every finding on what the window shows now (run a frame first, so the items follow the nodes).
-std::vector<Finding> audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea = {});
+struct Report {
+    std::vector<Finding> findings;
+    int elements = 0;  // shown, with a box
+    int texts = 0;     // measured: shown, with something to show
+    int controls = 0;  // that can be pressed
+};
+
+// What the window shows now (run a frame first, so the items follow the nodes).
+Report audit(const platform::qt::GameWindow& window, engine::Engine& engine, Insets safeArea = {});
 
 // Each shown node's box in window units.
 std::vector<layout_audit::NodeBox> nodeBoxes(const platform::qt::GameWindow& window, engine::Engine& engine);

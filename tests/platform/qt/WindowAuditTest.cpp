@@ -137,7 +137,7 @@ TEST_P(WindowAudit, FindsWhatBreaksTheRulesAndNothingElse) {
         window_audit::showAt(w, size);
         frame();
         std::vector<Said> said;
-        for (const auto& f : window_audit::audit(w, t.engine(), GetParam().safeArea)) said.emplace_back(f.rule, f.path);
+        for (const auto& f : window_audit::audit(w, t.engine(), GetParam().safeArea).findings) said.emplace_back(f.rule, f.path);
         EXPECT_THAT(said, ::testing::UnorderedElementsAreArray(GetParam().expected)) << size.name;
     }
 }
@@ -147,12 +147,20 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WindowAudit, ::testing::ValuesIn(cases),
 
 TEST_F(WindowAudit, ATextFindingSaysWhatItMeasured) {
     auto& w = open(nodesOf("TextTooLong"));
-    const auto findings = window_audit::audit(w, t.engine());
+    const auto findings = window_audit::audit(w, t.engine()).findings;
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("\"A label far too long for its box\""));
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("40px"));
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr("its box is 200x50"));
     EXPECT_THAT(findings[0].detail, ::testing::HasSubstr(" line(s), the widest "));
+}
+
+TEST_F(WindowAudit, CountsWhatItLookedAt) {
+    auto& w = open(nodesOf("EverythingInPlace"));
+    const auto report = window_audit::audit(w, t.engine());
+    EXPECT_EQ(report.texts, 1) << "the label; a point has no box";
+    EXPECT_EQ(report.controls, 2);
+    EXPECT_EQ(report.elements, 3);
 }
 
 TEST_F(WindowAudit, EachSizeClassGivesItsPixelsAndRatio) {
