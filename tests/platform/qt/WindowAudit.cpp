@@ -85,7 +85,9 @@ std::vector<Shown> shownElements(const platform::qt::GameWindow& window, engine:
     forEachShownNode(engine, [&](const engine::Node& node) {
         for (const auto& c : node.components()) {
             QQuickItem* item = window.elementFor(*c);
-            if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) continue;
+            // A text on a point still shows, boxless; any other element there shows nothing.
+            const bool boxless = item && (item->width() <= 0 || item->height() <= 0);
+            if (!item || !item->isVisible() || (boxless && !dynamic_cast<const engine::Text*>(c.get()))) continue;
             shown.push_back({&node, node.path(), c.get(), item, inWindow(*item)});
         }
     });
@@ -104,6 +106,10 @@ bool checkText(const Shown& e, std::vector<Finding>& out) {
     const bool wraps = e.item->property("wrapMode").toInt() != 0;
     const qreal width = e.item->width();
     const qreal height = e.item->height();
+    if (width <= 0 || height <= 0) {
+        out.push_back({"text does not fit", e.path, "\"" + text.toStdString() + "\" has no box to fit in (its node is a point)"});
+        return true;
+    }
 
     QTextLayout layout(text, font);
     QTextOption option;
@@ -191,6 +197,7 @@ Report audit(const platform::qt::GameWindow& window, engine::Engine& engine, Ins
     };
     for (const Shown& e : shown) {
         if (dynamic_cast<const engine::Text*>(e.component) && checkText(e, out)) ++report.texts;
+        if (e.box.isEmpty()) continue;
         if (!allowed.contains(e.box))
             add({"outside the safe area", e.path, format(e.box) + ", the safe area is " + format(visible)});
     }

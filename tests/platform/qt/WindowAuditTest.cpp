@@ -35,8 +35,12 @@ const Case cases[] = {
           {"name":"Label","size":[600,80],"text":{"text":"Play now","fontSize":40}},
           {"name":"Left","position":[-300,200],"size":[200,100],"button":{}},
           {"name":"Right","position":[300,200],"size":[200,100],"button":{}},
-          {"name":"Point","text":{"text":"a point has no box to overflow"}}]}])",
+          {"name":"Point","children":[{"name":"Icon","size":[50,50],"image":{}}]}]}])",
      {}},
+    {"ATextOnAPoint",
+     R"([{"name":"Root","size":[1920,1080],"children":[
+          {"name":"Point","text":{"text":"no box"}}]}])",
+     {{"text does not fit", "Root/Point"}}},
     {"ArabicWhoseLineBoxIsTallerThanItsGlyphs",
      R"([{"name":"Root","size":[1920,1080],"children":[
           {"name":"Label","size":[420,90],"text":{"text":"العب الآن","fontSize":52,"rightToLeft":true,"font":"Noto Sans Arabic"}}]}])",
@@ -158,9 +162,9 @@ TEST_F(WindowAudit, ATextFindingSaysWhatItMeasured) {
 TEST_F(WindowAudit, CountsWhatItLookedAt) {
     auto& w = open(nodesOf("EverythingInPlace"));
     const auto report = window_audit::audit(w, t.engine());
-    EXPECT_EQ(report.texts, 1) << "the label; a point has no box";
+    EXPECT_EQ(report.texts, 1);
     EXPECT_EQ(report.controls, 2);
-    EXPECT_EQ(report.elements, 3);
+    EXPECT_EQ(report.elements, 4);
 }
 
 TEST_F(WindowAudit, EachSizeClassGivesItsPixelsAndRatio) {
