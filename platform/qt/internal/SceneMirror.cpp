@@ -178,24 +178,27 @@ qreal SceneMirror::currentRasterScale() const {
 
 void SceneMirror::sync() {
     const qreal rasterScale = currentRasterScale();
-    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ &&
-                           rasterScale == rasterScale_ && !inputApplied_ && !anyTextureRewritten();
+    const bool sameScene = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ &&
+                           rasterScale == rasterScale_ && !inputApplied_;
     if (rasterScale != rasterScale_) assets_.forgetDrawings();
     rasterScale_ = rasterScale;
-    if (unchanged) return;
+    if (sameScene) {
+        redrawRewrittenTextures();
+        return;
+    }
     walk();
     revision_ = engine_.changeRevision();
     canvasSize_ = canvas_.size();
     inputApplied_ = false;
 }
 
-// Pixels rewritten in place change no field; their texture's revision says so.
-bool SceneMirror::anyTextureRewritten() const {
-    for (const Element* e : textured_) {
+// Pixels rewritten in place (a camera's frames) change no field: only their pictures are drawn
+// again, without a walk of the scenes.
+void SceneMirror::redrawRewrittenTextures() {
+    for (const auto& [node, e] : textured_) {
         const auto& r = static_cast<const engine::RawImage&>(*e->component);
-        if (r.texture && r.texture->revision != e->textureRevision) return true;
+        if (r.texture && r.texture->revision != e->textureRevision) drawTexture(*node, *e);
     }
-    return false;
 }
 
 void SceneMirror::walk() {
@@ -499,7 +502,11 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
 }
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
-    textured_.push_back(&e);
+    textured_.emplace_back(&node, &e);
+    drawTexture(node, e);
+}
+
+void SceneMirror::drawTexture(const engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
     const std::uint64_t revision = r.texture ? r.texture->revision : 0;

@@ -114,7 +114,7 @@ private:
     static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
 
     void walk();
-    [[nodiscard]] bool anyTextureRewritten() const;
+    void redrawRewrittenTextures();
     [[nodiscard]] qreal currentRasterScale() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
     void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
@@ -125,6 +125,7 @@ private:
     void syncElement(engine::Node& node, Element& element, ClickTarget inherited);
     void syncSprite(engine::Node& node, Element& element);
     void syncTexture(engine::Node& node, Element& element);
+    void drawTexture(const engine::Node& node, Element& element);
     Element makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem);
     void put(Element& element, std::size_t slot, const char* name, const QVariant& value);
     void dispose(Element& element);
@@ -140,7 +141,7 @@ private:
     std::uint64_t generation_ = 0;
     // What the last walk saw: the engine's change count, and the raw images it drew.
     std::optional<std::uint64_t> revision_;
-    std::vector<const Element*> textured_;
+    std::vector<std::pair<const engine::Node*, Element*>> textured_;
     QSizeF canvasSize_;
     qreal rasterScale_ = 1;  // screen pixels per canvas unit at the last walk, see currentRasterScale
     bool inputApplied_ = false;

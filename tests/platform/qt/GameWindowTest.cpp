@@ -522,7 +522,9 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
         EXPECT_EQ(window->sceneWalks(), walks) << "nothing changed, yet the scene was walked";
         change.make(*this);
         frames(1);
-        EXPECT_EQ(window->sceneWalks(), walks + 1);
+        // Pixels rewritten in place are drawn again without a walk: a camera's frames walk nothing.
+        const bool pixelsOnly = std::string_view(change.what) == "texture rewritten";
+        EXPECT_EQ(window->sceneWalks(), walks + (pixelsOnly ? 0 : 1));
         EXPECT_NE(change.shown(*this), before);
     }
     EXPECT_TRUE(logged.empty()) << logged.front();
