@@ -7,14 +7,15 @@ function(zembrik_target_defaults target)
   endif()
 endfunction()
 
-# zembrik_test(name SOURCES... LIBS...): one GoogleTest executable registered with CTest.
+# zembrik_test(name SOURCES... LIBS... [PROPERTIES...]): one GoogleTest executable registered with
+# CTest; PROPERTIES go to each of its tests.
 function(zembrik_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   zembrik_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   zembrik_test_compile(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()
 
 # zembrik_test_compile(target): how test code compiles. It reuses one precompiled header of GoogleTest,

@@ -1,4 +1,5 @@
 #include "OffscreenTable.h"
+#include "ScreenTour.h"
 
 #include "engine/Ui.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 struct Language {
     const char* systemLanguage;
-    const char* suffix;  // of the file names
 };
 
 class DisconnectScreenshot : public ::testing::TestWithParam<Language> {};
@@ -18,7 +18,8 @@ std::string languageName(const ::testing::TestParamInfo<Language>& language) {
 }
 
 // The disconnect screen over the table once the backend has gone, then its question after the
-// last attempt, in a real (offscreen) window, saved as build artefacts in each language.
+// last attempt, in a real (offscreen) window, saved as build artefacts in each language at every
+// size class.
 TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
     e2e::OffscreenTable app(GetParam().systemLanguage);
     auto& engine = app.engine();
@@ -39,20 +40,18 @@ TEST_P(DisconnectScreenshot, TheCoverAndTheQuestionRenderOffscreen) {
     const std::string screen = context.settings.scenes.disconnect;
     ASSERT_TRUE(runUntil([&] { return engine.findScene(screen) != nullptr; }));
     engine::Node& question = *engine.findScene(screen)->find("Disconnect/DisconnectFromServerPanel");
-    const std::filesystem::path folder = std::filesystem::path(ZEMBRIK_SCREENS_DIR);
-    std::filesystem::create_directories(folder);
+    e2e::ScreenTour tour(app.window(), engine, GetParam().systemLanguage, ZEMBRIK_SCREENS_DIR,
+                         [&] { app.frame(1.0f / 60); });
     for (const auto& [file, shown] : {std::pair{"disconnect", false}, std::pair{"disconnect-question", true}}) {
         const auto wanted = shown;
         ASSERT_TRUE(runUntil([&] { return question.activeInHierarchy() == wanted; })) << file;
         for (int i = 0; i < 3; ++i) app.frame(1.0f / 60);
-        const auto shot = folder / (std::string(file) + GetParam().suffix + ".png");
-        std::filesystem::remove(shot);
-        ASSERT_TRUE(app.window().saveScreenshot(shot)) << shot;
-        EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
+        EXPECT_TRUE(tour.shoot(file));
     }
+    tour.checkAudit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DisconnectScreenshot,
-                         ::testing::Values(Language{"English", ""}, Language{"Arabic", "-ar"}), languageName);
+                         ::testing::Values(Language{"English"}, Language{"Arabic"}), languageName);
 
 }  // namespace

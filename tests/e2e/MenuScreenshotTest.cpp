@@ -1,9 +1,11 @@
 // The screen tour of sign-in and the main menu: each screen and panel in a real (offscreen)
-// window against the local backend, saved as build/screens/<name>.png (<name>-ar.png in Arabic).
+// window against the local backend, saved as build/screens/<size>/<name>.png (<name>-ar.png in
+// Arabic) at every size class, and audited at each.
 
 #include "MenuApp.h"
 #include "OffscreenTable.h"
 #include "RewardWatch.h"
+#include "ScreenTour.h"
 #include "TableSceneFixture.h"
 
 #include "engine/Ui.h"
@@ -44,14 +46,14 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
         platform::qt::Application::processEvents();
     });
 
-    const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
+    e2e::ScreenTour tour(window, app.engine(), GetParam().systemLanguage,
+                         std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens", [&] {
+                             window.runFrame(1.0f / 60);
+                             platform::qt::Application::processEvents();
+                         });
     const auto shoot = [&](const std::string& shot) {
         app.runUntil([] { return false; }, std::chrono::seconds(1));  // pictures and labels settle
-        const auto file = folder / (shot + GetParam().suffix + ".png");
-        std::filesystem::remove(file);
-        ASSERT_TRUE(window.saveScreenshot(file)) << file;
-        EXPECT_TRUE(e2e::isRealPng(file)) << file << " is an empty frame";
+        tour.shoot(shot);
     };
 
     app.engine().loadScene(app::kBootScene);
@@ -112,6 +114,7 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     shoot("WheelPanel-turning");
     ASSERT_TRUE(app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60)));
     shoot("WheelPanel");
+    tour.checkAudit();
     for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;
 }
 

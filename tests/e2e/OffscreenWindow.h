@@ -1,9 +1,11 @@
 #pragma once
 // The Qt application and window of the end-to-end shots: the offscreen platform with the software
-// renderer (no display, no GPU), a 1280 x 720 window whose frames run only when the test runs them.
+// renderer (no display, no GPU), with a screen for each device pixel ratio of the size classes, and
+// a 1280 x 720 window whose frames run only when the test runs them.
 
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
+#include "tests/platform/qt/WindowAudit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,7 @@ namespace e2e {
 class OffscreenApplication {
 public:
     OffscreenApplication() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QPA_PLATFORM", window_audit::offscreenPlatform().c_str(), 1);
         ::setenv("QT_QUICK_BACKEND", "software", 1);
         application_ = std::make_unique<platform::qt::Application>(argc_, argv_);
     }

@@ -1,4 +1,5 @@
 #include "OffscreenTable.h"
+#include "ScreenTour.h"
 
 #include "app/scenes/LocalizedLabels.h"
 #include "diagnostics/LogsPanel.h"
@@ -37,18 +38,16 @@ constexpr const char* REQUESTS = R"({"friends":[
   {"_id":"r2","display_name":"Hassan","online":false,"table_info":{"lobby_code":0}}],"next":false,"state":2})";
 
 // The table's player profile, its friends screen, its media settings and the log viewer in a real (offscreen) window, saved as build
-// artefacts in each language: build/screens/<panel><suffix>.png.
+// artefacts in each language at every size class: build/screens/<size>/<panel><suffix>.png.
 TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
     e2e::OffscreenTable table(GetParam().systemLanguage);
     auto& engine = table.engine();
-    const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    std::vector<std::filesystem::path> saved;
+    e2e::ScreenTour tour(table.window(), engine, GetParam().systemLanguage,
+                         std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens", [&] { table.frame(1.0f / 60); });
+    int saved = 0;
     const auto shoot = [&](const std::string& panel) {
         table.frames(4);
-        const auto shot = folder / (panel + GetParam().suffix + ".png");
-        std::filesystem::remove(shot);
-        if (table.window().saveScreenshot(shot)) saved.push_back(shot);
+        if (tour.shoot(panel)) ++saved;
     };
     const bool played = table.playOneRound([&] {
         GameManager* game = GameManager::Instance;
@@ -113,8 +112,8 @@ TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 8u);
-    for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
+    EXPECT_EQ(saved, 8);
+    tour.checkAudit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelScreenshot,

@@ -1,8 +1,9 @@
 // The splash against the real local backend, in an offscreen window: its version options gate
 // the app (blocking or only offering the update), and every screen is saved as a PNG in English
-// and in Arabic into build/screens/.
+// and in Arabic into build/screens/<size>/, each audited at every size class.
 
 #include "OffscreenTable.h"
+#include "ScreenTour.h"
 #include "TableSceneFixture.h"
 
 #include "menu/MyUtilities.h"
@@ -50,14 +51,6 @@ bool until(engine::Engine& engine, platform::qt::GameWindow& window, Condition c
     return false;
 }
 
-bool shoot(platform::qt::GameWindow& window, const std::string& name) {
-    const auto folder = std::filesystem::path(ZEMBRIK_SCREENS_DIR);
-    std::filesystem::create_directories(folder);
-    const auto file = folder / (name + ".png");
-    std::filesystem::remove(file);
-    return window.saveScreenshot(file) && e2e::isRealPng(file);
-}
-
 TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     const Tour& tour = GetParam();
     e2e::OffscreenApplication application;
@@ -81,6 +74,10 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
 
     platform::qt::GameWindow window(engine, e2e::offscreenWindowOptions(context.assetRoot));
     window.show();
+    e2e::ScreenTour screens(window, engine, device.systemLanguage, ZEMBRIK_SCREENS_DIR, [&] {
+        window.runFrame(1.0f / 60);
+        platform::qt::Application::processEvents();
+    });
     engine.loadScene(app::kBootScene);
 
     engine::Scene* splashScene = nullptr;
@@ -97,7 +94,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     ASSERT_NE(network, nullptr);
     EXPECT_TRUE(network->settings.isProduction) << "any answer but \"dev\" switches to production";
 
-    const std::string shot = std::string(tour.name) + (tour.arabic ? "-ar" : "");
+    const std::string shot = tour.name;
     auto& required = *splashScene->find("Splash/UpdateRequired");
     auto& offered = *splashScene->find("Splash/UpdateOffered");
     switch (tour.gate) {
@@ -105,7 +102,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
             ASSERT_TRUE(until(engine, window, [&] { return splash->refs.loadingBar->fillAmount >= 0.5f; }));
             // The first-time player's run takes the picture; the same screen twice would race for one file.
             if (!tour.returning) {
-                EXPECT_TRUE(shoot(window, shot));
+                EXPECT_TRUE(screens.shoot(shot));
             }
             const std::string next = tour.returning ? context.settings.scenes.mainMenu : context.settings.scenes.onBoarding;
             EXPECT_TRUE(until(engine, window, [&] { return engine.loadedScenes() == std::vector<std::string>{next}; }))
@@ -116,7 +113,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
         case Gate::Required: {
             ASSERT_TRUE(until(engine, window, [&] { return required.activeSelf(); })) << "no update panel";
             window.runFrame(1.0f / 30);
-            EXPECT_TRUE(shoot(window, shot));
+            EXPECT_TRUE(screens.shoot(shot));
             // Well past a full bar: still held, and never connected.
             EXPECT_FALSE(until(engine, window, [&] { return engine.loadedScenes() != std::vector<std::string>{"Splash"}; },
                                std::chrono::seconds(3)));
@@ -128,7 +125,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
         case Gate::Offered: {
             ASSERT_TRUE(until(engine, window, [&] { return offered.activeSelf(); })) << "no update offer";
             window.runFrame(1.0f / 30);
-            EXPECT_TRUE(shoot(window, shot));
+            EXPECT_TRUE(screens.shoot(shot));
             EXPECT_TRUE(until(engine, window, [&] { return network->isConnected() && splash->isReady; }))
                 << "the link does not come up behind the offer";
             EXPECT_EQ(engine.loadedScenes(), std::vector<std::string>{"Splash"}) << "the offer holds the player";
@@ -139,6 +136,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
             break;
         }
     }
+    screens.checkAudit();
     EXPECT_TRUE(problems.empty()) << problems.front();
     network->disconnect();
 }

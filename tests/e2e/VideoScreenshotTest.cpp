@@ -2,6 +2,7 @@
 // two other players whose calls send their test pictures into the seats.
 
 #include "OffscreenTable.h"
+#include "ScreenTour.h"
 #include "VideoConferenceFixture.h"
 
 #include "platform/qt/Application.h"
@@ -16,7 +17,6 @@ namespace {
 
 struct Language {
     const char* systemLanguage;
-    const char* suffix;
 };
 
 class VideoScreenshot : public e2e::VideoConferenceE2E, public ::testing::WithParamInterface<Language> {};
@@ -43,19 +43,20 @@ TEST_P(VideoScreenshot, ATableWithPicturesInTheSeatsRendersOffscreen) {
     ASSERT_TRUE(runUntil([&] { return shows(x) && shows(y); })) << "each seat shows its own player's colour";
     runUntil([] { return false; }, std::chrono::seconds(1));  // a few more frames reach the window
 
-    const auto folder = std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / (std::string("table-video") + GetParam().suffix + ".png");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(window->saveScreenshot(file)) << file;
-    EXPECT_TRUE(e2e::isRealPng(file)) << file << " is an empty frame";
+    e2e::ScreenTour tour(*window, app->engine(), GetParam().systemLanguage,
+                         std::filesystem::path(ZEMBRIK_SCREENSHOT_DIR) / "screens", [&] {
+                             window->runFrame(1.0f / 60);
+                             platform::qt::Application::processEvents();
+                         });
+    EXPECT_TRUE(tour.shoot("table-video"));
+    tour.checkAudit();
     // The window goes before the app it draws.
     peers.clear();
     window.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VideoScreenshot,
-                         ::testing::Values(Language{"English", ""}, Language{"Arabic", "-ar"}),
+                         ::testing::Values(Language{"English"}, Language{"Arabic"}),
                          [](const ::testing::TestParamInfo<Language>& l) { return std::string(l.param.systemLanguage); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "QtApp.h"
 
+#include "WindowAudit.h"
+
 #include "platform/qt/Application.h"
 
 #include <QQuickWindow>
@@ -14,7 +16,7 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt Quick's own statics may already be gone when a process's statics go.
     static platform::qt::Application* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(window_audit::offscreenPlatform()));
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         return new platform::qt::Application(argc, argv);
     }();
