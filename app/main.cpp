@@ -1,6 +1,7 @@
 // The game: settings, the engine in a Qt window, and the scenes.
 //   zembrik [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]
 //           [--screenshot FILE.png --after SECONDS]   (writes what the window shows, then quits)
+//           [--size WxH] [--safe-area LEFT,TOP,RIGHT,BOTTOM]   (the window's size; a notch to keep clear)
 // --join CODE: once signed in, the main menu joins the table with that code.
 
 #include "app/scenes/Scenes.h"
@@ -14,6 +15,7 @@
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -27,13 +29,16 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     double screenshotAfter = 5;
     std::optional<std::string> join;
+    int width = 1280;
+    int height = 720;
+    engine::Insets safeArea;
 };
 
 [[noreturn]] void usage(const char* program, int code) {
     (code == 0 ? std::cout : std::cerr)
         << "usage: " << program
         << " [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]"
-           " [--screenshot FILE.png [--after SECONDS]]\n";
+           " [--screenshot FILE.png [--after SECONDS]] [--size WxH] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n";
     std::exit(code);
 }
 
@@ -51,9 +56,27 @@ Options parse(int argc, char** argv) {
         else if (arg == "--join") o.join = value();
         else if (arg == "--screenshot") o.screenshot = value();
         else if (arg == "--after") o.screenshotAfter = std::atof(value().c_str());
-        else if (arg == "--help" || arg == "-h") usage(argv[0], 0);
+        else if (arg == "--size") {
+            const std::string v = value();
+            char x = 0;
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 || x != 'x' || o.width < 200 ||
+                o.height < 200 || o.width > 16384 || o.height > 16384)
+                usage(argv[0], 2);
+        } else if (arg == "--safe-area") {
+            const std::string v = value();
+            auto& in = o.safeArea;
+            char rest = 0;
+            if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &rest) != 4 ||
+                !(in.left >= 0 && in.top >= 0 && in.right >= 0 && in.bottom >= 0))  // NaN fails too
+                usage(argv[0], 2);
+        } else if (arg == "--help" || arg == "-h") usage(argv[0], 0);
         else usage(argv[0], 2);
     }
+    // Half the window at most on each axis, so that a safe part is left.
+    if ((o.safeArea.left + o.safeArea.right) * 2 > static_cast<float>(o.width) ||
+        (o.safeArea.top + o.safeArea.bottom) * 2 > static_cast<float>(o.height))
+        usage(argv[0], 2);
     return o;
 }
 
@@ -126,8 +149,10 @@ int main(int argc, char** argv) {
     platform::qt::WindowOptions window;
     window.title = "zembrik";
     window.assetRoot = context.assetRoot;
-    window.width = 1280;
-    window.height = 720;
+    window.width = options.width;
+    window.height = options.height;
+    window.safeArea = options.safeArea;
+    window.fonts = {context.settings.assets.fonts.LTRFont, context.settings.assets.fonts.RTLFont};
     std::optional<platform::qt::GameWindow> gameWindow;
     try {
         gameWindow.emplace(engine, window);

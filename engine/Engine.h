@@ -9,6 +9,7 @@
 #include "Device.h"
 #include "Log.h"
 #include "Node.h"
+#include "Placement.h"
 #include "Preferences.h"
 #include "Scene.h"
 #include "SystemServices.h"
@@ -60,6 +61,15 @@ public:
     void setAudio(std::shared_ptr<AudioSystem> audio);
     SystemServices& systemServices() { return *systemServices_; }
     void setSystemServices(std::shared_ptr<SystemServices> services);
+
+    // The window the nodes are shown in (the front end keeps it up to date; headless: the
+    // design size) and the way rows run (right to left while such a language is in use).
+    [[nodiscard]] const Screen& screen() const { return screen_; }
+    void setScreen(const Screen& screen);
+    [[nodiscard]] bool rightToLeft() const { return rightToLeft_; }
+    void setRightToLeft(bool rightToLeft);
+    // Counts changes of the screen and of the direction, for a front end that places the nodes.
+    [[nodiscard]] std::uint64_t layoutRevision() const { return layoutRevision_; }
 
     // Scenes.
     void registerScene(const std::string& name, SceneBuilder builder);
@@ -135,6 +145,9 @@ private:
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
     std::uint64_t structureRevision_ = 0;
+    Screen screen_;
+    bool rightToLeft_ = false;
+    std::uint64_t layoutRevision_ = 0;
 };
 
 }  // namespace engine

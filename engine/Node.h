@@ -21,6 +21,16 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
 };
 
+// How a node keeps its place when its parent's box is not the size the layout drew: along each
+// axis it keeps its distance to the start edge (left, top), the centre, the end edge, or both
+// edges (it stretches).
+enum class Pin { Start, Center, End, Stretch };
+struct Anchor {
+    Pin x = Pin::Center;
+    Pin y = Pin::Center;
+    bool operator==(const Anchor&) const = default;
+};
+
 class Node {
 public:
     Node(Engine& engine, Scene& scene, std::string name, Node* parent);
@@ -38,6 +48,9 @@ public:
     Vec2 position;        // relative to the parent
     float rotation = 0;   // degrees, counter-clockwise
     Vec2 size;            // 0: the layout's own
+    Anchor anchor;        // see engine/Placement.h
+    bool bleed = false;   // placed in the parent's whole box, not only its safe part
+    bool mirror = false;  // its children are reflected while the layout runs right to left
 
     [[nodiscard]] bool activeSelf() const { return active_; }
     [[nodiscard]] bool activeInHierarchy() const;

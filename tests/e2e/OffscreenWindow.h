@@ -1,10 +1,12 @@
 #pragma once
 // The Qt application and window of the end-to-end shots: the offscreen platform with the software
-// renderer (no display, no GPU), a 1280 x 720 window whose frames run only when the test runs them.
+// renderer (no display, no GPU), a 1280 x 720 window whose frames run only when the test runs them,
+// in the app's fonts.
 
 #include "platform/qt/Application.h"
 #include "platform/qt/GameWindow.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,11 +28,21 @@ private:
     std::unique_ptr<platform::qt::Application> application_;
 };
 
+// ZEMBRIK_TOUR_SIZE=WxH makes the window another size, to look at the screens as another
+// phone shows them.
 inline platform::qt::WindowOptions offscreenWindowOptions(const std::filesystem::path& assetRoot) {
     platform::qt::WindowOptions options;
     options.assetRoot = assetRoot;
     options.width = 1280;
     options.height = 720;
+    if (const char* size = std::getenv("ZEMBRIK_TOUR_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 200 && h >= 200 && w <= 8192 && h <= 8192) {
+            options.width = w;
+            options.height = h;
+        }
+    }
+    options.fonts = {"Noto Sans", "Noto Sans Arabic"};
     options.driveFrames = false;
     return options;
 }

@@ -53,7 +53,7 @@ struct Hash {
 std::uint64_t SceneMirror::digest() const {
     Hash h;
     for (const auto& [node, entry] : walked_) {
-        h.all(node->position, node->size, node->rotation);
+        h.all(node->position, node->size, node->rotation, node->anchor.x, node->anchor.y, node->bleed, node->mirror);
         for (const Element& e : entry->elements) {
             const engine::Component& c = *e.component;
             switch (e.kind) {

@@ -116,7 +116,10 @@ private:
     void walk();
     // A hash of every value read from the nodes and elements met in the last walk.
     [[nodiscard]] std::uint64_t digest() const;
-    void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
+    void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above, const engine::ParentBox& box,
+                  const engine::Rect& safe);
+    // A node of a mirrored row, while the layout runs right to left: its labels swap sides too.
+    [[nodiscard]] bool mirrored(const engine::Node& node) const;
     void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
     void rebuildElements(engine::Node& node, Entry& entry);
     struct Reading;
@@ -143,6 +146,8 @@ private:
     std::optional<std::uint64_t> structure_;
     std::uint64_t digest_ = 0;
     QSizeF canvasSize_;
+    std::uint64_t layout_ = 0;      // the engine's layout revision at the last walk
+    qreal pixelsPerUnit_ = 1;       // device pixels per canvas unit, for pictures drawn to size
     bool inputApplied_ = false;
     std::uint64_t walks_ = 0;
 };

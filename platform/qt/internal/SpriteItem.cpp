@@ -61,6 +61,12 @@ void SpriteItem::setFill(qreal amount, int method) {
     changed(wasComposed || composed());
 }
 
+void SpriteItem::setPixelScale(qreal scale) {
+    if (!(scale > 0) || scale == pixelScale_) return;
+    pixelScale_ = scale;
+    changed(composed());
+}
+
 void SpriteItem::setPreserveAspect(bool preserve) {
     if (preserve == preserveAspect_) return;
     preserveAspect_ = preserve;
@@ -96,10 +102,10 @@ QRectF SpriteItem::pictureTarget(const QRectF& box, QSizeF picture) const {
     return QRectF(QPointF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2), fitted);
 }
 
-// The item as it shows, drawn at about the picture's own resolution (never above the item's).
+// The item as it shows, drawn at about the picture's own resolution (never above the screen's).
 QImage SpriteItem::compose(const QRectF& box) const {
     const qreal side = tinted_.isNull() ? kPlainComposeSide : std::max(tinted_.width(), tinted_.height());
-    const qreal scale = std::min<qreal>(1, side / std::max(box.width(), box.height()));
+    const qreal scale = std::min<qreal>(pixelScale_, side / std::max(box.width(), box.height()));
     QImage out(std::max(1, static_cast<int>(std::ceil(box.width() * scale))),
                std::max(1, static_cast<int>(std::ceil(box.height() * scale))), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);

@@ -6,7 +6,7 @@
 //
 // The picture goes to the scene graph as a texture of its own size, and a straight cut is only
 // a part of it shown; only a clockwise cut and the placeholder are drawn into an image first, no
-// larger than the picture. (A painted item would keep two window-sized buffers per picture.)
+// larger than the picture nor finer than the screen's pixels. (A painted item would keep two window-sized buffers per picture.)
 
 #include <QColor>
 #include <QImage>
@@ -27,6 +27,8 @@ public:
     void setColor(const QColor& color);
     void setFill(qreal amount, int method);
     void setPreserveAspect(bool preserve);
+    // Device pixels per item unit: what is drawn into an image first is drawn that fine at most.
+    void setPixelScale(qreal scale);
 
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
@@ -51,6 +53,7 @@ private:
     qreal fill_ = 1;
     int method_ = Horizontal;
     bool preserveAspect_ = false;
+    qreal pixelScale_ = 1;
     bool missing_ = false;
     bool textureDirty_ = true;  // the texture no longer shows what it should
     bool composedShown_ = false;
