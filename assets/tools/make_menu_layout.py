@@ -52,7 +52,7 @@ header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, an
     node("ProfileButton", (-860, 0), (120, 120), button={}, anchor="left",
          children=[picture("ProfileImage", (0, 0), (110, 110))]),
     node("LevelText", (-650, -25), (260, 50), text=text("", 30, CREAM, True, align="left"), anchor="left"),
-    node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, anchor="left", children=[
+    node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, anchor="left", mirror=True, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
     node("NameText", (-110, 0), (720, 56), text=text("", 34, WHITE, True, align="left"), anchor="left"),
     reward_panel((700, 135)),
@@ -88,8 +88,7 @@ main_menu = {
                 hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={})) for n in ("BgImg", "BgImgIOS")])),
             node("Title", (0, -305), (1400, 140), text=text("zembrik", 100, CREAM, True)),
             header,
-            button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE,
-                   anchor="bottomLeft"),
+            button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE),
             node("Tables", mirror=True, children=[
                 tile("PublicButton", -540, "@mainmenu_public", "@mainmenu_public_note", "#e0a526"),
                 tile("PrivateButton", 0, "@mainmenu_private", "@mainmenu_private_note", "#6ec6ff"),

@@ -489,7 +489,8 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
         sprite->setImage(picture, e.missing);
     }
     sprite->setColor(toQColor(i.color));
-    sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod));
+    const bool fromRight = i.fillMethod == engine::FillMethod::Horizontal && mirrored(node);
+    sprite->setFill(static_cast<qreal>(i.fillAmount), fromRight ? SpriteItem::FromRight : static_cast<int>(i.fillMethod));
     sprite->setPreserveAspect(i.preserveAspect);
     sprite->setPixelScale(pixelsPerUnit_);
 }

@@ -18,7 +18,8 @@ namespace platform::qt {
 class SpriteItem : public QQuickItem {
     Q_OBJECT
 public:
-    enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2 };
+    // FromRight: a horizontal fill in a row that runs right to left.
+    enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2, FromRight = 3 };
 
     explicit SpriteItem(QQuickItem* parent = nullptr);
 
@@ -32,6 +33,7 @@ public:
 
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
+    [[nodiscard]] QSize pictureSize() const { return image_.size(); }
     // What it was last told to show (for tests).
     [[nodiscard]] QVariantList shown() const { return {image_.cacheKey(), color_, fill_, method_, preserveAspect_}; }
 
