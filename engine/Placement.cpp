@@ -1,6 +1,7 @@
 #include "Placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -64,9 +65,15 @@ Rect place(const Node& node, const ParentBox& parent) {
         offsetX = -offsetX;
     }
     const Rect& area = node.bleed ? parent.whole : parent.area;
-    const Span x = placeAxis(anchor.x, offsetX, node.size.x, parent.design.x, area.x, area.w);
-    const Span y = placeAxis(anchor.y, node.position.y, node.size.y, parent.design.y, area.y, area.h);
-    return {x.start, y.start, x.length, y.length};
+    // Turned a quarter turn, the node shows its height across: it is placed as it shows.
+    const bool quarter = std::fabs(std::fmod(node.rotation, 180.0f)) == 90.0f;
+    const Vec2 shown = quarter ? Vec2{node.size.y, node.size.x} : node.size;
+    const Span x = placeAxis(anchor.x, offsetX, shown.x, parent.design.x, area.x, area.w);
+    const Span y = placeAxis(anchor.y, node.position.y, shown.y, parent.design.y, area.y, area.h);
+    if (!quarter) return {x.start, y.start, x.length, y.length};
+    // Its own box turns about the same centre.
+    const float cx = x.start + x.length / 2, cy = y.start + y.length / 2;
+    return {cx - y.length / 2, cy - x.length / 2, y.length, x.length};
 }
 
 ParentBox childBox(const Node& node, const Rect& box, const Rect& safe, bool rightToLeft) {

@@ -54,7 +54,8 @@ struct ParentBox {
 // A node's box in its parent's coordinates. The layout's position is the centre's offset from
 // the parent's centre; an anchor keeps instead the node's distance to the edge it pins to, and
 // a stretched axis keeps both distances. Mirrored: the node is reflected about the parent's
-// centre (its offset turned round, left and right pins swapped).
+// centre (its offset turned round, left and right pins swapped). A node turned a quarter turn
+// is placed by the box it shows (its width and height swapped), then turned about its centre.
 Rect place(const Node& node, const ParentBox& parent);
 
 // The box that `node`'s children are placed in, once the node has `box` (its own coordinates).

@@ -85,7 +85,8 @@ main_menu = {
             node("Felt", (0, 130), (1660, 700), image={"color": "#1d6b3d"}),
             # The camera's picture arrives turned a quarter turn; the surfaces turn it back.
             hidden(node("VideoBackground", size=(1920, 1080), anchor="fill", bleed=True, children=[
-                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={})) for n in ("BgImg", "BgImgIOS")])),
+                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={}, anchor="fill"))
+                for n in ("BgImg", "BgImgIOS")])),
             node("Title", (0, -305), (1400, 140), text=text("zembrik", 100, CREAM, True)),
             header,
             button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE),

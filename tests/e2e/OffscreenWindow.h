@@ -28,8 +28,8 @@ private:
     std::unique_ptr<platform::qt::Application> application_;
 };
 
-// ZEMBRIK_TOUR_SIZE=WxH makes the window another size, to look at the screens as another
-// phone shows them.
+// ZEMBRIK_TOUR_SIZE=WxH makes the window another size, and ZEMBRIK_TOUR_SAFE_AREA=L,T,R,B gives
+// it a notch, to look at the screens as another phone shows them.
 inline platform::qt::WindowOptions offscreenWindowOptions(const std::filesystem::path& assetRoot) {
     platform::qt::WindowOptions options;
     options.assetRoot = assetRoot;
@@ -41,6 +41,12 @@ inline platform::qt::WindowOptions offscreenWindowOptions(const std::filesystem:
             options.width = w;
             options.height = h;
         }
+    }
+    if (const char* safe = std::getenv("ZEMBRIK_TOUR_SAFE_AREA")) {
+        engine::Insets in;
+        if (std::sscanf(safe, "%f,%f,%f,%f", &in.left, &in.top, &in.right, &in.bottom) == 4 && in.left >= 0 &&
+            in.top >= 0 && in.right >= 0 && in.bottom >= 0)
+            options.safeArea = in;
     }
     options.fonts = {"Noto Sans", "Noto Sans Arabic"};
     options.driveFrames = false;

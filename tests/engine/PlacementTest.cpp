@@ -18,6 +18,7 @@ constexpr const char* kLayout = R"({"scene": "Test", "nodes": [
     {"name": "Middle", "position": [0, -20], "size": [1520, 660]},
     {"name": "Side", "position": [-300, 0], "size": [100, 100]},
     {"name": "BottomRight", "position": [800, 420], "size": [250, 96], "anchor": "bottomRight"},
+    {"name": "Camera", "size": [1080, 1920], "rotation": -90, "anchor": "fill"},
     {"name": "Row", "position": [-400, 300], "size": [200, 50], "anchor": "left",
      "children": [{"name": "Icon", "position": [-50, 0], "size": [40, 40]}]}
   ]}]})";
@@ -96,6 +97,9 @@ TEST_F(PlacementTest, AnchoredNodesKeepTheirDistanceToTheEdgesAtEveryWindowSize)
         {"19.5:9", screen(2340, 1080), "Middle", {410, 190, 1520, 660}},
         {"19.5:9", screen(2340, 1080), "BottomRight", {2055, 912, 250, 96}},
         {"19.5:9", screen(2340, 1080), "Row/Icon", {490, 820, 40, 40}},
+        // Turned a quarter turn, it stretches along what it shows: 2340 across once turned.
+        {"19.5:9", screen(2340, 1080), "Camera", {630, -630, 1080, 2340}},
+        {"4:3", screen(1024, 768), "Camera", {240, -240, 1440, 1920}},
         {"4:3", screen(1024, 768), "", {0, 0, 1920, 1440}},
         {"4:3", screen(1024, 768), "TopLeft", {20, 15, 160, 70}},
         {"4:3", screen(1024, 768), "Middle", {200, 370, 1520, 660}},
