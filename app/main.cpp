@@ -1,10 +1,8 @@
-// The game: settings, the engine in a Qt window, and the scenes.
-//   zembrik [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]
-//           [--screenshot FILE.png --after SECONDS]   (writes what the window shows, then quits)
-//           [--size WxH] [--safe-area LEFT,TOP,RIGHT,BOTTOM]   (the window's size; a notch to keep clear)
-// --join CODE: once signed in, the main menu joins the table with that code.
+// The game: settings, the engine in a Qt window, and the scenes. `zembrik --help` gives the
+// command line (app/settings/CommandLine.cpp).
 
 #include "app/scenes/Scenes.h"
+#include "app/settings/CommandLine.h"
 #include "app/settings/Folders.h"
 #include "app/settings/Settings.h"
 #include "app/video/GstCallMaker.h"
@@ -15,70 +13,12 @@
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/Services.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct Options {
-    app::SettingsSources sources;
-    bool verbose = false;
-    std::optional<std::filesystem::path> screenshot;
-    double screenshotAfter = 5;
-    std::optional<std::string> join;
-    int width = 1280;
-    int height = 720;
-    engine::Insets safeArea;
-};
-
-[[noreturn]] void usage(const char* program, int code) {
-    (code == 0 ? std::cout : std::cerr)
-        << "usage: " << program
-        << " [--settings FILE] [--backend http://HOST:PORT] [--verbose] [--join CODE]"
-           " [--screenshot FILE.png [--after SECONDS]] [--size WxH] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n";
-    std::exit(code);
-}
-
-Options parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usage(argv[0], 2);
-            return argv[++i];
-        };
-        if (arg == "--settings") o.sources.settingsFile = value();
-        else if (arg == "--backend") o.sources.backend = value();
-        else if (arg == "--verbose") o.verbose = true;
-        else if (arg == "--join") o.join = value();
-        else if (arg == "--screenshot") o.screenshot = value();
-        else if (arg == "--after") o.screenshotAfter = std::atof(value().c_str());
-        else if (arg == "--size") {
-            const std::string v = value();
-            char x = 0;
-            char rest = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 || x != 'x' || o.width < 200 ||
-                o.height < 200 || o.width > 16384 || o.height > 16384)
-                usage(argv[0], 2);
-        } else if (arg == "--safe-area") {
-            const std::string v = value();
-            auto& in = o.safeArea;
-            char rest = 0;
-            if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &rest) != 4 ||
-                !(in.left >= 0 && in.top >= 0 && in.right >= 0 && in.bottom >= 0))  // NaN fails too
-                usage(argv[0], 2);
-        } else if (arg == "--help" || arg == "-h") usage(argv[0], 0);
-        else usage(argv[0], 2);
-    }
-    // Half the window at most on each axis, so that a safe part is left.
-    if ((o.safeArea.left + o.safeArea.right) * 2 > static_cast<float>(o.width) ||
-        (o.safeArea.top + o.safeArea.bottom) * 2 > static_cast<float>(o.height))
-        usage(argv[0], 2);
-    return o;
-}
 
 // The English name of the system's language, from the usual locale variables.
 std::string systemLanguage(const app::Environment& env) {
@@ -97,7 +37,16 @@ bool hasDisplay(const app::Environment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options = parse(argc, argv);
+    const auto parsed = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::cout << app::commandLineHelp();
+        return 0;
+    }
+    if (!parsed.line) {
+        std::cerr << "zembrik: " << parsed.error << "\nrun zembrik --help for the options\n";
+        return 2;
+    }
+    app::CommandLine options = *parsed.line;
     const auto environment = app::processEnvironment();
     const auto executable = app::currentExecutable();
     const auto configFolder = app::findConfigFolder(executable);

@@ -10,6 +10,7 @@
 // Loopback only.
 
 #include "server/testing/ProtocolClient.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+using namespace QuorvexUtilities::ServerLink;
+using Request = ServerRequest;
 
 using zembrik::testing::ProtocolClient;
 
@@ -63,10 +67,10 @@ int main(int argc, char** argv) {
         const std::string device = "seat-table-" + std::to_string(getpid()) + "-" + std::to_string(i);
         if (!player.authenticate(device).ok()) return fail("seat " + std::to_string(i) + " cannot sign in");
         if (player.connectSocket().status != 101) return fail("seat " + std::to_string(i) + " has no socket");
-        const auto answer = i == 0 ? player.socketRpc("find_room", R"({"isPublic":false})")
-                                   : player.socketRpc("join_room", nlohmann::json{{"code", code}}.dump());
+        const auto answer = i == 0 ? player.socketRpc(std::string(Request::FIND_ROOM), R"({"isPublic":false})")
+                                   : player.socketRpc(std::string(Request::JOIN_ROOM), nlohmann::json{{"code", code}}.dump());
         if (!answer || answer->isError) return fail("seat " + std::to_string(i) + " was refused a seat");
-        const auto table = player.waitForNotification("lobby-players");
+        const auto table = player.waitForNotification(std::string(ServerResponse::LOBBY_PLAYERS));
         if (!table) return fail("seat " + std::to_string(i) + " saw no table");
         if (i == 0) {
             const auto content = nlohmann::json::parse(table->content, nullptr, false);
@@ -86,8 +90,8 @@ int main(int argc, char** argv) {
             if (got <= 0) break;
             pending.append(buffer, static_cast<std::size_t>(got));
             for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                if (pending.substr(0, end) == "ready")
-                    for (auto& player : players) (void)player->socketRpc("ready", "{}");
+                if (pending.substr(0, end) == Request::READY)
+                    for (auto& player : players) (void)player->socketRpc(std::string(Request::READY), "{}");
                 pending.erase(0, end + 1);
             }
         }

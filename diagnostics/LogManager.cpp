@@ -11,8 +11,7 @@ void LogManager::start() {
     auto& log = engine().log();
     path = (engine().device().dataFolder / "LogFile.txt").string();
     log.info(path);
-    log.messageReceived.subscribe(this, &LogManager::logMessageCallback);
-    subscribed_ = true;
+    subscriptions_.on(log.messageReceived, this, &LogManager::logMessageCallback);
 
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
@@ -29,8 +28,7 @@ void LogManager::update(float) {
 }
 
 void LogManager::onDestroy() {
-    if (subscribed_) engine().log().messageReceived.unsubscribe(this, &LogManager::logMessageCallback);
-    subscribed_ = false;
+    subscriptions_.clear();
     if (file_.is_open()) file_.close();
 }
 

@@ -4,6 +4,7 @@
 // deletes at every start. Memory keeps only the most recent `maxRecords`: the first record then
 // says how many older ones were dropped; the file keeps everything.
 
+#include "engine/Event.h"
 #include "engine/LongLived.h"
 
 #include <cstddef>
@@ -38,7 +39,7 @@ private:
     void append(const std::string& message);
     void reportFileError();
 
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
     std::size_t dropped_ = 0;
     std::ofstream file_;
     bool fileFailed_ = false;

@@ -47,8 +47,8 @@ void LogsPanel::displayText() {
     // Like a console: opened at the newest record, at the bottom of the area; older ones are
     // scrolled to (all are copied).
     const std::size_t count = manager->displayLogs.size();
-    const float step = text->node().size.y;
-    const float half = parent.size.y / 2;
+    const float step = text->node().size->y;
+    const float half = parent.size->y / 2;
     std::vector<engine::Node*> nodes;
     for (std::size_t i = 0; i < count; ++i) {
         engine::Node& copy = engine().instantiate(text->node(), parent);
@@ -62,7 +62,7 @@ void LogsPanel::displayText() {
     const auto fit = step > 0 && half > 0 ? static_cast<std::size_t>(2 * half / step) : 0;
     const std::size_t shown = fit == 0 ? count : std::min(fit, count);
     const float top = half - step / 2 - step * static_cast<float>(shown > 0 ? shown - 1 : 0);
-    scroll_.setRows(std::move(nodes), {text->node().position.x, top}, step, fit);
+    scroll_.setRows(std::move(nodes), {text->node().position->x, top}, step, fit);
     scroll_.scrollToEnd();
 }
 

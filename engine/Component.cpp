@@ -11,6 +11,10 @@ Component::~Component() = default;
 
 Engine& Component::engine() const { return node_->engine(); }
 
+void Component::valueChanged() const {
+    if (node_) node_->valueChanged();
+}
+
 bool Component::isActive() const { return node_ && !destroyed_ && node_->activeInHierarchy(); }
 
 Component::RoutineId Component::startRoutine(Routine routine) {

@@ -52,6 +52,9 @@ public:
     // Expires when this component is gone: for holders of a pointer they do not own.
     [[nodiscard]] std::weak_ptr<const char> lifetime() const { return alive_; }
 
+    // A shown value changed (a Watched field, a toggle's state): the engine counts it, once attached.
+    void valueChanged() const;
+
     // Templates carry UI components; a behaviour that may be cloned returns its copy here.
     [[nodiscard]] virtual std::unique_ptr<Component> clone() const { return nullptr; }
 

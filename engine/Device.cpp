@@ -1,12 +1,13 @@
 #include "Device.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <system_error>
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,17 +15,7 @@
 
 namespace engine {
 
-std::string makeUuid() {
-    std::random_device rd;
-    std::array<unsigned char, 16> b{};
-    for (auto& byte : b) byte = static_cast<unsigned char>(rd() & 0xFF);
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-    char text[37];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return text;
-}
+std::string makeUuid() { return boost::uuids::to_string(boost::uuids::random_generator()()); }
 
 const char* platformWord(RuntimePlatform platform) {
     switch (platform) {

@@ -60,13 +60,13 @@ void Engine::setSystemServices(std::shared_ptr<SystemServices> services) {
 void Engine::setScreen(const Screen& screen) {
     if (screen == screen_) return;
     screen_ = screen;
-    ++layoutRevision_;
+    changed();
 }
 
 void Engine::setRightToLeft(bool rightToLeft) {
     if (rightToLeft == rightToLeft_) return;
     rightToLeft_ = rightToLeft;
-    ++layoutRevision_;
+    changed();
 }
 
 void Engine::runFrame(float deltaTime) {
@@ -125,7 +125,7 @@ Scene& Engine::activeScene() { return *scenes_.back(); }
 
 Scene& Engine::createScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(*this, name));
-    structureChanged();
+    changed();
     return *scenes_.back();
 }
 
@@ -179,7 +179,7 @@ void Engine::applySceneRequests() {
 }
 
 void Engine::destroyScene(Scene& scene) {
-    structureChanged();
+    changed();
     for (auto& root : scene.roots_) root->deactivateForDestruction();
     for (auto& root : scene.roots_) {
         root->destroy();
@@ -211,7 +211,7 @@ void Engine::destroyMarked() {
     };
     for (auto& scene : scenes_)
         for (auto& root : scene->roots_) collect(collect, *root);
-    structureChanged();
+    changed();
     for (Node* n : marked) destroyNode(*n);
     std::erase_if(components_, [](Component* c) { return c->destroyed_ && c->node_->destroyed(); });
     for (Node* n : marked) {
@@ -233,7 +233,7 @@ void Engine::keepAlive(Node& node) {
     if (it == from.roots_.end()) return;
     to.roots_.push_back(std::move(*it));
     from.roots_.erase(it);
-    structureChanged();
+    changed();
     auto moveTo = [&to](auto& self, Node& n) -> void {
         n.scene_ = &to;
         for (auto& c : n.children_) self(self, *c);

@@ -63,13 +63,12 @@ public:
     void setSystemServices(std::shared_ptr<SystemServices> services);
 
     // The window the nodes are shown in (the front end keeps it up to date; headless: the
-    // design size) and the way rows run (right to left while such a language is in use).
+    // design size) and the way rows run (right to left while such a language is in use). A
+    // change of either counts as a change (changeRevision).
     [[nodiscard]] const Screen& screen() const { return screen_; }
     void setScreen(const Screen& screen);
     [[nodiscard]] bool rightToLeft() const { return rightToLeft_; }
     void setRightToLeft(bool rightToLeft);
-    // Counts changes of the screen and of the direction, for a front end that places the nodes.
-    [[nodiscard]] std::uint64_t layoutRevision() const { return layoutRevision_; }
 
     // Scenes.
     void registerScene(const std::string& name, SceneBuilder builder);
@@ -95,10 +94,12 @@ public:
     // Tells every shown component that the app went to the background or came back.
     void setApplicationPaused(bool paused);
 
-    // Counts changes to the scenes' shape: a node made, destroyed, shown or hidden, or moved to
-    // the long-lived scene, a component attached, a scene made or destroyed. While it stands still
-    // every node and component a front end holds a pointer to is still there.
-    [[nodiscard]] std::uint64_t structureRevision() const { return structureRevision_; }
+    // Counts every change a front end draws: a node made, destroyed, shown or hidden, or moved to
+    // the long-lived scene, a component attached, a scene made or destroyed, and any new value of
+    // a node's or an element's Watched fields, the screen and the direction. While it stands still there is nothing new to draw
+    // (but the pixels of a texture rewritten in place: see Texture::revision), and every node and
+    // component a front end holds a pointer to is still there.
+    [[nodiscard]] std::uint64_t changeRevision() const { return changeRevision_; }
 
     // Thread-safe: wakes whoever waits for work (an event-driven main loop, an end-to-end test).
     void wake();
@@ -109,7 +110,7 @@ private:
     friend class Node;
     friend class Component;
     friend class Scene;
-    void structureChanged() { ++structureRevision_; }
+    void changed() { ++changeRevision_; }
     void registerComponent(Component* c) { components_.push_back(c); }
     void markForDestruction() { destructionPending_ = true; }
     void applySceneRequests();
@@ -144,10 +145,9 @@ private:
     std::condition_variable wakeCondition_;
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
-    std::uint64_t structureRevision_ = 0;
+    std::uint64_t changeRevision_ = 0;
     Screen screen_;
     bool rightToLeft_ = false;
-    std::uint64_t layoutRevision_ = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+void Node::valueChanged() const { engine_->changed(); }
+
 Node::Node(Engine& engine, Scene& scene, std::string name, Node* parent)
     : engine_(&engine), scene_(&scene), name_(std::move(name)), parent_(parent) {}
 
@@ -22,7 +24,7 @@ bool Node::activeInHierarchy() const {
 
 void Node::setActive(bool active) {
     if (active == active_) return;
-    engine_->structureChanged();
+    engine_->changed();
     const bool was = activeInHierarchy();
     active_ = active;
     refreshActivation(was);
@@ -59,7 +61,7 @@ void Node::attach(std::unique_ptr<Component> component) {
     c->node_ = this;
     c->destroyed_ = destroyed_;
     components_.push_back(std::move(component));
-    engine_->structureChanged();
+    engine_->changed();
     engine_->registerComponent(c);
     if (destroyed_ || !activeInHierarchy()) return;
     c->awoken_ = true;
@@ -72,7 +74,7 @@ void Node::attach(std::unique_ptr<Component> component) {
 
 Node& Node::addChild(std::string name) {
     children_.push_back(std::make_unique<Node>(*engine_, *scene_, std::move(name), this));
-    engine_->structureChanged();
+    engine_->changed();
     return *children_.back();
 }
 
@@ -112,7 +114,7 @@ std::size_t Node::siblingIndex() const {
 void Node::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    engine_->structureChanged();
+    engine_->changed();
     for (auto& c : components_) c->destroyed_ = true;
     for (auto& child : children_) child->destroy();
     engine_->markForDestruction();

@@ -3,6 +3,7 @@
 // shown, and the components attached to it. Nodes belong to a scene; the engine destroys them.
 
 #include "Component.h"
+#include "Watched.h"
 
 #include <memory>
 #include <string>
@@ -45,12 +46,15 @@ public:
     [[nodiscard]] Node* parent() const { return parent_; }
     [[nodiscard]] const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
 
-    Vec2 position;        // relative to the parent
-    float rotation = 0;   // degrees, counter-clockwise
-    Vec2 size;            // 0: the layout's own
-    Anchor anchor;        // see engine/Placement.h
-    bool bleed = false;   // placed in the parent's whole box, not only its safe part
-    bool mirror = false;  // its children are reflected while the layout runs right to left
+    Watched<Vec2, Node> position{this};     // relative to the parent
+    Watched<float, Node> rotation{this, 0};  // degrees, counter-clockwise
+    Watched<Vec2, Node> size{this};         // 0: the layout's own
+    Watched<Anchor, Node> anchor{this};     // see engine/Placement.h
+    Watched<bool, Node> bleed{this, false};  // placed in the parent's whole box, not only its safe part
+    Watched<bool, Node> mirror{this, false};  // its children are reflected while the layout runs right to left
+
+    // A shown value changed: see Watched.
+    void valueChanged() const;
 
     [[nodiscard]] bool activeSelf() const { return active_; }
     [[nodiscard]] bool activeInHierarchy() const;

@@ -58,18 +58,18 @@ ScreenFrame frameFor(const Screen& screen) {
 }
 
 Rect place(const Node& node, const ParentBox& parent) {
-    Anchor anchor = node.anchor;
-    float offsetX = node.position.x;
+    Anchor anchor = node.anchor.value();
+    float offsetX = node.position->x;
     if (parent.mirrored) {
         anchor.x = turned(anchor.x);
         offsetX = -offsetX;
     }
     const Rect& area = node.bleed ? parent.whole : parent.area;
     // Turned a quarter turn, the node shows its height across: it is placed as it shows.
-    const bool quarter = std::fabs(std::fmod(node.rotation, 180.0f)) == 90.0f;
-    const Vec2 shown = quarter ? Vec2{node.size.y, node.size.x} : node.size;
+    const bool quarter = std::fabs(std::fmod(node.rotation.value(), 180.0f)) == 90.0f;
+    const Vec2 shown = quarter ? Vec2{node.size->y, node.size->x} : node.size.value();
     const Span x = placeAxis(anchor.x, offsetX, shown.x, parent.design.x, area.x, area.w);
-    const Span y = placeAxis(anchor.y, node.position.y, shown.y, parent.design.y, area.y, area.h);
+    const Span y = placeAxis(anchor.y, node.position->y, shown.y, parent.design.y, area.y, area.h);
     if (!quarter) return {x.start, y.start, x.length, y.length};
     // Its own box turns about the same centre.
     const float cx = x.start + x.length / 2, cy = y.start + y.length / 2;
@@ -78,7 +78,7 @@ Rect place(const Node& node, const ParentBox& parent) {
 
 ParentBox childBox(const Node& node, const Rect& box, const Rect& safe, bool rightToLeft) {
     const Rect whole{0, 0, box.w, box.h};
-    return {node.size, whole, intersect(whole, safe), node.mirror && rightToLeft};
+    return {node.size.value(), whole, intersect(whole, safe), node.mirror.value() && rightToLeft};
 }
 
 Rect screenRect(const Node& node, const Screen& screen, bool rightToLeft) {

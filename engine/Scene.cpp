@@ -6,7 +6,7 @@ namespace engine {
 
 Node& Scene::createRoot(std::string name) {
     roots_.push_back(std::make_unique<Node>(*engine_, *this, std::move(name), nullptr));
-    engine_->structureChanged();
+    engine_->changed();
     return *roots_.back();
 }
 

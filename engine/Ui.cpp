@@ -6,6 +6,7 @@
 namespace engine {
 
 void Slider::setRange(float min, float max) {
+    if (min != min_ || std::max(min, max) != max_) valueChanged();
     min_ = min;
     max_ = std::max(min, max);
     setValue(value_);
@@ -20,7 +21,15 @@ void Slider::setValue(float v) {
     const float clamped = clamp(v);
     if (clamped == value_) return;
     value_ = clamped;
+    valueChanged();
     onValueChanged.raise(value_);
+}
+
+void Slider::setValueWithoutNotify(float v) {
+    const float clamped = clamp(v);
+    if (clamped == value_) return;
+    value_ = clamped;
+    valueChanged();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "Component.h"
 #include "Event.h"
+#include "Watched.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,21 +21,25 @@ struct Color {
 
 enum class TextAlign { Left, Center, Right };
 
+// An element's field: assigning a new value tells the engine that there is something to draw.
+template <typename T>
+using Field = Watched<T, Component>;
+
 class Text : public Component {
 public:
-    std::string text;
-    Color color;
-    int fontSize = 0;   // 0: the front end's default
-    bool rightToLeft = false;  // paragraph direction; the front end shapes and orders the script
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
-    std::string font;   // a font file's asset path or a family name; empty: the default font
-    bool raycastTarget = true;  // takes presses (for the nearest button above it), so nothing under it gets them
+    Field<std::string> text{this};
+    Field<Color> color{this};
+    Field<int> fontSize{this, 0};   // 0: the front end's default
+    Field<bool> rightToLeft{this, false};  // paragraph direction; the front end shapes and orders the script
+    Field<TextAlign> align{this, TextAlign::Center};
+    Field<bool> bold{this, false};
+    Field<std::string> font{this};   // a font file's asset path or a family name; empty: the default font
+    Field<bool> raycastTarget{this, true};  // takes presses (for the nearest button above it), so nothing under it gets them
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Text>(*this); }
     Text() = default;
     Text(const Text& o)
-        : Component(), text(o.text), color(o.color), fontSize(o.fontSize), rightToLeft(o.rightToLeft), align(o.align),
-          bold(o.bold), font(o.font), raycastTarget(o.raycastTarget) {}
+        : Component(), text(this, o.text), color(this, o.color), fontSize(this, o.fontSize), rightToLeft(this, o.rightToLeft),
+          align(this, o.align), bold(this, o.bold), font(this, o.font), raycastTarget(this, o.raycastTarget) {}
 };
 
 // How a partial fill is cut: from the left, from the bottom, or clockwise from the top.
@@ -42,17 +47,17 @@ enum class FillMethod { Horizontal, Vertical, Radial };
 
 class Image : public Component {
 public:
-    std::string sprite;      // asset path or name; empty: a plain rectangle of `color`
-    float fillAmount = 1;    // 0 to 1
-    FillMethod fillMethod = FillMethod::Horizontal;
-    Color color;             // multiplies the sprite
-    bool preserveAspect = false;
-    bool raycastTarget = true;  // as Text::raycastTarget
+    Field<std::string> sprite{this};      // asset path or name; empty: a plain rectangle of `color`
+    Field<float> fillAmount{this, 1};    // 0 to 1
+    Field<FillMethod> fillMethod{this, FillMethod::Horizontal};
+    Field<Color> color{this};             // multiplies the sprite
+    Field<bool> preserveAspect{this, false};
+    Field<bool> raycastTarget{this, true};  // as Text::raycastTarget
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
     Image() = default;
     Image(const Image& o)
-        : Component(), sprite(o.sprite), fillAmount(o.fillAmount), fillMethod(o.fillMethod), color(o.color),
-          preserveAspect(o.preserveAspect), raycastTarget(o.raycastTarget) {}
+        : Component(), sprite(this, o.sprite), fillAmount(this, o.fillAmount), fillMethod(this, o.fillMethod),
+          color(this, o.color), preserveAspect(this, o.preserveAspect), raycastTarget(this, o.raycastTarget) {}
 };
 
 // Raw RGBA pixels, for video frames and downloaded pictures.
@@ -67,16 +72,16 @@ struct Texture {
 
 class RawImage : public Component {
 public:
-    std::shared_ptr<const Texture> texture;
-    bool raycastTarget = true;  // as Text::raycastTarget
+    Field<std::shared_ptr<const Texture>> texture{this};
+    Field<bool> raycastTarget{this, true};  // as Text::raycastTarget
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<RawImage>(*this); }
     RawImage() = default;
-    RawImage(const RawImage& o) : Component(), texture(o.texture), raycastTarget(o.raycastTarget) {}
+    RawImage(const RawImage& o) : Component(), texture(this, o.texture), raycastTarget(this, o.raycastTarget) {}
 };
 
 class Button : public Component {
 public:
-    bool interactable = true;
+    Field<bool> interactable{this, true};
     Event<> onClick;
     // What a press does: nothing while the button cannot be pressed or is hidden.
     bool click() {
@@ -86,24 +91,29 @@ public:
     }
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Button>(*this); }
     Button() = default;
-    Button(const Button& o) : Component(), interactable(o.interactable) {}
+    Button(const Button& o) : Component(), interactable(this, o.interactable) {}
 };
 
 class Toggle : public Component {
 public:
-    bool interactable = true;
+    Field<bool> interactable{this, true};
     Event<bool> onValueChanged;
     [[nodiscard]] bool isOn() const { return isOn_; }
     // Changes the state and tells the listeners when it changed.
     void setIsOn(bool on) {
         if (on == isOn_) return;
         isOn_ = on;
+        valueChanged();
         onValueChanged.raise(on);
     }
-    void setIsOnWithoutNotify(bool on) { isOn_ = on; }
+    void setIsOnWithoutNotify(bool on) {
+        if (on == isOn_) return;
+        isOn_ = on;
+        valueChanged();
+    }
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Toggle>(*this); }
     Toggle() = default;
-    Toggle(const Toggle& o) : Component(), interactable(o.interactable), isOn_(o.isOn_) {}
+    Toggle(const Toggle& o) : Component(), interactable(this, o.interactable), isOn_(o.isOn_) {}
 
 private:
     bool isOn_ = false;
@@ -111,9 +121,9 @@ private:
 
 class Slider : public Component {
 public:
-    bool interactable = true;
-    bool wholeNumbers = false;
-    bool vertical = false;   // minimum at the bottom
+    Field<bool> interactable{this, true};
+    Field<bool> wholeNumbers{this, false};
+    Field<bool> vertical{this, false};   // minimum at the bottom
     Event<float> onValueChanged;
     [[nodiscard]] float minValue() const { return min_; }
     [[nodiscard]] float maxValue() const { return max_; }
@@ -121,12 +131,12 @@ public:
     // The value is kept within [min, max] and rounded when wholeNumbers is set.
     void setRange(float min, float max);
     void setValue(float v);
-    void setValueWithoutNotify(float v) { value_ = clamp(v); }
+    void setValueWithoutNotify(float v);
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<Slider>(*this); }
     Slider() = default;
     Slider(const Slider& o)
-        : Component(), interactable(o.interactable), wholeNumbers(o.wholeNumbers), vertical(o.vertical), min_(o.min_),
-          max_(o.max_), value_(o.value_) {}
+        : Component(), interactable(this, o.interactable), wholeNumbers(this, o.wholeNumbers), vertical(this, o.vertical),
+          min_(o.min_), max_(o.max_), value_(o.value_) {}
 
 private:
     [[nodiscard]] float clamp(float v) const;
@@ -138,9 +148,9 @@ private:
 // A one-line text input.
 class InputField : public Component {
 public:
-    bool interactable = true;
-    std::string text;
-    std::string placeholder;
+    Field<bool> interactable{this, true};
+    Field<std::string> text{this};
+    Field<std::string> placeholder{this};
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
     void type(const std::string& newText) {
@@ -150,7 +160,8 @@ public:
     void submit() { onEndEdit.raise(text); }
     [[nodiscard]] std::unique_ptr<Component> clone() const override { return std::make_unique<InputField>(*this); }
     InputField() = default;
-    InputField(const InputField& o) : Component(), interactable(o.interactable), text(o.text), placeholder(o.placeholder) {}
+    InputField(const InputField& o)
+        : Component(), interactable(this, o.interactable), text(this, o.text), placeholder(this, o.placeholder) {}
 };
 
 }  // namespace engine

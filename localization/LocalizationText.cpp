@@ -38,6 +38,8 @@ void LocalizationText::setText() {
     // The front end shapes and orders right-to-left script itself; the text stays in logical order.
     textField->rightToLeft = manager->currentLanguage.isRTL;
     textField->text = manager->currentLanguage.getValueById(id);
+    if (const auto at = textField->text.find("{0}"); at != std::string::npos && !argument.empty())
+        textField->text.replace(at, 3, argument);
 }
 
 }  // namespace QuorvexUtilities::Localization

@@ -19,14 +19,20 @@ public:
 
     engine::Text* textField = nullptr;  // fetched from the node each time the label is shown
     std::string id;
+    std::string argument;  // takes the place of "{0}" in the text
 
     // Applies the current font, direction and the text of `id` to `textField`.
     void setText();
     // Takes effect at the next setText: the next language change or the next time it is shown.
-    void switchID(const std::string& textId) { id = textId; }
+    void switchID(const std::string& textId, std::string textArgument = "") {
+        id = textId;
+        argument = std::move(textArgument);
+    }
 
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override {
-        return std::make_unique<LocalizationText>(id);
+        auto copy = std::make_unique<LocalizationText>(id);
+        copy->argument = argument;
+        return copy;
     }
 
 protected:

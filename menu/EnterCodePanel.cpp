@@ -13,7 +13,7 @@ void EnterCodePanel::awake() {
 }
 
 void EnterCodePanel::onEnable() {
-    if (input) input->text.clear();
+    if (input) input->text = "";
 }
 
 void EnterCodePanel::join() {

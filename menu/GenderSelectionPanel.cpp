@@ -3,10 +3,11 @@
 #include "engine/Node.h"
 #include "engine/Ui.h"
 #include "server_link/NetworkManager.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace {
-constexpr const char* MALE = "Male";
-constexpr const char* FEMALE = "Female";
+constexpr std::string_view MALE = QuorvexUtilities::ServerLink::ServerVariable::MALE;
+constexpr std::string_view FEMALE = QuorvexUtilities::ServerLink::ServerVariable::FEMALE;
 }  // namespace
 
 void GenderSelectionPanel::awake() { bind(); }
@@ -38,7 +39,7 @@ void GenderSelectionPanel::show() {
 
 void GenderSelectionPanel::save() {
     if (NetworkManager* network = NetworkManager::Instance)
-        network->proxyManager.userProxy.updateUser("", "", maleToggle->isOn() ? MALE : FEMALE, "", "");
+        network->proxyManager.userProxy.updateUser("", "", std::string(maleToggle->isOn() ? MALE : FEMALE), "", "");
     hide();
 }
 

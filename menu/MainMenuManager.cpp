@@ -50,30 +50,16 @@ void MainMenuManager::onEnable() {
         return;
     }
     auto& proxies = network->proxyManager;
-    proxies.userProxy.onUserReceived.subscribe(this, &MainMenuManager::onUserReceived);
-    proxies.roomProxy.onTableInfoReceived.subscribe(this, &MainMenuManager::onRoomReceived);
-    proxies.userProxy.onInvitationReceived.subscribe(this, &MainMenuManager::onInvitationReceived);
-    proxies.friendsProxy.onPendingInvitationsReceived.subscribe(this, &MainMenuManager::onPendingFriendsReceived);
-    proxies.friendsProxy.onAddFriendRequestReceived.subscribe(this, &MainMenuManager::onFriendRequestReceived);
+    subscriptions_.on(proxies.userProxy.onUserReceived, this, &MainMenuManager::onUserReceived);
+    subscriptions_.on(proxies.roomProxy.onTableInfoReceived, this, &MainMenuManager::onRoomReceived);
+    subscriptions_.on(proxies.userProxy.onInvitationReceived, this, &MainMenuManager::onInvitationReceived);
+    subscriptions_.on(proxies.friendsProxy.onPendingInvitationsReceived, this, &MainMenuManager::onPendingFriendsReceived);
+    subscriptions_.on(proxies.friendsProxy.onAddFriendRequestReceived, this, &MainMenuManager::onFriendRequestReceived);
     if (LocalizationManager::Instance)
-        LocalizationManager::Instance->onLanguageChanged.subscribe(this, &MainMenuManager::languageChanged);
-    subscribed_ = true;
+        subscriptions_.on(LocalizationManager::Instance->onLanguageChanged, this, &MainMenuManager::languageChanged);
 }
 
-void MainMenuManager::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        auto& proxies = network->proxyManager;
-        proxies.userProxy.onUserReceived.unsubscribe(this, &MainMenuManager::onUserReceived);
-        proxies.roomProxy.onTableInfoReceived.unsubscribe(this, &MainMenuManager::onRoomReceived);
-        proxies.userProxy.onInvitationReceived.unsubscribe(this, &MainMenuManager::onInvitationReceived);
-        proxies.friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &MainMenuManager::onPendingFriendsReceived);
-        proxies.friendsProxy.onAddFriendRequestReceived.unsubscribe(this, &MainMenuManager::onFriendRequestReceived);
-    }
-    if (LocalizationManager::Instance)
-        LocalizationManager::Instance->onLanguageChanged.unsubscribe(this, &MainMenuManager::languageChanged);
-}
+void MainMenuManager::onDisable() { subscriptions_.clear(); }
 
 void MainMenuManager::onDestroy() {
     if (Instance == this) Instance = nullptr;

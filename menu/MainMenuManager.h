@@ -110,7 +110,7 @@ private:
     // Sends the push id now if the push manager has one, and each time it hands one out.
     void listenForPushId();
     Settings settings_;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
     bool leaving_ = false;
     bool resumeWithProfile_ = false;
 };

@@ -9,6 +9,7 @@
 #include "menu/SocialProfile.h"
 #include "server_link/NetworkManager.h"
 #include "startup/signin/CustomFacebookManager.h"
+#include "protocol/records/ProtocolNames.h"
 
 using QuorvexUtilities::ServerLink::User;
 
@@ -59,7 +60,7 @@ void MainMenuProfilePanel::updateUserInfo(const User& user) {
     if (balanceText) menu::show(*balanceText, menu::text("profile_wallet") + MyUtilities::coinsToString(user.Balance));
     if (levelText) menu::show(*levelText, menu::text("profile_level") + std::to_string(user.Level));
     if (idText) menu::show(*idText, menu::text("mainmenu_id") + menu::isolated(user.id));
-    const bool isMale = user.Gender == "Male";
+    const bool isMale = user.Gender == QuorvexUtilities::ServerLink::ServerVariable::MALE;
     if (genderIcon) genderIcon->sprite = isMale ? male : female;
     if (genderText) menu::show(*genderText, menu::text(isMale ? "profile_gender_male" : "profile_gender_female"));
     if (connectToFacebookButton)

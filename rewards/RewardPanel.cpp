@@ -13,18 +13,12 @@ using QuorvexUtilities::ServerLink::RewardData;
 
 void RewardPanel::onEnable() {
     if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onTimedRewardReceived.subscribe(this, &RewardPanel::setInfo);
-        subscribed_ = true;
+        subscriptions_.on(network->proxyManager.userProxy.onTimedRewardReceived, this, &RewardPanel::setInfo);
     }
     restartTicking();
 }
 
-void RewardPanel::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance)
-        network->proxyManager.userProxy.onTimedRewardReceived.unsubscribe(this, &RewardPanel::setInfo);
-}
+void RewardPanel::onDisable() { subscriptions_.clear(); }
 
 void RewardPanel::setInfo(const RewardData& record) {
     rewardData = record;
@@ -51,8 +45,7 @@ engine::Routine RewardPanel::ticking() {
 }
 
 void RewardPanel::setCurrentReward() {
-    for (std::size_t i = 0; i < toggles.size(); ++i)
-        toggles[i]->setIsOnWithoutNotify(static_cast<int>(i) < rewardData.state);
+    for (std::size_t i = 0; i < marks.size(); ++i) marks[i]->setActive(static_cast<int>(i) < rewardData.state);
 }
 
 void RewardPanel::updateInfo() {
@@ -66,20 +59,23 @@ void RewardPanel::updateInfo() {
         if (rewardAmount) rewardAmount->text = std::to_string(rewardData.reward);
         show(claimButton, false);
         show(wheelNode, false);
+        show(coinIcon, true);
         show(counterPanel, true);
         if (wheelButton) wheelButton->interactable = false;
     } else if (rewardData.state == WHEEL_STATE && rewardData.status == WHEEL_STATUS) {
         show(wheelNode, true);
+        show(coinIcon, false);
         if (wheelButton) wheelButton->interactable = true;
         show(claimButton, false);
         show(counterPanel, false);
-        if (counterText) counterText->text.clear();
-        if (rewardAmount) rewardAmount->text.clear();
+        if (counterText) counterText->text = "";
+        if (rewardAmount) rewardAmount->text = "";
     } else {
         show(claimButton, true);
+        show(coinIcon, true);
         show(counterPanel, false);
         if (wheelButton) wheelButton->interactable = false;
-        if (counterText) counterText->text.clear();
+        if (counterText) counterText->text = "";
         if (rewardAmount) rewardAmount->text = std::to_string(rewardData.reward);
     }
 }

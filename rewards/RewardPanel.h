@@ -5,6 +5,7 @@
 // profile, and "countdown-finish") replaces the count.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "protocol/records/UserRecords.h"
 
 #include <vector>
@@ -13,7 +14,6 @@ namespace engine {
 class Button;
 class Node;
 class Text;
-class Toggle;
 }  // namespace engine
 
 class RewardPanel : public engine::Component {
@@ -28,7 +28,8 @@ public:
     engine::Node* claimButton = nullptr;
     engine::Button* wheelButton = nullptr;
     QuorvexUtilities::ServerLink::RewardData rewardData;
-    std::vector<engine::Toggle*> toggles;  // the series' progress marks, in order
+    engine::Node* coinIcon = nullptr;          // beside the amount; the wheel's button takes its place
+    std::vector<engine::Node*> marks;          // the series' progress marks, in order: each shown once done
 
     void setInfo(const QuorvexUtilities::ServerLink::RewardData& record);
     // One tick of the countdown, and the panel shown for what is due.
@@ -46,5 +47,5 @@ private:
     void restartTicking();
     RoutineId ticker_ = 0;
     bool hasRecord_ = false;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
 };

@@ -53,6 +53,7 @@ void WheelManager::resetWheel() {
     if (wheel) wheel->rotation = 0;
     setButton("wheel_spin", &WheelManager::spin);
     if (spinButton) spinButton->interactable = true;
+    offerHub(true);
     if (wheelPanel) wheelPanel->setActive(true);
 }
 
@@ -64,6 +65,7 @@ void WheelManager::spin() {
         effectPlayer->play();
     }
     if (spinButton) spinButton->interactable = false;
+    offerHub(false);
     setButton("wheel_collect", &WheelManager::exit);
 }
 
@@ -77,12 +79,14 @@ void WheelManager::hold() {
     for (Prize* prize : prizes) prize->reset();
     setButton("wheel_spin", &WheelManager::spin);
     if (spinButton) spinButton->interactable = false;
+    offerHub(false);
 }
 
 void WheelManager::offerClose() {
     isSpinning = false;
     setButton("wheel_close", &WheelManager::exit);
     if (spinButton) spinButton->interactable = true;
+    offerHub(false);
 }
 
 void WheelManager::update(float) { animate(); }
@@ -116,6 +120,21 @@ int WheelManager::slotUnderPointer(float degrees) const {
     if (prizeSize_ <= 0) return 0;
     const float turn = std::fmod(std::fmod(degrees, 360.0f) + 360.0f, 360.0f);
     return static_cast<int>(std::floor(turn / prizeSize_)) + 1;
+}
+
+void WheelManager::offerHub(bool offered) {
+    if (hubButton) {
+        hubButton->interactable = offered;
+        if (!hubSubscribed_) hubButton->onClick.subscribe(this, &WheelManager::spinFromHub);
+        hubSubscribed_ = true;
+    }
+    if (hubLabel) hubLabel->setActive(offered);
+    if (spinHint) spinHint->setActive(offered);
+}
+
+// A press that comes once the wheel turns changes nothing.
+void WheelManager::spinFromHub() {
+    if (hubButton && hubButton->interactable && !isSpinning && !rewarded_) spin();
 }
 
 void WheelManager::setButton(const char* textId, void (WheelManager::*action)()) {

@@ -32,6 +32,10 @@ public:
     engine::Node* wheel = nullptr;
     engine::Button* spinButton = nullptr;
     engine::Text* spinButtonText = nullptr;
+    // The hub at the disc's centre spins the wheel too; its label and the hint show while it can.
+    engine::Button* hubButton = nullptr;
+    engine::Node* hubLabel = nullptr;
+    engine::Node* spinHint = nullptr;
     std::vector<Prize*> prizes;  // slot 1 first
     engine::AudioSource* effectPlayer = nullptr;
     std::string spinningLoop;
@@ -69,6 +73,8 @@ protected:
 
 private:
     void setButton(const char* textId, void (WheelManager::*action)());
+    void offerHub(bool offered);
+    void spinFromHub();
     float baseSpeed_ = 0;
     int fullSpinsAmount_ = 0;
     float speed_ = 0;
@@ -77,4 +83,5 @@ private:
     float prizeSize_ = 0;
     float winningAngle_ = 0;
     bool rewarded_ = false;
+    bool hubSubscribed_ = false;
 };

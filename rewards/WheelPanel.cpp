@@ -8,6 +8,7 @@
 #include "rewards/RewardNotice.h"
 #include "rewards/WheelManager.h"
 #include "server_link/NetworkManager.h"
+#include "protocol/records/ProtocolNames.h"
 
 using QuorvexUtilities::ServerLink::ApiError;
 using QuorvexUtilities::ServerLink::WheelClaimResponse;
@@ -43,7 +44,7 @@ void WheelPanel::onDisable() {
     users.onWheelRewardsReceived.unsubscribe(this, &WheelPanel::setupWheel);
     users.onClaimWheelReceived.unsubscribe(this, &WheelPanel::startAnimation);
     // Closed before the wheel stopped: the coins are granted all the same, so the menu shows them.
-    if (step_ == Step::Spinning || step_ == Step::Claiming) users.requestUserProfile();
+    if (step_ == Step::Claiming || step_ == Step::Ready) users.requestUserProfile();
 }
 
 void WheelPanel::setupWheel(const WheelRewardResponse& prizes) {
@@ -66,8 +67,8 @@ void WheelPanel::startAnimation(const WheelClaimResponse& claim) {
         NetworkManager::Instance->proxyManager.userProxy.requestUserProfile();
         return;
     }
-    step_ = Step::Spinning;
-    wheelManager->spin();
+    // The prize is drawn; the player spins the wheel (its hub or its button).
+    step_ = Step::Ready;
 }
 
 void WheelPanel::earnCallback(Prize&) {
@@ -90,7 +91,8 @@ std::function<void(const ApiError&)> WheelPanel::refusal(Step during, const char
 engine::Routine WheelPanel::awaitAnswers() {
     co_await engine::seconds(answerTimeout);
     if (step_ == Step::Asking || step_ == Step::Claiming)
-        fail(std::string("WheelPanel: no answer to ") + (step_ == Step::Asking ? "luckywheel" : "claim_luckywheel") +
+        fail(std::string("WheelPanel: no answer to ") + std::string(step_ == Step::Asking ? QuorvexUtilities::ServerLink::ServerRequest::REQUEST_LUCKY_WHEEL
+                                                                    : QuorvexUtilities::ServerLink::ServerRequest::LUCKY_WHEEL_CLAIM) +
                  " within " + std::to_string(static_cast<int>(answerTimeout)) + " s",
              "rewards_no_answer");
 }

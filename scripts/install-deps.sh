@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev
+  libcli11-dev                          # the app's and the backend's command lines
   fonts-noto-core fonts-dejavu-core
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtqml-workerscript

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.options) {
-        std::cerr << "zembrik-server: " << parsed.error << "\n" << usage();
+        std::cerr << "zembrik-server: " << parsed.error << "\n" << "run zembrik-server --help for the options\n";
         return 2;
     }
     parsed.options->log = &std::cerr;

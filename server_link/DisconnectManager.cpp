@@ -20,8 +20,8 @@ void DisconnectManager::start() {
     engine().log().info("Started Disconnection");
     watcher->isInDisconnect = true;
     active_ = true;
-    network->onConnectionSuccess.subscribe(this, &DisconnectManager::onConnectionSuccess);
-    network->proxyManager.userProxy.onUserReceived.subscribe(this, &DisconnectManager::getUsercallback);
+    subscriptions_.on(network->onConnectionSuccess, this, &DisconnectManager::onConnectionSuccess);
+    subscriptions_.on(network->proxyManager.userProxy.onUserReceived, this, &DisconnectManager::getUsercallback);
     const auto& proxies = network->proxyManager;
     satAtTable_ = proxies.roomProxy.tableInfo.has_value();
     if (proxies.userProxy.user) walletBefore_ = proxies.userProxy.user->Balance;
@@ -33,10 +33,7 @@ void DisconnectManager::start() {
 
 void DisconnectManager::onDestroy() {
     if (!active_) return;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        network->onConnectionSuccess.unsubscribe(this, &DisconnectManager::onConnectionSuccess);
-        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &DisconnectManager::getUsercallback);
-    }
+    subscriptions_.clear();
     if (ConnectionHandler* watcher = ConnectionHandler::Instance) watcher->isInDisconnect = false;
     active_ = false;
     // A socket that closed while this screen was up brought no second screen: the player must not

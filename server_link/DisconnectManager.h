@@ -18,6 +18,7 @@
 // table last showed, which is what came back of the stakes.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "protocol/records/UserRecords.h"
 #include "server_link/ConnectionSettings.h"
 
@@ -75,6 +76,7 @@ private:
     // waits a retry period (at least a second) before the next goes.
     void probeLink();
     bool active_ = false;
+    engine::Subscriptions subscriptions_;
     bool wayBack_ = false;  // a join or a scene load is on its way
     std::optional<double> profileAskedAt_;  // engine time of the screen's last profile request
     int promptGeneration_ = 0;              // raised by each prompt and try-again: ends older slow loops

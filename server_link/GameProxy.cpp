@@ -18,7 +18,7 @@ void GameProxy::sendAction(const std::string& action, int amount) {
 
 void GameProxy::sendBet(int amount) { sendAction(std::string(ServerVariable::BET), amount); }
 void GameProxy::sendWithdraw() { sendAction(std::string(ServerVariable::WITHDDRAW), 0); }
-void GameProxy::sendAllIn() { sendAction("allin", 0); }
+void GameProxy::sendAllIn() { sendAction(std::string(ServerVariable::ALL_IN), 0); }
 
 void GameProxy::sendChallenge() { network_.rpc(std::string(ServerRequest::CHALLENGE), nullptr, nullptr, kEmpty); }
 

@@ -29,8 +29,11 @@ std::function<void()> RoomProxy::refusedThen(std::function<void()> failure) {
     };
 }
 
-void RoomProxy::report(const std::string& playerId) {
-    network_.rpc(std::string(ServerRequest::REPORT), nullptr, nullptr, wire::toJson(ReportParam{playerId, ""}));
+void RoomProxy::report(const std::string& playerId, std::function<void()> sent,
+                       std::function<void(const ApiError&)> refused) {
+    network_.rpcWithRefusal(
+        std::string(ServerRequest::REPORT), [sent = std::move(sent)](const std::string&) { if (sent) sent(); },
+        std::move(refused), wire::toJson(ReportParam{playerId, ""}));
 }
 
 // A join answered but whose table never came must not let a later table in.

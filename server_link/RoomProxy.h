@@ -15,6 +15,8 @@ class NetworkManager;
 
 namespace QuorvexUtilities::ServerLink {
 
+class ApiError;
+
 class RoomProxy {
 public:
     explicit RoomProxy(NetworkManager& network) : network_(network) {}
@@ -53,7 +55,9 @@ public:
     [[nodiscard]] static bool isTableCode(std::int32_t code) { return code > 0; }
     [[nodiscard]] static bool isSeat(std::int32_t seat) { return seat >= 0 && seat < SEATS; }
 
-    void report(const std::string& playerId);
+    // `sent` once the backend has stored the report; `refused` with the backend's reason otherwise.
+    void report(const std::string& playerId, std::function<void()> sent = nullptr,
+                std::function<void(const ApiError&)> refused = nullptr);
     // Tells the backend, and forgets the table at once.
     void leaveLobby();
     // The player no longer sits at the current table (the backend has no seat for the player).

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/LayoutBinding.h"
 #include "engine/Node.h"
+#include "menu/MenuTexts.h"
 #include "menu/MyUtilities.h"
 #include "menu/ShareSheet.h"
 #include "server_link/NetworkManager.h"
@@ -32,6 +33,9 @@ void FriendsManager::findElements() {
     if (!notificationIcon) notificationIcon = layout::nodeAt(*this, NOTIFICATION_ICON);
     if (!inviteFriendsButton) inviteFriendsButton = layout::nodeAt(*this, INVITE_BUTTON);
     if (!shareToast) shareToast = node().find(SHARE_TOAST);
+    if (!emptyState) emptyState = layout::nodeAt(*this, EMPTY_STATE);
+    if (!emptyText) emptyText = layout::element<engine::Text>(*this, EMPTY_TEXT, "Text");
+    if (!openTableButton) openTableButton = layout::nodeAt(*this, OPEN_TABLE_BUTTON);
     if (toggles.empty()) {
         for (const char* name : {FRIENDS_TAB, REQUESTS_TAB})
             if (engine::Node* tab = layout::nodeAt(*this, name))
@@ -51,6 +55,7 @@ void FriendsManager::findElements() {
     }
     layout::onButton(*this, INVITE_BUTTON, [this] { inviteFriends(); });
     layout::onButton(*this, SHARE_BUTTON, [this] { shareCode(); });
+    layout::onButton(*this, OPEN_TABLE_BUTTON, [this] { openTableToShare(); });
     scroll_.upButton = node().find(SCROLL_UP);
     scroll_.downButton = node().find(SCROLL_DOWN);
     if (scroll_.upButton) layout::onButton(*this, SCROLL_UP, [this] { scroll_.scrollBy(-1); });
@@ -145,11 +150,14 @@ void FriendsManager::requestAnswered() {
 void FriendsManager::setRows(const std::vector<FriendData>& list) {
     engine().log().info(DATA_COUNT + std::to_string(list.size()));
     clearRows();
-    if (!rowTemplate) return;
+    if (!rowTemplate) {
+        showEmptyState(list.empty());
+        return;
+    }
     engine::Node& content = *rowTemplate->node().parent();
     // Rows stack downwards from the template's place.
     const engine::Vec2 first = rowTemplate->node().position;
-    const float step = rowTemplate->node().size.y + ROW_GAP;
+    const float step = rowTemplate->node().size->y + ROW_GAP;
     std::vector<engine::Node*> nodes;
     for (const auto& person : list) {
         auto* row = engine().instantiate(rowTemplate->node(), content).get<FriendRow>();
@@ -161,8 +169,18 @@ void FriendsManager::setRows(const std::vector<FriendData>& list) {
         nodes.push_back(&row->node());
     }
     rowTemplate->node().setActive(false);
-    const auto fit = step > 0 && content.size.y > 0 ? static_cast<std::size_t>((content.size.y / 2 - first.y + step / 2) / step) : 0;
+    showEmptyState(list.empty());
+    const auto fit = step > 0 && content.size->y > 0 ? static_cast<std::size_t>((content.size->y / 2 - first.y + step / 2) / step) : 0;
     scroll_.setRows(std::move(nodes), first, step, fit);
+}
+
+void FriendsManager::showEmptyState(bool empty) {
+    show(emptyState, empty);
+    if (!empty) return;
+    if (emptyText) menu::show(*emptyText, menu::text(isFriend ? FRIENDS_EMPTY : REQUESTS_EMPTY));
+    const auto* p = proxies();
+    // At a table the share button below already shares its code.
+    show(openTableButton, isFriend && !(p && p->roomProxy.tableInfo));
 }
 
 void FriendsManager::toggleFriend(const std::string& id, bool isOn) {
@@ -176,20 +194,27 @@ void FriendsManager::toggleFriend(const std::string& id, bool isOn) {
 }
 
 void FriendsManager::inviteFriends() {
+    if (atTableOrOpenOne([this] { sendInvitations(); }, "invitations"))
+        AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::INVITEFRIENDTABLE);
+}
+
+// True when the player sits at a known table and `work` ran at once. Otherwise a private table is
+// asked for and `work` waits for its announcement (the menu runs it then).
+bool FriendsManager::atTableOrOpenOne(std::function<void()> work, const std::string& what) {
     auto* p = proxies();
     if (!p) {
-        engine().log().error("FriendsManager: invitations need the NetworkManager");
-        return;
+        engine().log().error("FriendsManager: " + what + " need the NetworkManager");
+        return false;
     }
     if (p->roomProxy.tableInfo) {
-        sendInvitations();
-        AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::INVITEFRIENDTABLE);
-        return;
+        work();
+        return true;
     }
-    if (queueAfterNewTable) queueAfterNewTable(guard([this] { sendInvitations(); }));
-    else engine().log().warning("FriendsManager: nothing sends the invitations once the new table is announced");
+    if (queueAfterNewTable) queueAfterNewTable(guard(std::move(work)));
+    else engine().log().warning("FriendsManager: nothing sends the " + what + " once the new table is announced");
     p->roomProxy.findRoom(false);
     AnalyticsManager::sendDesignEvent(engine().log(), DesignEventsManager::FRIENDSOPENLOBBY);
+    return false;
 }
 
 void FriendsManager::sendInvitations() {
@@ -208,6 +233,11 @@ void FriendsManager::shareCode() {
     if (!p || !p->roomProxy.tableInfo) return;
     ShareSheet sheet(engine(), shareToast);
     MyUtilities::shareCode(std::to_string(p->roomProxy.tableInfo->lobby_code), shareNote, sheet);
+}
+
+void FriendsManager::openTableToShare() {
+    // One table at a time: the offer goes once it is asked for.
+    if (!atTableOrOpenOne([this] { shareCode(); }, "shared codes")) show(openTableButton, false);
 }
 
 }  // namespace QuorvexUtilities::Friends

@@ -5,8 +5,12 @@
 // none); and sharing the table's code. The table's heads-up display and the main menu open the
 // same screen.
 //
+// An empty list says so ("EmptyState/Text"); an empty friends tab offers, while the player sits
+// at no table, to open a private table and share its code ("EmptyState/OpenTableButton").
+//
 // Layout, under the screen's node: the tabs "FriendsTab" and "RequestsTab" (CustomToggle.h), the node "RequestsTab/NotificationIcon", the hidden row template "List/RowTemplate"
-// (a FriendRow), Buttons "InviteButton" and "ShareButton", and, if the screen has them, the node
+// (a FriendRow), Buttons "InviteButton" and "ShareButton", the node "EmptyState" with the Text
+// "EmptyState/Text" and the Button "EmptyState/OpenTableButton", and, if the screen has them, the node
 // "ShareToast" and the Buttons "ScrollUpButton" and "ScrollDownButton" for a list longer than
 // "List".
 
@@ -38,6 +42,11 @@ public:
     static constexpr const char* SHARE_TOAST = "ShareToast";
     static constexpr const char* SCROLL_UP = "ScrollUpButton";
     static constexpr const char* SCROLL_DOWN = "ScrollDownButton";
+    static constexpr const char* EMPTY_STATE = "EmptyState";
+    static constexpr const char* EMPTY_TEXT = "EmptyState/Text";
+    static constexpr const char* OPEN_TABLE_BUTTON = "EmptyState/OpenTableButton";
+    static constexpr const char* FRIENDS_EMPTY = "friends_empty";
+    static constexpr const char* REQUESTS_EMPTY = "friends_requests_empty";
     static constexpr const char* DATA_COUNT = "Data count:";
     static constexpr float ROW_GAP = 8;  // between two rows, below the template's height
 
@@ -47,6 +56,9 @@ public:
     std::vector<CustomToggle*> toggles;
     engine::Node* inviteFriendsButton = nullptr;
     engine::Node* shareToast = nullptr;
+    engine::Node* emptyState = nullptr;
+    engine::Text* emptyText = nullptr;
+    engine::Node* openTableButton = nullptr;
     engine::Color selectedTextColor{1.0f, 0.835f, 0.29f, 1};
     engine::Color unselectedTextColor{1, 1, 1, 0.6f};
     // Setting: the product's note at the end of the share text.
@@ -72,6 +84,8 @@ public:
     void inviteFriends();
     void sendInvitations();
     void shareCode();
+    // From the empty friends tab: a private table, whose code is shared once it is announced.
+    void openTableToShare();
     void handleToggles(CustomToggle* toggle);
 
 protected:
@@ -87,6 +101,8 @@ private:
     void connect(FriendRow& row);
     // The tab's badge and whoever counts requests hear that one fewer waits.
     void requestAnswered();
+    void showEmptyState(bool empty);
+    bool atTableOrOpenOne(std::function<void()> work, const std::string& what);
     bool found_ = false;
     engine::ListScroll scroll_;
 };

@@ -20,37 +20,22 @@ void SplashManager::start() {
         engine().log().error("The splash screen has no NetworkManager or UpdateManager: the game cannot start");
         return;
     }
-    network->onConnectionSuccess.subscribe(this, &SplashManager::loginCallback);
-    network->proxyManager.userProxy.onUserReceived.subscribe(this, &SplashManager::loadMenu);
+    subscriptions_.on(network->onConnectionSuccess, this, &SplashManager::loginCallback);
+    subscriptions_.on(network->proxyManager.userProxy.onUserReceived, this, &SplashManager::loadMenu);
     auto& updates = *refs.updateManager;
-    updates.onSelectServerDataReceived.subscribe(this, &SplashManager::onServerReceived);
-    updates.onUpToDate.subscribe(this, &SplashManager::connect);
-    updates.onHardUpdate.subscribe(this, &SplashManager::onVersionCompleted);
-    updates.onSoftUpdate.subscribe(this, &SplashManager::onUpdateOffered);
-    updates.onServerSelectionRefused.subscribe(this, &SplashManager::onServerSelectionRefused);
-    updates.onVersionRefused.subscribe(this, &SplashManager::onVersionRefused);
-    subscribed_ = true;
+    subscriptions_.on(updates.onSelectServerDataReceived, this, &SplashManager::onServerReceived);
+    subscriptions_.on(updates.onUpToDate, this, &SplashManager::connect);
+    subscriptions_.on(updates.onHardUpdate, this, &SplashManager::onVersionCompleted);
+    subscriptions_.on(updates.onSoftUpdate, this, &SplashManager::onUpdateOffered);
+    subscriptions_.on(updates.onServerSelectionRefused, this, &SplashManager::onServerSelectionRefused);
+    subscriptions_.on(updates.onVersionRefused, this, &SplashManager::onVersionRefused);
     if (refs.updateButton) refs.updateButton->onClick.subscribe(this, &SplashManager::updateButton);
     if (refs.offerUpdateButton) refs.offerUpdateButton->onClick.subscribe(this, &SplashManager::updateButton);
     if (refs.laterButton) refs.laterButton->onClick.subscribe(this, &SplashManager::laterButton);
     updates.getServer();
 }
 
-void SplashManager::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (auto* network = NetworkManager::Instance) {
-        network->onConnectionSuccess.unsubscribe(this, &SplashManager::loginCallback);
-        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &SplashManager::loadMenu);
-    }
-    auto& updates = *refs.updateManager;
-    updates.onSelectServerDataReceived.unsubscribe(this, &SplashManager::onServerReceived);
-    updates.onUpToDate.unsubscribe(this, &SplashManager::connect);
-    updates.onHardUpdate.unsubscribe(this, &SplashManager::onVersionCompleted);
-    updates.onSoftUpdate.unsubscribe(this, &SplashManager::onUpdateOffered);
-    updates.onServerSelectionRefused.unsubscribe(this, &SplashManager::onServerSelectionRefused);
-    updates.onVersionRefused.unsubscribe(this, &SplashManager::onVersionRefused);
-}
+void SplashManager::onDisable() { subscriptions_.clear(); }
 
 void SplashManager::update(float deltaTime) {
     if (isReady || !refs.loadingBar) return;

@@ -60,7 +60,7 @@ private:
     engine::Routine watchConnection();
     [[nodiscard]] bool held() const;
     void say(engine::Text* label, const std::string& textId, const std::string& after = "");
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
     bool connecting_ = false;
     bool profileAsked_ = false;
     bool leaving_ = false;

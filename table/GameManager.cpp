@@ -26,23 +26,17 @@ void GameManager::start() {
     }
     proxies_ = &network->proxyManager;
     initRoom();
-    linkHandlers<true>();
+    linkHandlers();
 }
 
 void GameManager::onDestroy() {
-    // The link may have gone first (its node destroyed): then so have its events.
-    const bool linkAlive = NetworkManager::Instance && &NetworkManager::Instance->proxyManager == proxies_;
-    if (proxies_ && linkAlive) linkHandlers<false>();
+    linked_.clear();  // the link may have gone first: then its events took their callbacks along
     proxies_ = nullptr;
     engine().log().info("Destroyed Game Manager");
 }
 
-template <bool Subscribe>
 void GameManager::linkHandlers() {
-    auto link = [this](auto& event, auto method) {
-        if constexpr (Subscribe) event.subscribe(this, method);
-        else event.unsubscribe(this, method);
-    };
+    auto link = [this](auto& event, auto method) { linked_.on(event, this, method); };
     auto& user = proxies_->userProxy;
     auto& room = proxies_->roomProxy;
     auto& game = proxies_->gameProxy;
@@ -185,10 +179,17 @@ void GameManager::chatModeChanged(const ChatModeResponse& response) {
     if (PlayerPrefab* seat = seatOf(response.player_id)) seat->toggleVideo(response.value);
 }
 
-void GameManager::report(const std::string& id) {
-    if (proxies_) proxies_->roomProxy.report(id);
+void GameManager::report(const std::string& id, std::function<void()> sent,
+                         std::function<void(const QuorvexUtilities::ServerLink::ApiError&)> refused) {
+    if (proxies_) proxies_->roomProxy.report(id, std::move(sent), std::move(refused));
     hasReported_ = true;
+    reportedAt_ = engine().time();
     startRoutine(reportCooldown());
+}
+
+double GameManager::reportTimeLeft() const {
+    if (!hasReported_) return 0;
+    return std::max(0.0, reportedAt_ + settings.reportCooldown - engine().time());
 }
 
 engine::Routine GameManager::reportCooldown() {

@@ -9,6 +9,7 @@
 // Instance. Its handlers are subscribed on start and removed on destruction, in one order.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/SettingsFields.h"
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/RoomRecords.h"
@@ -30,6 +31,7 @@ class Image;
 class Node;
 }  // namespace engine
 namespace QuorvexUtilities::ServerLink {
+class ApiError;
 class ProxyManager;
 }
 
@@ -119,7 +121,10 @@ public:
     [[nodiscard]] PlayerPrefab* getPlayerById(const std::string& id) const;
     void userReceived(const User& user);
     void chatModeChanged(const ChatModeResponse& response);
-    void report(const std::string& id);
+    // Sends the report and holds hasReported for the cool-down; `sent` or `refused` follow the
+    // backend's answer.
+    void report(const std::string& id, std::function<void()> sent = nullptr,
+                std::function<void(const QuorvexUtilities::ServerLink::ApiError&)> refused = nullptr);
     void addBot();
     void resetVideoConference() override;
 
@@ -169,6 +174,8 @@ public:
     [[nodiscard]] int currentBet() const { return currentBet_; }
     [[nodiscard]] int currentOffer() const { return currentOffer_; }
     [[nodiscard]] bool hasReported() const { return hasReported_; }
+    // Seconds of engine time until the next report may go; 0 when one may go now.
+    [[nodiscard]] double reportTimeLeft() const;
 
     // What the video conference asks of the table.
     [[nodiscard]] std::string conferenceLocalPlayerId() const override { return localPlayerID(); }
@@ -186,8 +193,6 @@ private:
     engine::Routine reportCooldown();
     engine::Routine initCallTest();
 
-    // One list for both directions, so that handlers go away in the order they came.
-    template <bool Subscribe>
     void linkHandlers();
     [[nodiscard]] bool isLocal(const std::string& id) const { return !localPlayerID_.empty() && id == localPlayerID_; }
     [[nodiscard]] PlayerPrefab* seatOf(const std::string& id) const;  // warns when there is none
@@ -215,11 +220,13 @@ private:
     int currentBet_ = 0;
     int currentOffer_ = 0;
     bool hasReported_ = false;
+    double reportedAt_ = 0;  // engine time of the last report
     bool foldAsked_ = false;  // the local player asked to fold in the current turn
     bool videoResetPending_ = false;
     std::array<bool, SEATS> playerOrder{};
     int currentSeatIndex = 0;
     QuorvexUtilities::ServerLink::ProxyManager* proxies_ = nullptr;  // whose events we hear
+    engine::Subscriptions linked_;
     std::function<void()> pendingLanding_;
     std::uint64_t pendingFlight_ = 0;  // the flight whose landing pendingLanding_ is
 };

@@ -120,7 +120,7 @@ void PlayerPrefab::startRound() {
 void PlayerPrefab::updateStatus(const std::string& action) {
     engine::Text* text = references.statusText;
     if (action.empty()) {
-        if (text) text->text.clear();
+        if (text) text->text = "";
         show(references.statusPanel, false);
         show(references.statusIcon, false);
     } else if (const auto* status = std::find_if(statusWords.begin(), statusWords.end(),
@@ -237,7 +237,7 @@ void PlayerPrefab::ViewProfile() {
     const GameManager* game = GameManager::Instance;
     ProfilePanelView* panel = game ? game->references.gameHUD.profilePanel : nullptr;
     if (!panel) return;
-    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture : nullptr,
+    panel->setProfile(id, playerName, references.profilePic ? references.profilePic->texture.value() : nullptr,
                       level > 0 ? std::to_string(level) : std::string{},
                       MyUtilities::coinsToString(balance), isLocalPlayer, isBot);
 }

@@ -23,7 +23,8 @@ RewardPanel& wireRewardPanel(engine::Node& node) {
     panel.wheelIcon = &node.child("WheelIcon");
     panel.claimButton = &node.child("ClaimButton");
     panel.wheelButton = &node.child("WheelButton").require<engine::Button>();
-    for (const auto& mark : node.child("Marks").children()) panel.toggles.push_back(&mark->require<engine::Toggle>());
+    panel.coinIcon = &node.child("CoinIcon");
+    for (const auto& mark : node.child("Marks").children()) panel.marks.push_back(&mark->child("Done"));
     onClick(node, "ClaimButton", [&panel] { panel.claimReward(); });
     onClick(node, "WheelButton", [&panel] { panel.showLuckyWheel(); });
     return panel;
@@ -51,6 +52,9 @@ WheelPanel& wireWheelPanel(engine::Node& node, const Settings& settings) {
     manager.wheel = &node.child("Wheel");
     manager.spinButton = &node.child("SpinButton").require<engine::Button>();
     manager.spinButtonText = &node.child("SpinButton").require<engine::Text>();
+    manager.hubButton = &node.child("Hub").require<engine::Button>();
+    manager.hubLabel = &node.child("Hub/Label");
+    manager.spinHint = &node.child("SpinHint");
     for (const auto& slot : node.child("Wheel/Slots").children()) {
         auto& prize = slot->add<Prize>();
         prize.selected = &slot->child("Selected");
@@ -69,6 +73,7 @@ WheelPanel& wireWheelPanel(engine::Node& node, const Settings& settings) {
     panel.friendsBonusText = &node.child("FriendsBonusText").require<engine::Text>();
     panel.wheelBonusText = &node.child("WheelBonusText").require<engine::Text>();
     panel.resultBonusText = &node.child("ResultBonusText").require<engine::Text>();
+    onClick(node, "CloseButton", [&panel] { panel.hide(); });
     return panel;
 }
 

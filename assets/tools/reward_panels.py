@@ -18,13 +18,17 @@ SLOT_RADIUS = 225
 def reward_panel(position):
     """Hangs under the header: the countdown, then the claim or the wheel's button."""
     return node("RewardPanel", position, (440, 130), image={"color": "#000000b0"}, anchor="right", mirror=True, children=[
+        # A segmented bar, one segment per claim of the series, filled once claimed.
         node("Marks", (0, -38), mirror=True, children=[
-            node(f"Mark{i}", (-128 + 64 * i, 0), (52, 26), toggle={"interactable": False}) for i in range(SERIES)]),
+            node(f"Mark{i}", (-168 + 84 * i, 0), (72, 14), image={"color": "#ffffff30"}, children=[
+                hidden(node("Done", size=(72, 14), image={"color": GOLD}))]) for i in range(SERIES)]),
         node("CounterPanel", (-70, 24), (230, 58), image={"color": "#ffffff20"}, children=[
             node("CounterText", size=(220, 54), text=text("", 34, CREAM, True))]),
         hidden(button("ClaimButton", (-70, 24), "@rewards_claim", (230, 62), color=GREEN, label_color=WHITE)),
-        hidden(button("WheelButton", (-70, 24), "@rewards_wheel", (250, 62))),
-        hidden(node("WheelIcon", (-200, 24), (44, 44), image={"sprite": "marks/Wheel.svg"})),
+        # The whole row but the wheel's icon: its label is the longest of the row's texts.
+        hidden(node("WheelButton", (22, 24), (372, 62), image={"color": "#e0a526"}, button={},
+                    text=text("@rewards_wheel", 36, DARK, True))),
+        hidden(node("WheelIcon", (-190, 24), (44, 44), image={"sprite": "marks/Wheel.svg"})),
         node("CoinIcon", (90, 24), (44, 44), image={"sprite": "marks/Coin.svg"}),
         node("RewardAmount", (165, 24), (100, 50), text=text("", 32, GOLD, True, align="left")),
     ])
@@ -71,12 +75,17 @@ def wheel_panel():
         node("Wheel", centre, (2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS), image={"sprite": "marks/Wheel.svg"},
              children=[node("Slots", children=[slot(i) for i in range(1, SLOTS + 1)])]),
         node("Pointer", (centre[0], centre[1] - WHEEL_RADIUS - 10), (64, 80), image={"sprite": "marks/WheelPointer.svg"}),
+        # Over the disc's hub, which stays still while the disc turns: tapping it spins the wheel.
+        node("Hub", centre, (130, 130), image={"color": "#00000000"}, button={"interactable": False}, children=[
+            hidden(node("Label", size=(120, 50), text=text("@wheel_spin", 30, DARK, True)))]),
         node("WheelBonusLabel", (right, -230), (440, 50), text=text("@wheel_prize", 32, CREAM)),
         node("WheelBonusText", (right, -175), (440, 60), text=text("", 44, GOLD, True)),
         node("FriendsBonusLabel", (right, -95), (440, 50), text=text("@wheel_friends_bonus", 32, CREAM)),
         node("FriendsBonusText", (right, -40), (440, 60), text=text("", 44, GOLD, True)),
         node("ResultLabel", (right, 45), (440, 50), text=text("@wheel_total", 34, WHITE, True)),
         node("ResultBonusText", (right, 110), (440, 80), text=text("", 64, GOLD, True)),
+        hidden(node("SpinHint", (right, 215), (440, 90), text=text("@wheel_hint", 28, CREAM))),
         button("SpinButton", (right, 330), "@wheel_spin", (340, 100)),
         node("Effects", audio={}),
+        close_button((size[0] / 2 - 50, -size[1] / 2 + 50)),
     ], PANEL)

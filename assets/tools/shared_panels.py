@@ -23,11 +23,17 @@ def profile_panel():
         hidden(node("RequestSubmitedButton", (0, 120), (460, 80), image={"color": "#ffffff30"},
                     text=text("@profile_request_sent", 34, CREAM))),
         button("ShowReportButton", (0, 230), "@profile_report", (460, 80), color=RED, label_color=WHITE),
+        hidden(node("ReportNotice", (0, 315), (700, 80), text=text("", 24, GOLD))),
         close_button((320, -300)),
-        hidden(node("ReportPanel", (0, 120), (720, 300), image={"color": "#000000f0"}, children=[
-            node("ReportText", (0, -60), (660, 120), text=text("@report_question", 32, CREAM)),
-            button("ReportButton", (-150, 80), "@profile_report", (260, 80), color=RED, label_color=WHITE),
-            button("CancelButton", (150, 80), "@profile_cancel", (260, 80)),
+        # A modal: the panel sits at the window's centre, so this dims the whole window behind an
+        # opaque dialog and takes every press outside it.
+        hidden(node("ReportPanel", size=(1920, 1080), image={"color": "#000000c0"}, children=[
+            node("Dialog", size=(740, 340), image={"color": "#262626"}, children=[
+                node("Edge", (0, -166), (740, 8), image={"color": RED})]),
+            node("ReportText", (0, -55), (660, 150), text=text("@report_question", 32, CREAM)),
+            button("ReportButton", (-150, 90), "@profile_report", (260, 80), color=RED, label_color=WHITE),
+            button("CancelButton", (150, 90), "@profile_cancel", (260, 80)),
+            hidden(button("OkButton", (0, 90), "@table_confirm", (260, 80))),
         ])),
     ])
 
@@ -84,6 +90,11 @@ def friends_panel():
         tab("FriendsTab", (-170, -330), "@friends_tab_friends"),
         tab("RequestsTab", (170, -330), "@friends_tab_requests", notification=True),
         node("List", (0, 10), (880, 560), children=[friend_row()]),
+        hidden(node("EmptyState", (0, 10), (880, 560), children=[
+            node("Text", (0, -70), (780, 160), text=text("", 32, CREAM)),
+            hidden(button("OpenTableButton", (0, 90), "@friends_empty_invite", (440, 84), color=GREEN,
+                          label_color=WHITE)),
+        ])),
         *scroll_buttons((0, 10), (960, 560)),
         hidden(button("InviteButton", (-220, 370), "@friends_invite", (380, 80))),
         button("ShareButton", (220, 370), "@menu_share", (380, 80)),

@@ -12,6 +12,7 @@
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
 #include "protocol/records/GameRecords.h"
+#include "protocol/records/ProtocolNames.h"
 #include "platform/net/SocketEnvelope.h"
 #include "protocol/wire/Json.h"
 
@@ -25,7 +26,9 @@ namespace {
 using namespace QuorvexUtilities::ServerLink;
 
 constexpr int kPart = 1000;
-const std::string kContent = R"({"action_preset":"bet","player_id":"0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b","challenge":false,"offer":0})";
+const std::string kContent =
+    wire::toJson(PlayerTurnResponse{std::string(ServerVariable::BET), "0b6f2c1e-3f4a-4d7e-9a51-7c2d8e9f0a1b", false, 0});
+const std::string kSubject(ServerResponse::PLAYER_TURN);
 
 // One connected client for the whole run.
 struct Client {
@@ -60,7 +63,7 @@ struct Client {
         for (int sent = 0; sent < count; sent += kPart) {
             const int part = std::min(kPart, count - sent);
             network->command("test_notify", R"({"user_id":")" + network->currentSession()->userId +
-                                                R"(","subject":"player-turn","content":")" + escaped +
+                                                R"(","subject":")" + kSubject + R"(","content":")" + escaped +
                                                 R"(","count":)" + std::to_string(part) + "}");
             const std::size_t arrived = target - static_cast<std::size_t>(count - sent - part);
             if (!t.runUntil([&] { return received >= arrived; }, std::chrono::seconds(60))) return false;
@@ -107,7 +110,7 @@ std::string notificationFrame() {
         if (c == '"') escaped += '\\';
         escaped += c;
     }
-    return R"({"notifications":{"notifications":[{"id":"5b1c","subject":"player-turn","content":")" + escaped +
+    return R"({"notifications":{"notifications":[{"id":"5b1c","subject":")" + kSubject + R"(","content":")" + escaped +
            R"(","code":0,"sender_id":"","create_time":"2026-12-23T10:00:00Z","persistent":false}]}})";
 }
 

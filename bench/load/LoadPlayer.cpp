@@ -1,6 +1,10 @@
 #include "bench/load/LoadPlayer.h"
 
 #include "server/testing/SocketJson.h"
+#include "protocol/records/GameRecords.h"
+#include "protocol/records/ProtocolNames.h"
+#include "protocol/records/RoomRecords.h"
+#include "protocol/wire/Json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +19,11 @@ namespace zembrik::bench {
 namespace {
 
 namespace asio = boost::asio;
+namespace sl = QuorvexUtilities::ServerLink;
 using json = nlohmann::json;
+using Request = sl::ServerRequest;
+using Subject = sl::ServerResponse;
+using Word = sl::ServerVariable;
 
 constexpr double kMinBet = 500;
 constexpr double kMaxBet = 10000;
@@ -29,18 +37,40 @@ std::string botsPayload(int count) { return json{{"count", count}}.dump(); }
 std::string codePayload(int code) { return json{{"code", std::to_string(code)}}.dump(); }
 std::string betPayload(double least, double balance) {
     const bool canBet = least <= std::min(kMaxBet, balance);
-    return (canBet ? json{{"action", "bet"}, {"bet", static_cast<int>(least)}} : json{{"action", "withdraw"}, {"bet", 0}})
-        .dump();
+    return sl::wire::toJson(canBet ? sl::ActionParam{std::string(Word::BET), static_cast<int>(least)}
+                                   : sl::ActionParam{std::string(Word::WITHDDRAW), 0});
+}
+std::string answerPayload(bool accept) { return sl::wire::toJson(sl::RespondToOfferParam{accept}); }
+std::string offerPayload() { return sl::wire::toJson(sl::OfferParam{100}); }
+std::string counterOfferPayload() { return sl::wire::toJson(sl::MakeCounterOfferParam{200}); }
+
+std::optional<sl::BetActionResponse> betActionOf(const ReceivedNotification& notification) {
+    try {
+        return sl::wire::fromJson<sl::BetActionResponse>(notification.content);
+    } catch (const sl::wire::WireError&) {
+        return std::nullopt;
+    }
 }
 
-std::string refusal(const char* what, const std::optional<SocketAnswer>& answer) {
+// The ids as the socket's calls take them, made outside the coroutines.
+const std::string kFindRoom(Request::FIND_ROOM);
+const std::string kJoinRoom(Request::JOIN_ROOM);
+const std::string kAddBots(Request::ADD_BOTS);
+const std::string kReady(Request::READY);
+const std::string kLeave(Request::LEAVE_LOBBY);
+const std::string kNoTable = "no table after " + kFindRoom;
+const std::string kPrivateTable = sl::wire::toJson(sl::FindRoomParam{false});
+
+bool isTable(const ReceivedNotification& n) { return n.subject == Subject::LOBBY_PLAYERS; }
+
+std::string refusal(const std::string& what, const std::optional<SocketAnswer>& answer) {
     if (!answer) return std::string(what) + " unanswered";
     return std::string(what) + " refused: " + std::to_string(answer->errorCode) + " " + answer->errorMessage;
 }
 
 // A later turn or the round's end has come: the turn before is over.
 bool turnOver(const ReceivedNotification& n) {
-    return n.subject == "player-turn" || n.subject == "cards-showup" || n.subject == "round-started";
+    return n.subject == Subject::PLAYER_TURN || n.subject == Subject::CARDS_SHOWUP || n.subject == Subject::ROUND_STARTED;
 }
 
 }  // namespace
@@ -68,9 +98,9 @@ asio::awaitable<bool> LoadPlayer::sitDown(std::string deviceId, SignInGate& gate
     // A table-mate waits for its opener's code without holding a turn that the opener may need.
     if (!opener_) turn.release();
     if (!co_await takeSeat(gate.deadline)) co_return false;
-    const auto ready = co_await client_.socketRpc("ready", "{}");
+    const auto ready = co_await client_.socketRpc(kReady, "{}");
     if (!ready || ready->isError) {
-        failSeating(refusal("ready", ready));
+        failSeating(refusal(kReady, ready));
         co_return false;
     }
     co_return true;
@@ -86,23 +116,23 @@ asio::awaitable<bool> LoadPlayer::connect(const std::string& deviceId) {
 
 asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
     if (opener_) {
-        const auto found = co_await client_.socketRpc("find_room", R"({"isPublic":false})");
+        const auto found = co_await client_.socketRpc(kFindRoom, kPrivateTable);
         if (!found || found->isError) {
-            failSeating(refusal("find_room", found));
+            failSeating(refusal(kFindRoom, found));
             co_return false;
         }
         const auto table = co_await client_.waitForNotification(
-            [](const ReceivedNotification& n) { return n.subject == "lobby-players"; });
+            isTable);
         if (!table) {
-            failSeating("no table after find_room");
+            failSeating(kNoTable);
             co_return false;
         }
         co_await see(*table);
         const int code = contentOf(*table).value("lobby_code", 0);
         if (bots_ > 0) {
-            const auto bots = co_await client_.socketRpc("add_bots", botsPayload(bots_));
+            const auto bots = co_await client_.socketRpc(kAddBots, botsPayload(bots_));
             if (!bots || bots->isError) {
-                failSeating(refusal("add_bots", bots));
+                failSeating(refusal(kAddBots, bots));
                 co_return false;
             }
         }
@@ -116,9 +146,9 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
         failSeating("the table's opener could not sit down");
         co_return false;
     }
-    const auto joined = co_await client_.socketRpc("join_room", codePayload(*group.code));
+    const auto joined = co_await client_.socketRpc(kJoinRoom, codePayload(*group.code));
     if (!joined || joined->isError) {
-        failSeating(refusal("join_room", joined));
+        failSeating(refusal(kJoinRoom, joined));
         co_return false;
     }
     co_return true;
@@ -133,19 +163,21 @@ asio::awaitable<void> LoadPlayer::see(const ReceivedNotification& notification) 
         for (const auto& player : players)
             if (player.value("id", "") == me) balance_ = player.value("balance", balance_);
     };
-    if (subject == "lobby-players") {
+    if (subject == Subject::LOBBY_PLAYERS) {
         ownBalance(content.value("list_players", json::array()));
-    } else if (subject == "round-started") {
+    } else if (subject == Subject::ROUND_STARTED) {
         highestBet_ = 0;
-    } else if (subject == "player-bet-action") {
-        highestBet_ = std::max(highestBet_, content.value("bet", 0.0));
+    } else if (subject == Subject::PLAYER_BET_ACTION) {
+        if (const auto action = betActionOf(notification)) {
+            highestBet_ = std::max(highestBet_, static_cast<double>(action->bet));
+            if (action->id == me) balance_ = action->balance;
+        }
+    } else if (subject == Subject::CHANGE_BALANCE) {
         if (content.value("id", "") == me) balance_ = content.value("balance", balance_);
-    } else if (subject == "change-balance") {
-        if (content.value("id", "") == me) balance_ = content.value("balance", balance_);
-    } else if (subject == "cards-showup") {
+    } else if (subject == Subject::CARDS_SHOWUP) {
         ownBalance(content.value("players", json::array()));
         if (opener_ && counting_) ++tally_.rounds;
-    } else if (subject == "player-turn" && content.value("player_id", "") == me) {
+    } else if (subject == Subject::PLAYER_TURN && content.value("player_id", "") == me) {
         // A player who fell behind its notifications plays only the turn in play, as a screen would.
         if (client_.holds(turnOver)) {
             ++tally_.passed;
@@ -168,13 +200,13 @@ asio::awaitable<void> LoadPlayer::waitForSlot() {
     co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
 }
 
-asio::awaitable<void> LoadPlayer::move(const std::string& rpc, const std::string& payload,
+asio::awaitable<void> LoadPlayer::move(std::string_view rpc, const std::string& payload,
                                        const AsyncClient::Match& causes) {
     co_await waitForSlot();
     const std::string cid = "load-" + std::to_string(nextCid_++);
     ++tally_.moves;
     const auto sent = Clock::now();
-    client_.sendFrame(testing::rpcFrame(cid, rpc, payload));
+    client_.sendFrame(testing::rpcFrame(cid, std::string(rpc), payload));
     const auto caused = co_await client_.waitForNotification(causes);
     if (caused) {
         tally_.latencyMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
@@ -192,39 +224,39 @@ asio::awaitable<void> LoadPlayer::move(const std::string& rpc, const std::string
 
 asio::awaitable<void> LoadPlayer::takeTurn(const std::string& preset) {
     const std::string me = client_.userId();
-    const auto subjectAbout = [](std::string subject, std::string key, std::string id) {
+    const auto subjectAbout = [](std::string_view subject, std::string key, std::string id) {
         return [subject, key, id](const ReceivedNotification& n) {
             if (n.subject != subject) return false;
             return id.empty() || contentOf(n).value(key, "") == id;
         };
     };
     std::uniform_int_distribution<int> coin(0, 3);
-    if (preset == "bet") {
+    if (preset == Word::BET) {
         const double least = std::max(kMinBet, highestBet_ + kMinBet);
-        co_await move("bet", betPayload(least, balance_), subjectAbout("player-bet-action", "id", me));
-    } else if (preset == "challenge-slave") {
+        co_await move(Request::BET, betPayload(least, balance_), subjectAbout(Subject::PLAYER_BET_ACTION, "id", me));
+    } else if (preset == Word::CHALLENGE_SLAVE) {
         if (coin(random_) == 0) {
             // An offer: the slave's turn to answer follows.
-            co_await move("offer", R"({"offer":100})", [](const ReceivedNotification& n) {
-                return (n.subject == "player-turn" && contentOf(n).value("action_preset", "") == "answer-slave") ||
-                       n.subject == "offer-answer";
+            co_await move(Request::OFFER, offerPayload(), [](const ReceivedNotification& n) {
+                return (n.subject == Subject::PLAYER_TURN &&
+                        contentOf(n).value("action_preset", "") == Word::ANSWER_SLAVE) ||
+                       n.subject == Subject::OFFER_ANSWER;
             });
         } else {
-            co_await move("challenge", "{}", subjectAbout("master-challenge", "", ""));
+            co_await move(Request::CHALLENGE, "{}", subjectAbout(Subject::MASTER_CHALLENGE, "", ""));
         }
-    } else if (preset == "answer-slave") {
+    } else if (preset == Word::ANSWER_SLAVE) {
         const int choice = coin(random_);
         if (choice == 0) {
-            co_await move("answer", R"({"counter_offer":200})", [](const ReceivedNotification& n) {
-                return n.subject == "player-turn" && contentOf(n).value("action_preset", "") == "counter-offer";
+            co_await move(Request::ANSWER, counterOfferPayload(), [](const ReceivedNotification& n) {
+                return n.subject == Subject::PLAYER_TURN &&
+                       contentOf(n).value("action_preset", "") == Word::COUNTER_OFFER;
             });
         } else {
-            co_await move("answer", choice == 1 ? R"({"accept":true})" : R"({"accept":false})",
-                          subjectAbout("offer-answer", "player_id", me));
+            co_await move(Request::ANSWER, answerPayload(choice == 1), subjectAbout(Subject::OFFER_ANSWER, "player_id", me));
         }
-    } else if (preset == "counter-offer") {
-        co_await move("answer", coin(random_) == 0 ? R"({"accept":true})" : R"({"accept":false})",
-                      subjectAbout("counter-offer-answer", "", ""));
+    } else if (preset == Word::COUNTER_OFFER) {
+        co_await move(Request::ANSWER, answerPayload(coin(random_) == 0), subjectAbout(Subject::COUNTER_OFFER_ANSWER, "", ""));
     }
 }
 
@@ -232,7 +264,7 @@ asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point
     client_.startPlaying();
     // What came while the others sat down is seen, but its turns were played for this player long ago.
     for (const auto& early : client_.takeNotifications()) {
-        if (early.subject != "player-turn") co_await see(early);
+        if (early.subject != Subject::PLAYER_TURN) co_await see(early);
     }
     if (pace_) {
         // Players start at random points of their interval so that the total rate is even.
@@ -253,7 +285,7 @@ asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point
 }
 
 asio::awaitable<void> LoadPlayer::leave() {
-    if (client_.socketOpen()) co_await client_.socketRpc("left_table", "{}");
+    if (client_.socketOpen()) co_await client_.socketRpc(kLeave, "{}");
     co_await client_.closeSocket();
 }
 

@@ -89,7 +89,7 @@ private:
     boost::asio::awaitable<void> see(const ReceivedNotification& notification);
     boost::asio::awaitable<void> takeTurn(const std::string& preset);
     // Sends the move and waits for the notification it causes.
-    boost::asio::awaitable<void> move(const std::string& rpc, const std::string& payload,
+    boost::asio::awaitable<void> move(std::string_view rpc, const std::string& payload,
                                       const AsyncClient::Match& causes);
     boost::asio::awaitable<void> waitForSlot();
     void failSeating(std::string why);

@@ -3,6 +3,7 @@
 // it grows with its size or with the square of it.
 
 #include "server/realtime/NoticeBatch.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+using Subject = QuorvexUtilities::ServerLink::ServerResponse;
+using Word = QuorvexUtilities::ServerLink::ServerVariable;
 
 using zembrik::server::NoticeBatch;
 
@@ -22,13 +26,14 @@ std::vector<Notice> dueTables(int tables) {
     for (int t = 0; t < tables; ++t) {
         const std::string table = std::to_string(t);
         const auto user = [&](int seat) { return "user-" + table + "-" + std::to_string(seat) + "-0123456789abcdef"; };
-        for (const char* subject : {"player-bet-action", "player-turn"}) {
+        for (const std::string_view subject : {Subject::PLAYER_BET_ACTION, Subject::PLAYER_TURN}) {
             for (int seat = 0; seat < 4; ++seat) {
-                notices.push_back({user(seat), subject, R"({"table":")" + table + R"(","id":"user-)" + table +
-                                                            R"(-1","bet":1500,"balance":48500,"action_preset":"bet"})"});
+                notices.push_back({user(seat), std::string(subject), R"({"table":")" + table + R"(","id":"user-)" + table +
+                                                            R"(-1","bet":1500,"balance":48500,"action_preset":")" +
+                                                            std::string(Word::BET) + R"("})"});
             }
         }
-        for (int seat = 0; seat < 4; ++seat) notices.push_back({user(seat), "got-hand", R"({"cards":[1,2,3,4]})"});
+        for (int seat = 0; seat < 4; ++seat) notices.push_back({user(seat), std::string(Subject::GOT_HAND), R"({"cards":[1,2,3,4]})"});
     }
     return notices;
 }

@@ -8,6 +8,7 @@
 #include "engine/headless/TestEngine.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
+#include "protocol/records/ProtocolNames.h"
 #include "table/AnimationManager.h"
 #include "table/AudioManager.h"
 #include "table/GameManager.h"
@@ -82,7 +83,10 @@ void BM_FullTableFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullTableFrame);
 
-const std::string betAction = R"({"id":"C","action":"bet","balance":9500.5,"bet":500})";
+using QuorvexUtilities::ServerLink::ServerResponse;
+const std::string betAction = R"({"id":"C","action":")" + std::string(QuorvexUtilities::ServerLink::ServerVariable::BET) +
+                              R"(","balance":9500.5,"bet":500})";
+const std::string betActionSubject(ServerResponse::PLAYER_BET_ACTION);
 
 // Parse, route, raise, and the seat's update, as the main thread runs it for one notification.
 void BM_BetActionHandled(benchmark::State& state) {
@@ -90,7 +94,7 @@ void BM_BetActionHandled(benchmark::State& state) {
     // Sound is the front end's cost; the headless recorder would only grow.
     table.game.audioManager->references = {};
     auto& proxies = table.network->proxyManager;
-    const std::optional<std::string> subject = "player-bet-action";
+    const std::optional<std::string> subject = betActionSubject;
     for (auto _ : state) proxies.onNotificationReceived(subject, betAction);
     if (table.game.gameManager->getPlayerById("C")->bet != 500) state.SkipWithError("the seat was not updated");
     state.SetItemsProcessed(state.iterations());
@@ -102,7 +106,7 @@ void BM_BetActionThroughTheQueue(benchmark::State& state) {
     BenchTable table;
     table.game.audioManager->references = {};
     for (auto _ : state) {
-        table.backend->socket->push("player-bet-action", betAction);
+        table.backend->socket->push(betActionSubject, betAction);
         table.e.runFrame(FRAME);
     }
     state.SetItemsProcessed(state.iterations());

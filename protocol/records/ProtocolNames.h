@@ -1,6 +1,8 @@
 #pragma once
-// The protocol's vocabulary. Every value is case-sensitive and is sent or compared exactly as
-// written here.
+// The protocol's vocabulary: the one place where the client, the backend, the load driver and
+// the benchmarks find its words (scripts/check-protocol-words.py fails on any other). Every value
+// is case-sensitive and is sent or compared exactly as written here. A new RPC is one line in
+// ServerRequest plus its handler (server/README.md, "Adding a feature").
 
 #include <string_view>
 
@@ -77,6 +79,7 @@ public:
     static constexpr std::string_view ANSWER_SLAVE = "answer-slave";
     static constexpr std::string_view BET = "bet";
     static constexpr std::string_view WITHDDRAW = "withdraw";  // two D: the established name
+    static constexpr std::string_view ALL_IN = "allin";  // sent as a bet's action; the local backend refuses it
     static constexpr std::string_view FEMALE = "Female";
     static constexpr std::string_view MALE = "Male";
 };

@@ -1,6 +1,7 @@
 #include "protocol/wire/QuickJson.h"
 
 #include "protocol/wire/JsonDepth.h"
+#include "protocol/wire/Utf8.h"
 
 #include <charconv>
 #include <cstddef>
@@ -14,6 +15,7 @@ public:
     explicit QuickReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
     bool document(JsonValue& root) {
+        if (!isUtf8(std::string_view(at_, static_cast<std::size_t>(end_ - at_)))) return false;
         skipSpace();
         if (!value(root, 0)) return false;
         skipSpace();
@@ -124,41 +126,11 @@ private:
                 run = ++at_;
             } else if (c < 0x20) {
                 return false;
-            } else if (c < 0x80) {
-                ++at_;
-            } else if (!utf8Sequence()) {
-                return false;
+            } else {
+                ++at_;  // the whole document's UTF-8 was checked first
             }
         }
         return false;
-    }
-
-    // One UTF-8 sequence of two to four bytes, as RFC 3629 allows them: no overlong forms, no
-    // surrogates, nothing past U+10FFFF.
-    bool utf8Sequence() {
-        const auto lead = static_cast<unsigned char>(*at_);
-        int continuation = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            continuation = 2;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            continuation = 3;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end_ - at_ <= continuation) return false;
-        for (int i = 1; i <= continuation; ++i) {
-            const auto byte = static_cast<unsigned char>(at_[i]);
-            if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return false;
-        }
-        at_ += continuation + 1;
-        return true;
     }
 
     bool digits() {

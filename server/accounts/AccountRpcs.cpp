@@ -6,6 +6,7 @@
 #include "server/net/ApiError.h"
 #include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace zembrik::server {
 
@@ -27,8 +28,10 @@ ProfileChanges validated(const records::UpdateUserInfoParam& param) {
     checkLength(param.avatar_url, kMaxUrl, "avatar_url");
     checkLength(param.country_code, kMaxCountryCode, "country_code");
     checkLength(param.notification_player_id, kMaxPushId, "notification_player_id");
-    if (!param.gender.empty() && param.gender != "Female" && param.gender != "Male") {
-        throw RpcError(ErrorCode::InvalidArgument, "gender must be \"Female\" or \"Male\"");
+    using records::ServerVariable;
+    if (!param.gender.empty() && param.gender != ServerVariable::FEMALE && param.gender != ServerVariable::MALE) {
+        throw RpcError(ErrorCode::InvalidArgument, "gender must be \"" + std::string(ServerVariable::FEMALE) +
+                                                       "\" or \"" + std::string(ServerVariable::MALE) + "\"");
     }
     if (!param.display_name.empty() && param.display_name.find_first_not_of(" \t") == std::string::npos) {
         throw RpcError(ErrorCode::InvalidArgument, "display_name must not be blank");
@@ -51,11 +54,12 @@ RpcResult profileOf(Profiles& profiles, const std::string& userId) {
 }  // namespace
 
 void installAccountRpcs(ServerContext& context) {
-    context.rpcs.add("user_profile", [&context](const RpcContext& call, const std::string&) {
+    context.rpcs.add(records::ServerRequest::REQUEST_USER_PROFILE, [&context](const RpcContext& call, const std::string&) {
         return profileOf(context.profiles, call.userId);
     });
-    context.rpcs.add("update_user_infos", [&context](const RpcContext& call, const std::string& payload) {
-        const auto changes = validated(readPayload<records::UpdateUserInfoParam>(payload));
+    addRpc<records::UpdateUserInfoParam>(context.rpcs, records::ServerRequest::UPDATE_USER_INFO, [&context](
+        const RpcContext& call, const records::UpdateUserInfoParam& param) {
+        const auto changes = validated(param);
         if (!context.accounts.update(call.userId, changes)) return RpcResult::fail(ErrorCode::NotFound, "user not found");
         return profileOf(context.profiles, call.userId);
     });

@@ -1,7 +1,10 @@
 #include "server/core/Ids.h"
 
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 #include <openssl/rand.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace zembrik::server {
@@ -28,55 +31,36 @@ std::string toHex(const std::string& bytes) {
 
 std::string randomHex(std::size_t bytes) { return toHex(randomBytes(bytes)); }
 
-std::string newUuid() {
-    std::string b = randomBytes(16);
-    b[6] = static_cast<char>((static_cast<unsigned char>(b[6]) & 0x0f) | 0x40);
-    b[8] = static_cast<char>((static_cast<unsigned char>(b[8]) & 0x3f) | 0x80);
-    const std::string hex = toHex(b);
-    return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-' +
-           hex.substr(20, 12);
-}
+std::string newUuid() { return boost::uuids::to_string(boost::uuids::random_generator()()); }
 
-namespace {
-// SplitMix64's finalizer: a bijection, so distinct counters give distinct outputs.
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-}  // namespace
+struct UuidSequence::Generator {
+    std::mt19937_64 engine;
+    boost::uuids::basic_random_generator<std::mt19937_64> generate{engine};
 
-UuidSequence::UuidSequence() {
-    const std::string bytes = randomBytes(sizeof seed_);
-    seed_ = 0;
-    for (const char c : bytes) seed_ = (seed_ << 8) | static_cast<unsigned char>(c);
-}
+    static std::uint64_t seed() {
+        std::uint64_t value = 0;
+        for (const char c : randomBytes(sizeof value)) value = (value << 8) | static_cast<unsigned char>(c);
+        return value;
+    }
+    Generator() : engine(seed()) {}
+};
 
-std::string UuidSequence::next() {
-    std::string text;
-    appendNext(text);
-    return text;
-}
+UuidSequence::UuidSequence() : generator_(std::make_unique<Generator>()) {}
+UuidSequence::~UuidSequence() = default;
+UuidSequence::UuidSequence(UuidSequence&&) noexcept = default;
+UuidSequence& UuidSequence::operator=(UuidSequence&&) noexcept = default;
+
+std::string UuidSequence::next() { return boost::uuids::to_string(generator_->generate()); }
 
 void UuidSequence::appendNext(std::string& out) {
     static constexpr char digits[] = "0123456789abcdef";
-    // One 64-bit counter through the bijection gives the first half; the second half carries the
-    // seed, so two servers' sequences differ.
-    const std::uint64_t hi = mix(seed_ + ++counter_ * 0x9e3779b97f4a7c15ULL);
-    const std::uint64_t lo = mix(hi ^ seed_);
-    unsigned char b[16];
-    for (int i = 0; i < 8; ++i) {
-        b[i] = static_cast<unsigned char>(hi >> (56 - 8 * i));
-        b[8 + i] = static_cast<unsigned char>(lo >> (56 - 8 * i));
-    }
-    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    const boost::uuids::uuid id = generator_->generate();
     std::size_t at = out.size();
     out.resize(at + 36, '-');
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < id.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) ++at;
-        out[at++] = digits[b[i] >> 4];
-        out[at++] = digits[b[i] & 0x0f];
+        out[at++] = digits[id.data[i] >> 4];
+        out[at++] = digits[id.data[i] & 0x0f];
     }
 }
 

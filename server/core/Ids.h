@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zembrik::server {
@@ -14,7 +15,7 @@ std::string randomHex(std::size_t bytes);    // 2 * bytes characters
 std::string randomLetters(std::size_t count);  // a-z
 std::string toHex(const std::string& bytes);
 
-// Version-4 UUIDs from a fast sequence seeded by the system's generator: unique, but guessable by
+// Version-4 UUIDs from a fast generator seeded by the system's one: unique, but guessable by
 // whoever saw earlier ones, so for labels (notification ids), never for secrets. One thread.
 class UuidSequence {
 public:
@@ -23,9 +24,13 @@ public:
     // The next one, appended to `out` (36 characters).
     void appendNext(std::string& out);
 
+    ~UuidSequence();
+    UuidSequence(UuidSequence&&) noexcept;
+    UuidSequence& operator=(UuidSequence&&) noexcept;
+
 private:
-    std::uint64_t seed_;
-    std::uint64_t counter_ = 0;
+    struct Generator;  // Boost.Uuid's, kept out of this header
+    std::unique_ptr<Generator> generator_;
 };
 
 }  // namespace zembrik::server

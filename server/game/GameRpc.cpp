@@ -1,35 +1,47 @@
 #include "server/game/GameRpc.h"
 
 #include "protocol/records/GameRecords.h"
+#include "protocol/records/ProtocolNames.h"
 #include "protocol/records/RoomRecords.h"
 #include "protocol/wire/FromJson.h"
 #include "protocol/wire/WireError.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string>
+
 namespace zembrik::server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
+using rpc = sl::ServerRequest;
 
 namespace {
 
+// The payload of an RPC that reads none: whatever comes is ignored, the turn decides.
+struct NoPayload {};
+
 template <class Record>
 std::optional<Record> parse(std::string_view payload) {
-    try {
-        return sl::wire::fromJson<Record>(payload);
-    } catch (const sl::wire::WireError&) {
-        return std::nullopt;
+    if constexpr (std::is_same_v<Record, NoPayload>) {
+        return NoPayload{};
+    } else {
+        try {
+            return sl::wire::fromJson<Record>(payload);
+        } catch (const sl::wire::WireError&) {
+            return std::nullopt;
+        }
     }
-}
-
-Outcome badPayload(std::string_view rpcId, std::string_view what) {
-    return Outcome::refused(Refusal::InvalidArgument,
-                            "the payload of \"" + std::string(rpcId) + "\" must be " + std::string(what));
 }
 
 // "answer" carries either {"accept":b} or {"counter_offer":n}; which one is told by the key, so
 // the keys are looked at before the record is read.
-std::optional<Answer> parseAnswer(std::string_view payload) {
+struct AnswerPayload {
+    Answer answer;
+};
+
+template <>
+std::optional<AnswerPayload> parse<AnswerPayload>(std::string_view payload) {
     const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     const bool hasCounter = json.contains("counter_offer") && !json["counter_offer"].is_null();
@@ -38,64 +50,87 @@ std::optional<Answer> parseAnswer(std::string_view payload) {
     if (hasCounter) {
         const auto record = parse<sl::MakeCounterOfferParam>(payload);
         if (!record) return std::nullopt;
-        return Answer{false, record->counter_offer};
+        return AnswerPayload{Answer{false, record->counter_offer}};
     }
     const auto record = parse<sl::RespondToOfferParam>(payload);
     if (!record) return std::nullopt;
-    return Answer{record->accept, std::nullopt};
+    return AnswerPayload{Answer{record->accept, std::nullopt}};
+}
+
+// One row: the payload is read as `Record` before `play` sees it; `shape` words the refusal.
+template <class Record, class Rule>
+GameRpc row(std::string_view id, std::string shape, Rule play, bool seats = false) {
+    return {id, seats,
+            [id, shape = std::move(shape), play](Tables& tables, GameTime now, const PlayerInfo& caller,
+                                                 std::string_view payload) {
+                const auto record = parse<Record>(payload);
+                if (!record) {
+                    return Outcome::refused(Refusal::InvalidArgument,
+                                            "the payload of \"" + std::string(id) + "\" must be " + shape);
+                }
+                return play(tables, now, caller, *record);
+            }};
+}
+
+std::vector<GameRpc> makeTable() {
+    const std::string actions = "\"" + std::string(sl::ServerVariable::BET) + "\"|\"" +
+                                std::string(sl::ServerVariable::WITHDDRAW) + "\"";
+    std::vector<GameRpc> rows;
+    rows.push_back(row<sl::FindRoomParam>(rpc::FIND_ROOM, "{\"isPublic\":<bool>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::FindRoomParam& p) {
+            return t.findRoom(now, caller, p.isPublic);
+        }, true));
+    rows.push_back(row<sl::JoinRoomParam>(rpc::JOIN_ROOM, "{\"code\":\"<digits>\"}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::JoinRoomParam& p) {
+            return t.joinRoom(now, caller, p.code);
+        }, true));
+    rows.push_back(row<NoPayload>(rpc::LEAVE_LOBBY, "{}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, NoPayload) { return t.leaveTable(now, caller.id); }));
+    rows.push_back(row<sl::addBotsParam>(rpc::ADD_BOTS, "{\"count\":<int>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::addBotsParam& p) {
+            return t.addBots(now, caller.id, p.count);
+        }));
+    rows.push_back(row<sl::SetChatModeParam>(rpc::SET_CHAT_MODE, "{\"mode\":<bool>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::SetChatModeParam& p) {
+            return t.setChatMode(now, caller.id, p.mode);
+        }));
+    rows.push_back(row<NoPayload>(rpc::READY, "{}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, NoPayload) { return t.ready(now, caller.id); }));
+    rows.push_back(row<sl::ActionParam>(rpc::BET, "{\"action\":" + actions + ",\"bet\":<int>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::ActionParam& p) {
+            return t.bet(now, caller.id, p.action, p.bet);
+        }));
+    rows.push_back(row<sl::OfferParam>(rpc::OFFER, "{\"offer\":<int>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const sl::OfferParam& p) {
+            return t.offer(now, caller.id, p.offer);
+        }));
+    rows.push_back(row<NoPayload>(rpc::CHALLENGE, "{}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, NoPayload) { return t.challenge(now, caller.id); }));
+    rows.push_back(row<AnswerPayload>(rpc::ANSWER, "{\"accept\":<bool>} or {\"counter_offer\":<int>}",
+        [](Tables& t, GameTime now, const PlayerInfo& caller, const AnswerPayload& p) {
+            return t.answer(now, caller.id, p.answer);
+        }));
+    return rows;
 }
 
 }  // namespace
 
-const std::vector<std::string_view>& gameRpcIds() {
-    static const std::vector<std::string_view> ids = {"find_room", "join_room", "left_table", "add_bots",
-                                                      "set_chat_mode", "ready", "bet", "offer", "challenge",
-                                                      "answer"};
-    return ids;
+const std::vector<GameRpc>& gameRpcs() {
+    static const std::vector<GameRpc> rows = makeTable();
+    return rows;
+}
+
+const GameRpc* findGameRpc(std::string_view rpcId) {
+    const auto& rows = gameRpcs();
+    const auto found = std::find_if(rows.begin(), rows.end(), [rpcId](const GameRpc& r) { return r.id == rpcId; });
+    return found == rows.end() ? nullptr : &*found;
 }
 
 std::optional<Outcome> handleGameRpc(Tables& tables, GameTime now, const PlayerInfo& caller, std::string_view rpcId,
                                      std::string_view payload) {
-    const std::string_view user = caller.id;
-    if (rpcId == "find_room") {
-        const auto record = parse<sl::FindRoomParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"isPublic\":<bool>}");
-        return tables.findRoom(now, caller, record->isPublic);
-    }
-    if (rpcId == "join_room") {
-        const auto record = parse<sl::JoinRoomParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"code\":\"<digits>\"}");
-        return tables.joinRoom(now, caller, record->code);
-    }
-    if (rpcId == "left_table") return tables.leaveTable(now, user);
-    if (rpcId == "ready") return tables.ready(now, user);
-    if (rpcId == "challenge") return tables.challenge(now, user);
-    if (rpcId == "add_bots") {
-        const auto record = parse<sl::addBotsParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"count\":<int>}");
-        return tables.addBots(now, user, record->count);
-    }
-    if (rpcId == "set_chat_mode") {
-        const auto record = parse<sl::SetChatModeParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"mode\":<bool>}");
-        return tables.setChatMode(now, user, record->mode);
-    }
-    if (rpcId == "bet") {
-        const auto record = parse<sl::ActionParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"action\":\"bet\"|\"withdraw\",\"bet\":<int>}");
-        return tables.bet(now, user, record->action, record->bet);
-    }
-    if (rpcId == "offer") {
-        const auto record = parse<sl::OfferParam>(payload);
-        if (!record) return badPayload(rpcId, "{\"offer\":<int>}");
-        return tables.offer(now, user, record->offer);
-    }
-    if (rpcId == "answer") {
-        const auto answer = parseAnswer(payload);
-        if (!answer) return badPayload(rpcId, "{\"accept\":<bool>} or {\"counter_offer\":<int>}");
-        return tables.answer(now, user, *answer);
-    }
-    return std::nullopt;
+    const GameRpc* found = findGameRpc(rpcId);
+    if (found == nullptr) return std::nullopt;
+    return found->play(tables, now, caller, payload);
 }
 
 }  // namespace zembrik::server::game

@@ -16,17 +16,15 @@ std::string text(std::string_view value) { return validUtf8(value); }
 
 }  // namespace
 
-namespace word {
 std::string_view actionPreset(TurnKind kind) {
     switch (kind) {
-        case TurnKind::Bet: return kBet;
-        case TurnKind::MasterChoice: return kChallengeSlave;
-        case TurnKind::SlaveAnswer: return kAnswerSlave;
-        case TurnKind::MasterCounter: return kCounterOffer;
+        case TurnKind::Bet: return Word::BET;
+        case TurnKind::MasterChoice: return Word::CHALLENGE_SLAVE;
+        case TurnKind::SlaveAnswer: return Word::ANSWER_SLAVE;
+        case TurnKind::MasterCounter: return Word::COUNTER_OFFER;
     }
-    return kBet;
+    return Word::BET;
 }
-}  // namespace word
 
 namespace body {
 

@@ -4,44 +4,19 @@
 
 #include "server/game/TableView.h"
 #include "server/game/TurnKind.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <string>
 #include <string_view>
 
 namespace zembrik::server::game {
 
-namespace subject {
-inline constexpr std::string_view kRoundStarted = "round-started";
-inline constexpr std::string_view kGotHand = "got-hand";
-inline constexpr std::string_view kPlayerTurn = "player-turn";
-inline constexpr std::string_view kPlayerBetAction = "player-bet-action";
-inline constexpr std::string_view kMaster = "master";
-inline constexpr std::string_view kChangeSlave = "change-slave";
-inline constexpr std::string_view kOfferAnswer = "offer-answer";
-inline constexpr std::string_view kCounterOfferAnswer = "counter-offer-answer";
-inline constexpr std::string_view kMasterChallenge = "master-challenge";
-inline constexpr std::string_view kChangeBalance = "change-balance";
-inline constexpr std::string_view kCardsShowup = "cards-showup";
-inline constexpr std::string_view kLobbyPlayers = "lobby-players";
-inline constexpr std::string_view kPlayerJoinLobby = "player-join-lobby";
-inline constexpr std::string_view kPlayerLeftLobby = "player-left-lobby";
-inline constexpr std::string_view kChangeChatMode = "change-chat-mode";
-inline constexpr std::string_view kCountdownFinish = "countdown-finish";
-}  // namespace subject
-
-// The action and decision words carried inside the bodies.
-namespace word {
-inline constexpr std::string_view kBet = "bet";
-inline constexpr std::string_view kWithdraw = "withdraw";
-inline constexpr std::string_view kChallengeSlave = "challenge-slave";
-inline constexpr std::string_view kAnswerSlave = "answer-slave";
-inline constexpr std::string_view kCounterOffer = "counter-offer";
-inline constexpr std::string_view kAccepted = "accepted";
-inline constexpr std::string_view kDeclined = "declined";
+// The subjects and the action and decision words, as the protocol's catalogue writes them.
+using Subject = QuorvexUtilities::ServerLink::ServerResponse;
+using Word = QuorvexUtilities::ServerLink::ServerVariable;
 
 // The action_preset of "player-turn" for each kind of turn.
 std::string_view actionPreset(TurnKind kind);
-}  // namespace word
 
 namespace body {
 std::string roundStarted(std::string_view dealerId);

@@ -120,7 +120,7 @@ Outcome Table::join(GameTime now, const PlayerInfo& player) {
         // A rejoin after a lost connection: same seat, the table again, and what is in play.
         Outcome out;
         seats_[static_cast<std::size_t>(*seat)]->player = player;
-        toUser(out, player.id, subject::kLobbyPlayers, body::lobbyPlayers(view()));
+        toUser(out, player.id, Subject::LOBBY_PLAYERS, body::lobbyPlayers(view()));
         sendTurnState(out, player.id);
         return out;
     }
@@ -131,23 +131,23 @@ Outcome Table::join(GameTime now, const PlayerInfo& player) {
     const int seat = static_cast<int>(freeSeat - seats_.begin());
     if (config_.ownerId.empty() && !player.isBot) config_.ownerId = player.id;
     reschedule(now);
-    toUser(out, player.id, subject::kLobbyPlayers, body::lobbyPlayers(view()));
-    toOthers(out, player.id, subject::kPlayerJoinLobby, body::playerJoinLobby(seatView(seat)));
+    toUser(out, player.id, Subject::LOBBY_PLAYERS, body::lobbyPlayers(view()));
+    toOthers(out, player.id, Subject::PLAYER_JOIN_LOBBY, body::playerJoinLobby(seatView(seat)));
     return out;
 }
 
 void Table::sendTurnState(Outcome& out, std::string_view userId) {
     const auto index = roundIndexOf(userId);
     if (!index || round_->players[*index].gone) return;
-    toUser(out, userId, subject::kGotHand, body::gotHand(round_->players[*index].hand));
+    toUser(out, userId, Subject::GOT_HAND, body::gotHand(round_->players[*index].hand));
     const Round& round = *round_;
     if (round.phase == Phase::Slaves) {
-        toUser(out, userId, subject::kMaster, body::userId(round.players[round.master].player.id));
-        toUser(out, userId, subject::kChangeSlave, body::userId(slaveId()));
+        toUser(out, userId, Subject::MASTER, body::userId(round.players[round.master].player.id));
+        toUser(out, userId, Subject::CHANGE_SLAVE, body::userId(slaveId()));
     }
     const Turn& turn = round.turn;
-    toUser(out, userId, subject::kPlayerTurn,
-           body::playerTurn(word::actionPreset(turn.kind), round.players[turn.player].player.id, false, turn.offer));
+    toUser(out, userId, Subject::PLAYER_TURN,
+           body::playerTurn(actionPreset(turn.kind), round.players[turn.player].player.id, false, turn.offer));
 }
 
 Outcome Table::leave(GameTime now, std::string_view userId) {
@@ -165,7 +165,7 @@ Outcome Table::leave(GameTime now, std::string_view userId) {
             }
         }
     }
-    toTable(out, subject::kPlayerLeftLobby, body::playerLeftLobby(id));
+    toTable(out, Subject::PLAYER_LEFT_LOBBY, body::playerLeftLobby(id));
     if (const auto index = roundIndexOf(id)) {
         round_->players[*index].gone = true;
         if (round_->turn.player == *index) playTimedOut(now, out);
@@ -200,7 +200,7 @@ Outcome Table::setChatMode(GameTime, std::string_view userId, bool mode) {
     if (!seat) return Outcome::refused(Refusal::FailedPrecondition, "not seated at this table");
     seats_[static_cast<std::size_t>(*seat)]->chatMode = mode;
     Outcome out;
-    toOthers(out, userId, subject::kChangeChatMode, body::changeChatMode(userId, mode));
+    toOthers(out, userId, Subject::CHANGE_CHAT_MODE, body::changeChatMode(userId, mode));
     return out;
 }
 

@@ -36,12 +36,13 @@ std::optional<Outcome> Table::refuseUnlessTurn(std::string_view userId, TurnKind
 Outcome Table::bet(GameTime now, std::string_view userId, std::string_view action, Coins amount) {
     if (auto refusal = refuseUnlessTurn(userId, TurnKind::Bet)) return std::move(*refusal);
     Outcome out;
-    if (action == word::kWithdraw) {
+    if (action == Word::WITHDDRAW) {
         withdraw(now, out);
         return out;
     }
-    if (action != word::kBet) {
-        return Outcome::refused(Refusal::InvalidArgument, "the action is \"bet\" or \"withdraw\", not \"" +
+    if (action != Word::BET) {
+        return Outcome::refused(Refusal::InvalidArgument, "the action is \"" + std::string(Word::BET) + "\" or \"" +
+                                                              std::string(Word::WITHDDRAW) + "\", not \"" +
                                                               std::string(action) + "\"");
     }
     const auto [lowest, highest] = betBounds(round_->turn.player);
@@ -85,8 +86,8 @@ Outcome Table::answer(GameTime now, std::string_view userId, const Answer& answe
         if (answer.counterOffer) {
             return Outcome::refused(Refusal::InvalidArgument, "the master answers an ask with accept, not with an ask");
         }
-        const bool done = answer.accept ? payAnswer(now, out, subject::kCounterOfferAnswer)
-                                        : challengeAfter(now, out, subject::kCounterOfferAnswer);
+        const bool done = answer.accept ? payAnswer(now, out, Subject::COUNTER_OFFER_ANSWER)
+                                        : challengeAfter(now, out, Subject::COUNTER_OFFER_ANSWER);
         if (!done) return Outcome::refused(Refusal::Internal, "the answer could not be recorded");
         return out;
     }
@@ -98,8 +99,8 @@ Outcome Table::answer(GameTime now, std::string_view userId, const Answer& answe
         askCounter(now, out, *answer.counterOffer);
         return out;
     }
-    const bool done = answer.accept ? payAnswer(now, out, subject::kOfferAnswer)
-                                    : challengeAfter(now, out, subject::kOfferAnswer);
+    const bool done = answer.accept ? payAnswer(now, out, Subject::OFFER_ANSWER)
+                                    : challengeAfter(now, out, Subject::OFFER_ANSWER);
     if (!done) return Outcome::refused(Refusal::Internal, "the answer could not be recorded");
     return out;
 }

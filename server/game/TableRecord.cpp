@@ -1,5 +1,7 @@
 #include "server/game/TableRecord.h"
 
+#include "protocol/wire/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -15,44 +17,7 @@ std::int32_t wireInt(Coins coins) {
                                                        std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string validUtf8(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t lowest = 0;
-        if (lead < 0x80) {
-            length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            lowest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            lowest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            lowest = 0x10000;
-        }
-        bool ok = length > 0 && i + length <= text.size();
-        std::uint32_t code = length == 1 ? lead : (lead & (0x7Fu >> length));
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        ok = ok && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (ok) {
-            clean.append(text.substr(i, length));
-            i += length;
-        } else {
-            clean.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return clean;
-}
+std::string validUtf8(std::string_view text) { return QuorvexUtilities::ServerLink::wire::repairedUtf8(text); }
 
 std::vector<sl::CardInfo> cardRecords(const Hand& hand) {
     std::vector<sl::CardInfo> list;

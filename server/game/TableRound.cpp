@@ -62,9 +62,9 @@ void Table::startRound(GameTime at, Outcome& out) {
     round_ = std::move(round);
     startAt_.reset();
 
-    toTable(out, subject::kRoundStarted, body::roundStarted(round_->dealerId));
+    toTable(out, Subject::ROUND_STARTED, body::roundStarted(round_->dealerId));
     for (const RoundPlayer& player : round_->players)
-        toUser(out, player.player.id, subject::kGotHand, body::gotHand(player.hand));
+        toUser(out, player.player.id, Subject::GOT_HAND, body::gotHand(player.hand));
     beginBetTurn(at, out);
 }
 
@@ -83,7 +83,7 @@ void Table::startTurn(GameTime at, Outcome& out, TurnKind kind, std::size_t play
                                                                       config_.settings.botThinkMin).count()));
         turn.botAt = at + GameTime(think);
     }
-    toTable(out, subject::kPlayerTurn, body::playerTurn(word::actionPreset(kind), who.player.id, false, offer), who.player.id);
+    toTable(out, Subject::PLAYER_TURN, body::playerTurn(actionPreset(kind), who.player.id, false, offer), who.player.id);
 }
 
 std::pair<Coins, Coins> Table::betBounds(std::size_t player) {
@@ -107,8 +107,8 @@ bool Table::placeBet(GameTime at, Outcome& out, Coins amount) {
     if (!moveMoney(out, {{player.player.id, -amount, amount}})) return false;
     player.bet = amount;
     player.betAction = BetAction::Bet;
-    toTable(out, subject::kPlayerBetAction,
-            body::playerBetAction(player.player.id, word::kBet, balanceOf(player.player.id), amount), player.player.id);
+    toTable(out, Subject::PLAYER_BET_ACTION,
+            body::playerBetAction(player.player.id, Word::BET, balanceOf(player.player.id), amount), player.player.id);
     ++round_->nextBettor;
     beginBetTurn(at, out);
     return true;
@@ -117,8 +117,8 @@ bool Table::placeBet(GameTime at, Outcome& out, Coins amount) {
 void Table::withdraw(GameTime at, Outcome& out) {
     RoundPlayer& player = round_->players[round_->turn.player];
     player.betAction = BetAction::Withdraw;
-    toTable(out, subject::kPlayerBetAction,
-            body::playerBetAction(player.player.id, word::kWithdraw, balanceOf(player.player.id), 0), player.player.id);
+    toTable(out, Subject::PLAYER_BET_ACTION,
+            body::playerBetAction(player.player.id, Word::WITHDDRAW, balanceOf(player.player.id), 0), player.player.id);
     ++round_->nextBettor;
     beginBetTurn(at, out);
 }
@@ -147,7 +147,7 @@ void Table::afterBetting(GameTime at, Outcome& out) {
     });
     round.slaveIndex = 0;
     const std::string masterId = round.players[round.master].player.id;
-    toTable(out, subject::kMaster, body::userId(masterId), masterId);
+    toTable(out, Subject::MASTER, body::userId(masterId), masterId);
     // With no other bettor the round ends and the master's stake goes home with the others.
     nextSlave(at, out);
 }
@@ -161,7 +161,7 @@ void Table::nextSlave(GameTime at, Outcome& out) {
         return;
     }
     const std::string slave = round.players[round.slaves[round.slaveIndex]].player.id;
-    toTable(out, subject::kChangeSlave, body::userId(slave), slave);
+    toTable(out, Subject::CHANGE_SLAVE, body::userId(slave), slave);
     startTurn(at, out, TurnKind::MasterChoice, round.master, 0);
 }
 
@@ -182,8 +182,8 @@ bool Table::payAnswer(GameTime at, Outcome& out, std::string_view subject) {
     // The slave takes its own stake back plus the amount, out of the master's stake, at once.
     if (!moveMoney(out, {{masterId, 0, -amount}, {slaveId, slaveStake + amount, -slaveStake}})) return false;
     const Coins balance = balanceOf(slaveId);
-    toTable(out, subject, body::answer(slaveId, word::kAccepted, balance, amount), slaveId);
-    toTable(out, subject::kChangeBalance, body::changeBalance(slaveId, balance), slaveId);
+    toTable(out, subject, body::answer(slaveId, Word::ACCEPT, balance, amount), slaveId);
+    toTable(out, Subject::CHANGE_BALANCE, body::changeBalance(slaveId, balance), slaveId);
     ++round.slaveIndex;
     nextSlave(at, out);
     return true;
@@ -200,10 +200,10 @@ bool Table::challengeAfter(GameTime at, Outcome& out, std::string_view declineSu
     if (!moveMoney(out, {{winner, 0, atStake}, {loser, 0, -atStake}})) return false;
     if (!declineSubject.empty()) {
         toTable(out, declineSubject,
-                body::answer(slave.player.id, word::kDeclined, balanceOf(slave.player.id), round.turn.offer),
+                body::answer(slave.player.id, Word::DECLINE, balanceOf(slave.player.id), round.turn.offer),
                 slave.player.id);
     }
-    toTable(out, subject::kMasterChallenge, body::playerTurn(word::kChallengeSlave, slave.player.id, true, 0),
+    toTable(out, Subject::MASTER_CHALLENGE, body::playerTurn(Word::CHALLENGE_SLAVE, slave.player.id, true, 0),
             slave.player.id);
     ++round.slaveIndex;
     nextSlave(at, out);
@@ -222,7 +222,7 @@ void Table::endRound(GameTime at, Outcome& out) {
     const bool returned = moveMoney(out, home);
     if (returned) {
         for (const LedgerEntry& entry : home)
-            toTable(out, subject::kChangeBalance, body::changeBalance(entry.userId, balanceOf(entry.userId)), entry.userId);
+            toTable(out, Subject::CHANGE_BALANCE, body::changeBalance(entry.userId, balanceOf(entry.userId)), entry.userId);
     }
     std::vector<SeatView> shown;
     for (int seat = 0; seat < GameSettings::kSeats; ++seat) {
@@ -236,7 +236,7 @@ void Table::endRound(GameTime at, Outcome& out) {
         view.winner = balanceOf(player.player.id) + stakeOf(player.player.id) > player.startCoins;
         shown.push_back(std::move(view));
     }
-    toTable(out, subject::kCardsShowup, body::cardsShowup(shown));
+    toTable(out, Subject::CARDS_SHOWUP, body::cardsShowup(shown));
     round_.reset();
     nextRoundGate_ = at + config_.settings.nextRoundDelay;
     reschedule(at);
@@ -250,9 +250,9 @@ bool Table::playTimedOut(GameTime at, Outcome& out) {
         case TurnKind::MasterChoice:
             return challengeAfter(at, out, {});
         case TurnKind::SlaveAnswer:
-            return challengeAfter(at, out, subject::kOfferAnswer);
+            return challengeAfter(at, out, Subject::OFFER_ANSWER);
         case TurnKind::MasterCounter:
-            return challengeAfter(at, out, subject::kCounterOfferAnswer);
+            return challengeAfter(at, out, Subject::COUNTER_OFFER_ANSWER);
     }
     return true;
 }
@@ -276,8 +276,8 @@ void Table::playBot(GameTime at, Outcome& out) {
     const std::string id = bot.player.id;
     Outcome played;
     switch (move.kind) {
-        case BotMove::Kind::Bet: played = bet(at, id, word::kBet, move.amount); break;
-        case BotMove::Kind::Withdraw: played = bet(at, id, word::kWithdraw, 0); break;
+        case BotMove::Kind::Bet: played = bet(at, id, Word::BET, move.amount); break;
+        case BotMove::Kind::Withdraw: played = bet(at, id, Word::WITHDDRAW, 0); break;
         case BotMove::Kind::Offer: played = offer(at, id, move.amount); break;
         case BotMove::Kind::Challenge: played = challenge(at, id); break;
         case BotMove::Kind::Accept: played = answer(at, id, Answer{true, std::nullopt}); break;

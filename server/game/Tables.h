@@ -11,7 +11,7 @@
 //
 // How the server calls it, on one thread:
 //   - every game RPC: the matching call with the caller's profile or id and the game time `now`
-//     (or handleGameRpc, GameRpc.h, which parses the payload); each call first plays what fell
+//     (or a row of gameRpcs, GameRpc.h, which reads the payload); each call first plays what fell
 //     due at the tables it acts on (their timers, their players' lost-connection leaves and
 //     their bots' idleness), in time order, then the action; bots freed meanwhile may go to a
 //     waiting table that is behind, as of `now`;

@@ -1,7 +1,10 @@
 #include "server/module/ServerOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace zembrik::server {
 
@@ -68,65 +71,166 @@ constexpr std::size_t kMostConnections = 1000000;
 constexpr std::uint32_t kMostPerMinute = 1000000;
 constexpr std::size_t kMostIoThreads = 64;
 
-std::uint32_t* rateLimit(RateLimitOptions& limits, const std::string& name) {
-    if (name == "--rate-new-accounts") return &limits.newAccounts;
-    if (name == "--rate-table-misses") return &limits.tableMisses;
-    if (name == "--rate-stand-ins") return &limits.standInCalls;
-    if (name == "--rate-account-table-misses") return &limits.accountTableMisses;
-    if (name == "--rate-invitations") return &limits.invitations;
-    if (name == "--rate-invitations-received") return &limits.invitationsReceived;
-    if (name == "--rate-friend-requests") return &limits.friendRequests;
-    if (name == "--rate-friend-requests-received") return &limits.friendRequestsReceived;
-    if (name == "--rate-reports") return &limits.reports;
-    if (name == "--rate-bot-requests") return &limits.botRequests;
-    if (name == "--rate-listens") return &limits.listens;
-    return nullptr;
-}
+// A refused value; CLI11 reports the message as it is.
+[[noreturn]] void refuse(const std::string& message) { throw CLI::ValidationError(message); }
+
+// The command line's one description: it parses, and it is the --help text.
+class CommandLine {
+public:
+    explicit CommandLine(ServerOptions& o) : o_(o) {
+        app_.set_help_flag("-h,--help", "print this help and exit");
+        app_.get_formatter()->column_width(34);
+        addAddresses();
+        addLimits();
+        addGame();
+        addStartup();
+    }
+
+    CLI::App& app() { return app_; }
+
+private:
+    // An option whose text `read` checks and stores; false refuses it with "NAME wants WANTS".
+    void add(const std::string& name, const std::string& type, const std::string& help,
+             std::function<bool(const std::string&)> read, const std::string& wants) {
+        app_.add_option_function<std::string>(
+                name, [name, read, wants](const std::string& v) { if (!read(v)) refuse(name + " wants " + wants); }, help)
+            ->type_name(type);
+    }
+
+    void seconds(const std::string& name, std::chrono::seconds& out, std::chrono::seconds most, const std::string& help) {
+        add(name, "SECONDS", help,
+            [&out, most](const std::string& v) { return parseSeconds(v, out) && out <= most; },
+            most == std::chrono::seconds::max() ? "a positive number of seconds"
+                                                : "a number of seconds from 1 to " + std::to_string(most.count()));
+    }
+
+    void connections(const std::string& name, std::size_t& out, const std::string& help) {
+        add(name, "N", help, [&out](const std::string& v) { return parseNumber(v, out) && out > 0 && out <= kMostConnections; },
+            "a number from 1 to 1000000");
+    }
+
+    void perMinute(const std::string& name, std::uint32_t& out, const std::string& help, const std::string& group) {
+        add(name, "N", help, [&out](const std::string& v) { return parseNumber(v, out) && out <= kMostPerMinute; },
+            "calls per minute from 0 (no limit) to 1000000");
+        app_.get_option(name)->group(group);
+    }
+
+    void addAddresses() {
+        add("--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:7350; port 0 picks a free one)",
+            [this](const std::string& v) { return parseListen(v, o_.host, o_.port); }, "HOST:PORT");
+        add("--db", "PATH", "SQLite database file (default zembrik-server.db)",
+            [this](const std::string& v) { o_.database = v; return !v.empty(); }, "a path");
+        add("--server-key", "KEY", "key of device authentication (default \"defaultkey\", or ZEMBRIK_SERVER_KEY)",
+            [this](const std::string& v) { o_.serverKey = v; return !v.empty(); }, "a non-empty key");
+        add("--token-secret", "TEXT",
+            "secret that signs session tokens, at least 16 bytes\n"
+            "(default: kept in the database, or ZEMBRIK_TOKEN_SECRET)",
+            [this](const std::string& v) { o_.tokenSecret = v; return true; }, "a text");
+        seconds("--token-ttl", o_.tokenLifetime, std::chrono::seconds::max(), "lifetime of a session token (default 86400)");
+        seconds("--idle-timeout", o_.socketIdle, std::chrono::seconds::max(),
+                "silence after which a socket is dropped (default 30)");
+        connections("--max-connections", o_.maxConnections, "connections open at once (default 1024)");
+        connections("--max-connections-per-address", o_.maxConnectionsPerAddress, "of them from one address (default 128)");
+        add("--io-threads", "N",
+            "threads that read and write the sockets\n"
+            "(default: one less than the cores, at most 4; 0: the game loop does it)",
+            [this](const std::string& v) {
+                std::size_t count = 0;
+                if (!parseNumber(v, count) || count > kMostIoThreads) return false;
+                o_.ioThreads = count;
+                return true;
+            },
+            "a number from 0 to 64");
+        seconds("--listen-timeout", o_.listenTimeout, std::chrono::hours(1),
+                "a signalling socket that has not listened by then is closed (default 5)");
+        app_.add_flag("--stand-ins", o_.standIns,
+                      "serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only");
+        app_.add_flag("--test-hooks", o_.testHooks, "serve the test RPCs (test_notify, test_drop, test_deck, test_money)");
+    }
+
+    void addLimits() {
+        auto& r = o_.rateLimits;
+        const std::string origin = "Per minute and origin (an address; IPv6 by its /64; all of 127.0.0.0/8 as one); 0: no limit";
+        perMinute("--rate-new-accounts", r.newAccounts, "new accounts (default 20)", origin);
+        perMinute("--rate-table-misses", r.tableMisses, "join_room with a code that is no table (default 30)", origin);
+        perMinute("--rate-stand-ins", r.standInCalls, "calls of the stand-ins (default 120)", origin);
+        const std::string account = "Per minute and account; 0: no limit";
+        perMinute("--rate-account-table-misses", r.accountTableMisses,
+                  "join_room with a code that is no table (default 10)", account);
+        perMinute("--rate-invitations", r.invitations, "invitations sent (default 30)", account);
+        perMinute("--rate-invitations-received", r.invitationsReceived,
+                  "invitations to one player, from anyone (default 10)", account);
+        perMinute("--rate-friend-requests", r.friendRequests, "friend requests sent (default 30)", account);
+        perMinute("--rate-friend-requests-received", r.friendRequestsReceived,
+                  "friend requests to one player, from anyone (default 10)", account);
+        perMinute("--rate-reports", r.reports, "reports sent (default 10)", account);
+        perMinute("--rate-bot-requests", r.botRequests, "add_bots calls (default 10)", account);
+        perMinute("--rate-listens", r.listens, "listens on signalling sockets (default 12)", account);
+    }
+
+    void addGame() {
+        const std::string game = "The game";
+        add("--time-scale", "X", "game clocks run X times faster (default 1)",
+            [this](const std::string& v) {
+                return parseNumber(v, o_.timeScale) && o_.timeScale > 0 && std::isfinite(o_.timeScale) && o_.timeScale <= 10000;
+            },
+            "a number above 0 (at most 10000)");
+        add("--seed", "N", "seed of the game's random source",
+            [this](const std::string& v) {
+                std::uint64_t seed = 0;
+                if (!parseNumber(v, seed)) return false;
+                o_.seed = seed;
+                return true;
+            },
+            "a whole number");
+        seconds("--turn-timeout", o_.turnTimeout, std::chrono::hours(24),
+                "game time a turn waits before it is played for the player (default 20)");
+        add("--bot-pool", "N", "bots that may play at once, funded by the house (default 60)",
+            [this](const std::string& v) { return parseNumber(v, o_.botPool) && o_.botPool >= 0 && o_.botPool <= 100000; },
+            "a number from 0 to 100000");
+        add("--bot-idle", "SECONDS",
+            "game time without a human move after which a table's bots leave\n"
+            "(default six turn time-outs: 120)",
+            [this](const std::string& v) {
+                std::chrono::seconds idle{};
+                if (!parseSeconds(v, idle) || idle > std::chrono::hours(24)) return false;
+                o_.botIdle = idle;
+                return true;
+            },
+            "a number of seconds from 1 to 86400");
+        for (const char* name : {"--time-scale", "--seed", "--turn-timeout", "--bot-pool", "--bot-idle"})
+            app_.get_option(name)->group(game);
+    }
+
+    void addStartup() {
+        const std::string group = "The start-up answers";
+        add("--startup-server", "NAME", "server the splash is told to use: prod (default) or dev",
+            [this](const std::string& v) { o_.startup.server = v; return !v.empty() && v.size() <= 32; },
+            "a name such as prod or dev");
+        add("--force-update-version", "V", "lowest app version allowed to play (default 0.0.0)",
+            [this](const std::string& v) { o_.startup.forceUpdateVersion = v; return isVersion(v); },
+            "a version such as 1.4.2");
+        add("--soft-update-version", "V", "app version below which an update is advised (default 0.0.0)",
+            [this](const std::string& v) { o_.startup.softUpdateVersion = v; return isVersion(v); },
+            "a version such as 1.4.2");
+        add("--android-url", "URL", "store address for Android (default empty)",
+            [this](const std::string& v) { o_.startup.androidUrl = v; return isStoreUrl(v); }, "an address without spaces");
+        add("--ios-url", "URL", "store address for iOS (default empty)",
+            [this](const std::string& v) { o_.startup.iosUrl = v; return isStoreUrl(v); }, "an address without spaces");
+        for (const char* name : {"--startup-server", "--force-update-version", "--soft-update-version", "--android-url",
+                                 "--ios-url"})
+            app_.get_option(name)->group(group);
+    }
+
+    ServerOptions& o_;
+    CLI::App app_{"The local game backend.", "zembrik-server"};
+};
 
 }  // namespace
 
 std::string usage() {
-    return "usage: zembrik-server [options]\n"
-           "  --listen HOST:PORT   address to listen on (default 127.0.0.1:7350; port 0 picks a free one)\n"
-           "  --db PATH            SQLite database file (default zembrik-server.db)\n"
-           "  --server-key KEY     key of device authentication (default \"defaultkey\", or ZEMBRIK_SERVER_KEY)\n"
-           "  --token-secret TEXT  secret that signs session tokens (default: kept in the database, or\n"
-           "                       ZEMBRIK_TOKEN_SECRET); at least 16 bytes\n"
-           "  --token-ttl SECONDS  lifetime of a session token (default 86400)\n"
-           "  --idle-timeout SECONDS  silence after which a socket is dropped (default 30)\n"
-           "  --max-connections N  connections open at once (default 1024)\n"
-           "  --max-connections-per-address N  of them from one address (default 128)\n"
-           "  --io-threads N       threads that read and write the sockets (default: one less than the\n"
-           "                       cores, at most 4; 0: the game loop does it)\n"
-           "  Per minute and origin (an address; IPv6 by its /64; all of 127.0.0.0/8 as one); 0: no limit:\n"
-           "  --rate-new-accounts N  new accounts (default 20)\n"
-           "  --rate-table-misses N  join_room with a code that is no table (default 30)\n"
-           "  --rate-stand-ins N   calls of the stand-ins (default 120)\n"
-           "  Per minute and account; 0: no limit:\n"
-           "  --rate-account-table-misses N  join_room with a code that is no table (default 10)\n"
-           "  --rate-invitations N  invitations sent (default 30)\n"
-           "  --rate-invitations-received N  invitations to one player, from anyone (default 10)\n"
-           "  --rate-friend-requests N  friend requests sent (default 30)\n"
-           "  --rate-friend-requests-received N  friend requests to one player, from anyone (default 10)\n"
-           "  --rate-reports N     reports sent (default 10)\n"
-           "  --rate-bot-requests N  add_bots calls (default 10)\n"
-           "  --rate-listens N     listens on signalling sockets (default 12)\n"
-           "  --listen-timeout SECONDS  a signalling socket that has not listened by then is closed\n"
-           "                       (default 5)\n"
-           "  --time-scale X       game clocks run X times faster (default 1)\n"
-           "  --seed N             seed of the game's random source\n"
-           "  --turn-timeout SECONDS  game time a turn waits before it is played for the player\n"
-           "                       (default 20)\n"
-           "  --bot-pool N         bots that may play at once, funded by the house (default 60)\n"
-           "  --bot-idle SECONDS   game time without a human move after which a table's bots leave\n"
-           "                       (default six turn time-outs: 120)\n"
-           "  --test-hooks         serve the test RPCs (test_notify, test_drop, test_deck, test_money)\n"
-           "  --stand-ins          serve the sign-in stand-ins (/dev/social, /dev/games); loopback addresses only\n"
-           "  --startup-server NAME   server the splash is told to use: prod (default) or dev\n"
-           "  --force-update-version V  lowest app version allowed to play (default 0.0.0)\n"
-           "  --soft-update-version V   app version below which an update is advised (default 0.0.0)\n"
-           "  --android-url URL    store address for Android (default empty)\n"
-           "  --ios-url URL        store address for iOS (default empty)\n";
+    ServerOptions scratch;
+    return CommandLine(scratch).app().help();
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Environment& environment) {
@@ -134,101 +238,30 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
     if (environment.serverKey) options.serverKey = *environment.serverKey;
     if (environment.tokenSecret) options.tokenSecret = *environment.tokenSecret;
     ParsedOptions parsed;
-    auto failWith = [&parsed](std::string message) {
-        parsed.error = std::move(message);
-        return parsed;
-    };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& name = arguments[i];
-        if (name == "--help" || name == "-h") {
-            parsed.help = true;
+    CommandLine line(options);
+    try {
+        std::vector<const char*> argv{"zembrik-server"};
+        for (const auto& argument : arguments) argv.push_back(argument.c_str());
+        line.app().allow_extras();  // to name the first unknown word, in the order given
+        line.app().parse(static_cast<int>(argv.size()), argv.data());
+        if (const auto extra = line.app().remaining(); !extra.empty()) {
+            parsed.error = (extra.front().starts_with("-") ? "unknown option " : "unexpected argument ") + extra.front();
             return parsed;
         }
-        if (name == "--test-hooks") {
-            options.testHooks = true;
-            continue;
-        }
-        if (name == "--stand-ins") {
-            options.standIns = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) return failWith("missing value after " + name);
-        const std::string& value = arguments[++i];
-        if (name == "--listen") {
-            if (!parseListen(value, options.host, options.port)) return failWith("--listen wants HOST:PORT");
-        } else if (name == "--db") {
-            if (value.empty()) return failWith("--db wants a path");
-            options.database = value;
-        } else if (name == "--server-key") {
-            if (value.empty()) return failWith("--server-key wants a non-empty key");
-            options.serverKey = value;
-        } else if (name == "--token-secret") {
-            options.tokenSecret = value;
-        } else if (name == "--token-ttl") {
-            if (!parseSeconds(value, options.tokenLifetime)) return failWith("--token-ttl wants a positive number of seconds");
-        } else if (name == "--idle-timeout") {
-            if (!parseSeconds(value, options.socketIdle)) return failWith("--idle-timeout wants a positive number of seconds");
-        } else if (name == "--listen-timeout") {
-            if (!parseSeconds(value, options.listenTimeout) || options.listenTimeout > std::chrono::hours(1)) {
-                return failWith("--listen-timeout wants a number of seconds from 1 to 3600");
-            }
-        } else if (name == "--max-connections" || name == "--max-connections-per-address") {
-            std::size_t count = 0;
-            if (!parseNumber(value, count) || count == 0 || count > kMostConnections) {
-                return failWith(name + " wants a number from 1 to 1000000");
-            }
-            (name == "--max-connections" ? options.maxConnections : options.maxConnectionsPerAddress) = count;
-        } else if (name == "--io-threads") {
-            std::size_t count = 0;
-            if (!parseNumber(value, count) || count > kMostIoThreads) return failWith("--io-threads wants a number from 0 to 64");
-            options.ioThreads = count;
-        } else if (auto* limit = rateLimit(options.rateLimits, name)) {
-            if (!parseNumber(value, *limit) || *limit > kMostPerMinute) {
-                return failWith(name + " wants calls per minute from 0 (no limit) to 1000000");
-            }
-        } else if (name == "--time-scale") {
-            double scale = 0;
-            if (!parseNumber(value, scale) || !(scale > 0) || !std::isfinite(scale) || scale > 10000) {
-                return failWith("--time-scale wants a number above 0 (at most 10000)");
-            }
-            options.timeScale = scale;
-        } else if (name == "--turn-timeout") {
-            if (!parseSeconds(value, options.turnTimeout) || options.turnTimeout > std::chrono::hours(24)) {
-                return failWith("--turn-timeout wants a number of seconds from 1 to 86400");
-            }
-        } else if (name == "--bot-idle") {
-            std::chrono::seconds idle{};
-            if (!parseSeconds(value, idle) || idle > std::chrono::hours(24)) {
-                return failWith("--bot-idle wants a number of seconds from 1 to 86400");
-            }
-            options.botIdle = idle;
-        } else if (name == "--bot-pool") {
-            int pool = 0;
-            if (!parseNumber(value, pool) || pool < 0 || pool > 100000) return failWith("--bot-pool wants a number from 0 to 100000");
-            options.botPool = pool;
-        } else if (name == "--seed") {
-            std::uint64_t seed = 0;
-            if (!parseNumber(value, seed)) return failWith("--seed wants a whole number");
-            options.seed = seed;
-        } else if (name == "--startup-server") {
-            if (value.empty() || value.size() > 32) return failWith("--startup-server wants a name such as prod or dev");
-            options.startup.server = value;
-        } else if (name == "--force-update-version" || name == "--soft-update-version") {
-            if (!isVersion(value)) return failWith(name + " wants a version such as 1.4.2");
-            (name == "--force-update-version" ? options.startup.forceUpdateVersion : options.startup.softUpdateVersion) =
-                value;
-        } else if (name == "--android-url" || name == "--ios-url") {
-            if (!isStoreUrl(value)) return failWith(name + " wants an address without spaces");
-            (name == "--android-url" ? options.startup.androidUrl : options.startup.iosUrl) = value;
-        } else {
-            return failWith("unknown option " + name);
-        }
+    } catch (const CLI::CallForHelp&) {
+        parsed.help = true;
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        parsed.error = e.what();
+        return parsed;
     }
     if (options.tokenSecret && options.tokenSecret->size() < 16) {
-        return failWith("the token secret must hold at least 16 bytes");
+        parsed.error = "the token secret must hold at least 16 bytes";
+        return parsed;
     }
     if (options.standIns && !isLoopback(options.host)) {
-        return failWith("--stand-ins needs a loopback --listen address: other machines must not reach them");
+        parsed.error = "--stand-ins needs a loopback --listen address: other machines must not reach them";
+        return parsed;
     }
     parsed.options = std::move(options);
     return parsed;

@@ -32,7 +32,7 @@ void CountdownNotices::fire(const std::string& userId) {
         return;
     }
     pending_.erase(userId);
-    presence_.notify(userId, std::string(game::subject::kCountdownFinish), rewards_.countdownBody(userId, now));
+    presence_.notify(userId, std::string(game::Subject::REWARD_FINISHED), rewards_.countdownBody(userId, now));
 }
 
 void CountdownNotices::cancel(const std::string& userId) { pending_.erase(userId); }

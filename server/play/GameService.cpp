@@ -5,7 +5,6 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/module/TableSeats.h"
-#include "server/game/GameRpc.h"
 #include "server/game/Notifications.h"
 #include "server/game/TableRecord.h"
 #include "server/net/ApiError.h"
@@ -143,21 +142,18 @@ std::optional<QuorvexUtilities::ServerLink::TableInfo> GameService::tableInfoOf(
     return game::tableInfoRecord(*view);
 }
 
-RpcResult GameService::playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload) {
+RpcResult GameService::playRpc(const RpcContext& call, const game::GameRpc& rpc, const std::string& payload) {
     if (stopping_) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
-    // Only a seat needs the caller's profile; every other call goes by the session's user id.
-    const bool seats = rpcId == "find_room" || rpcId == "join_room";
     std::optional<game::PlayerInfo> caller;
-    if (seats) {
+    if (rpc.seats) {
         caller = playerInfo(call.userId);
     } else {
         caller.emplace().id = call.userId;
     }
     if (!caller) return RpcResult::fail(ErrorCode::NotFound, "user not found");
-    auto outcome = game::handleGameRpc(tables_, now(), *caller, rpcId, payload);
-    if (!outcome) return RpcResult::fail(ErrorCode::NotFound, "RPC function not found");
-    RpcResult result = outcome->ok() ? RpcResult::ok(outcome->payload) : RpcResult::fail(outcome->code(), outcome->message);
-    deliver(std::move(*outcome));
+    game::Outcome outcome = rpc.play(tables_, now(), *caller, payload);
+    RpcResult result = outcome.ok() ? RpcResult::ok(outcome.payload) : RpcResult::fail(outcome.code(), outcome.message);
+    deliver(std::move(outcome));
     return result;
 }
 
@@ -220,7 +216,7 @@ void GameService::balanceChanged(const std::string& userId) {
         const auto balance = ledger_.balance(userId).value_or(0);
         for (const auto& seat : view->players) {
             if (seat.player.isBot) continue;
-            outcome.notifications.push_back({seat.player.id, std::string(game::subject::kChangeBalance),
+            outcome.notifications.push_back({seat.player.id, std::string(game::Subject::CHANGE_BALANCE),
                                              game::body::changeBalance(userId, balance)});
         }
     }

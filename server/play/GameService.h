@@ -8,6 +8,7 @@
 #include "server/module/TableSeats.h"
 #include "server/core/Timers.h"
 #include "server/game/Deck.h"
+#include "server/game/GameRpc.h"
 #include "server/game/Outcome.h"
 #include "server/game/Rewards.h"
 #include "server/store/MoneyWriter.h"
@@ -41,8 +42,8 @@ public:
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
 
-    // One of the game's table RPCs (game::gameRpcIds) for the signed-in caller.
-    RpcResult playRpc(const RpcContext& call, std::string_view rpcId, const std::string& payload);
+    // One of the game's table RPCs (a row of game::gameRpcs) for the signed-in caller.
+    RpcResult playRpc(const RpcContext& call, const game::GameRpc& rpc, const std::string& payload);
     // Sends every notification of `outcome`, refused or not (timers that fell due before a
     // refused action still happened), each player's in one envelope, and re-arms the timer.
     void deliver(game::Outcome&& outcome);

@@ -15,6 +15,7 @@
 #include "server/rpc/Registry.h"
 #include "protocol/records/FriendsRecords.h"
 #include "protocol/records/ProtocolNames.h"
+#include "server/game/GameRpc.h"
 
 #include <charconv>
 
@@ -46,8 +47,8 @@ std::optional<records::Invite> inviteRecord(GameService& game, const PendingInvi
     return invite;
 }
 
-RpcResult invitePlayer(ServerContext& context, GameService& game, const RpcContext& call, const std::string& payload) {
-    const auto param = readPayload<records::InviteParam>(payload);
+RpcResult invitePlayer(ServerContext& context, GameService& game, const RpcContext& call,
+                       const records::InviteParam& param) {
     const int code = lobbyCodeOf(param.lobby_id);
     if (param.player_id.empty()) return RpcResult::fail(ErrorCode::InvalidArgument, "player_id names the invited player");
     if (param.player_id == call.userId) return RpcResult::fail(ErrorCode::InvalidArgument, "cannot invite oneself");
@@ -82,25 +83,27 @@ RpcResult invitePlayer(ServerContext& context, GameService& game, const RpcConte
     return RpcResult::ok("{}");
 }
 
-RpcResult answerInvite(GameService& game, const RpcContext& call, const std::string& payload) {
-    const auto param = readPayload<records::AnswerInviteParam>(payload);
+RpcResult answerInvite(GameService& game, const RpcContext& call, const records::AnswerInviteParam& param) {
     const int code = lobbyCodeOf(param.lobby_id);
     if (!game.invitations().take(call.userId, param.sender_id, code)) {
         return RpcResult::fail(ErrorCode::NotFound, "no such invitation");
     }
     if (!param.resolution) return RpcResult::ok("{}");
-    return game.playRpc(call, "join_room", writePayload(records::JoinRoomParam{param.lobby_id}));
+    static const game::GameRpc& join = *game::findGameRpc(records::ServerRequest::JOIN_ROOM);
+    return game.playRpc(call, join, writePayload(records::JoinRoomParam{param.lobby_id}));
 }
 
 }  // namespace
 
 void installInviteRpcs(ServerContext& context, const std::shared_ptr<GameService>& game) {
-    context.rpcs.add("invite_player", [&context, game](const RpcContext& call, const std::string& payload) {
-        return invitePlayer(context, *game, call, payload);
-    });
-    context.rpcs.add("answer_invite", [game](const RpcContext& call, const std::string& payload) {
-        return answerInvite(*game, call, payload);
-    });
+    addRpc<records::InviteParam>(context.rpcs, records::ServerRequest::INVITE_PLAYER,
+                                 [&context, game](const RpcContext& call, const records::InviteParam& param) {
+                                     return invitePlayer(context, *game, call, param);
+                                 });
+    addRpc<records::AnswerInviteParam>(context.rpcs, records::ServerRequest::ANSWER_INVITE,
+                                       [game](const RpcContext& call, const records::AnswerInviteParam& param) {
+                                           return answerInvite(*game, call, param);
+                                       });
     context.profiles.hooks().pendingInvites = [game](const std::string& userId) {
         std::vector<records::Invite> invites;
         const auto pending = game->invitations().pending(

@@ -3,8 +3,10 @@
 
 #include "server/net/ApiError.h"
 #include "server/play/PlayModules.h"
+#include "server/rpc/Payload.h"
 #include "server/rpc/Registry.h"
 #include "server/social/Friends.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace zembrik::server {
 
@@ -26,14 +28,14 @@ RpcResult granted(GameService& game, const std::string& userId, const game::Outc
 }  // namespace
 
 void installRewardRpcs(ServerContext& context, const std::shared_ptr<GameService>& game) {
-    context.rpcs.add("claim_countdown", [game](const RpcContext& call, const std::string&) {
+    context.rpcs.add(records::ServerRequest::CLAIM_COUNTDOWN, [game](const RpcContext& call, const std::string&) {
         if (game->stopping()) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
         return granted(*game, call.userId, game->rewards().claimCountdown(call.userId, game->wallMs()));
     });
-    context.rpcs.add("luckywheel", [game](const RpcContext&, const std::string&) {
+    context.rpcs.add(records::ServerRequest::REQUEST_LUCKY_WHEEL, [game](const RpcContext&, const std::string&) {
         return answer(game->rewards().wheel());
     });
-    context.rpcs.add("claim_luckywheel", [game, &context](const RpcContext& call, const std::string&) {
+    context.rpcs.add(records::ServerRequest::LUCKY_WHEEL_CLAIM, [game, &context](const RpcContext& call, const std::string&) {
         if (game->stopping()) return RpcResult::fail(ErrorCode::FailedPrecondition, "the server is stopping");
         const int friends = context.friends.countFriends(call.userId);
         return granted(*game, call.userId, game->rewards().claimWheel(call.userId, game->wallMs(), friends));

@@ -1,6 +1,7 @@
 #pragma once
 // Records in and out of RPC payloads: a payload that doesn't read as the record is the caller's
-// mistake (code 3); a record that can't be written is ours (code 13).
+// mistake (code 3); a record that can't be written is ours (code 13). addRpc registers an RPC
+// by id, payload record and handler.
 
 #include "server/net/ApiError.h"
 #include "server/rpc/Registry.h"
@@ -9,6 +10,7 @@
 #include "protocol/wire/WireError.h"
 
 #include <string>
+#include <string_view>
 
 namespace zembrik::server {
 
@@ -30,6 +32,15 @@ std::string writePayload(const Record& record) {
     } catch (const records::wire::WireError& error) {
         throw RpcError(ErrorCode::Internal, std::string("answer: ") + error.what());
     }
+}
+
+// The RPC `id` (a ServerRequest word) with its payload record and its handler, which gets the
+// record already read: `handler(const RpcContext&, const Record&)` answers an RpcResult.
+template <class Record, class Handler>
+void addRpc(RpcRegistry& rpcs, std::string_view id, Handler handler) {
+    rpcs.add(id, [handler = std::move(handler)](const RpcContext& call, const std::string& payload) {
+        return handler(call, readPayload<Record>(payload));
+    });
 }
 
 }  // namespace zembrik::server

@@ -31,8 +31,10 @@ void appendNumber(std::string& out, long long value) {
 }
 }  // namespace
 
-void RpcRegistry::add(const std::string& id, Handler handler) {
-    if (!handlers_.emplace(id, std::move(handler)).second) throw std::logic_error("RPC added twice: " + id);
+void RpcRegistry::add(std::string_view id, Handler handler) {
+    if (!handlers_.emplace(std::string(id), std::move(handler)).second) {
+        throw std::logic_error("RPC added twice: " + std::string(id));
+    }
 }
 
 bool RpcRegistry::contains(std::string_view id) const { return handlers_.find(std::string(id)) != handlers_.end(); }

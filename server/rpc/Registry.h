@@ -47,8 +47,9 @@ public:
 
     explicit RpcRegistry(ServerLog& log) : log_(log) {}
 
-    // Throws std::logic_error for an id that is already there.
-    void add(const std::string& id, Handler handler);
+    // Throws std::logic_error for an id that is already there. An RPC that reads a record is
+    // added with addRpc<Record> (rpc/Payload.h).
+    void add(std::string_view id, Handler handler);
     [[nodiscard]] bool contains(std::string_view id) const;
     // Unknown ids answer code 5.
     RpcResult call(const RpcContext& context, std::string_view id, const std::string& payload) const;

@@ -8,6 +8,7 @@
 #include "server/rpc/Registry.h"
 #include "server/social/Friends.h"
 #include "protocol/records/FriendsRecords.h"
+#include "protocol/records/ProtocolNames.h"
 
 #include <algorithm>
 
@@ -18,8 +19,8 @@ constexpr int kMaxLimit = 100;
 }  // namespace
 
 void installFriendList(ServerContext& context) {
-    context.rpcs.add("list_friends", [&context](const RpcContext& call, const std::string& payload) {
-        const auto param = readPayload<records::FriendsParam>(payload);
+    addRpc<records::FriendsParam>(context.rpcs, records::ServerRequest::LIST_FRIENDS_RPC, [&context](
+        const RpcContext& call, const records::FriendsParam& param) {
         if (param.state < 0 || param.state > 2) {
             return RpcResult::fail(ErrorCode::InvalidArgument, "state must be 0 (friends), 1 (sent) or 2 (received)");
         }

@@ -18,6 +18,7 @@
 #include "server/social/SocialNetwork.h"
 #include "server/store/Database.h"
 #include "protocol/records/UserRecords.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace zembrik::server {
 
@@ -57,8 +58,8 @@ void importSocialFriends(ServerContext& context, const std::string& userId, cons
 }  // namespace
 
 void installHandleLogin(ServerContext& context) {
-    context.rpcs.add("handle_login", [&context](const RpcContext& call, const std::string& payload) {
-        const auto param = readPayload<records::HandleLoginParam>(payload);
+    addRpc<records::HandleLoginParam>(context.rpcs, records::ServerRequest::HANDLE_LOGIN, [&context](
+        const RpcContext& call, const records::HandleLoginParam& param) {
         const LoginAccount account = accountOf(context, param);
         const auto caller = context.accounts.find(call.userId);
         if (!caller) return RpcResult::fail(ErrorCode::NotFound, "user not found");

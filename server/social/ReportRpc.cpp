@@ -13,6 +13,7 @@
 #include "server/rpc/Registry.h"
 #include "server/store/Database.h"
 #include "protocol/records/RoomRecords.h"
+#include "protocol/records/ProtocolNames.h"
 
 namespace zembrik::server {
 
@@ -22,8 +23,8 @@ constexpr std::size_t kMaxReason = 512;
 }  // namespace
 
 void installReports(ServerContext& context) {
-    context.rpcs.add("report", [&context](const RpcContext& call, const std::string& payload) {
-        const auto param = readPayload<records::ReportParam>(payload);
+    addRpc<records::ReportParam>(context.rpcs, records::ServerRequest::REPORT, [&context](
+        const RpcContext& call, const records::ReportParam& param) {
         if (param.id.empty()) return RpcResult::fail(ErrorCode::InvalidArgument, "id names the reported player");
         if (param.id == call.userId) return RpcResult::fail(ErrorCode::InvalidArgument, "cannot report oneself");
         if (param.reason.size() > kMaxReason) {

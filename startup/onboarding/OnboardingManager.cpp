@@ -11,6 +11,8 @@
 #include "startup/signin/CustomFacebookManager.h"
 #include "startup/signin/SocialAuthManager.h"
 
+#include <algorithm>
+
 void OnboardingManager::awake() {
     auto bind = [this](const char* name, void (OnboardingManager::*action)()) {
         if (auto* button = node().find(name) ? node().child(name).get<engine::Button>() : nullptr)
@@ -21,11 +23,27 @@ void OnboardingManager::awake() {
     bind(FACEBOOK_BUTTON, &OnboardingManager::loginWithFacebook);
     bind(GOOGLE_PLAY_BUTTON, &OnboardingManager::loginWithGooglePlay);
     if (!googlePlayButton) googlePlayButton = node().find(GOOGLE_PLAY_BUTTON);
+    if (!felt) felt = node().find(FELT);
 }
 
 void OnboardingManager::start() {
-    if (googlePlayButton && engine().device().platform != engine::RuntimePlatform::Android)
+    if (googlePlayButton && engine().device().platform != engine::RuntimePlatform::Android) {
         googlePlayButton->setActive(false);
+        closeUpAround(*googlePlayButton);
+    }
+}
+
+// The row's height is its distance from the row above; what was above it moves down by half of
+// that and what was below up by half, and the felt loses the row, so the column stays centred.
+void OnboardingManager::closeUpAround(engine::Node& row) {
+    const engine::Node* above = node().find(FACEBOOK_BUTTON);
+    if (!above || above->position.y >= row.position.y) return;
+    const float step = row.position.y - above->position.y;
+    for (const auto& child : node().children()) {
+        if (child.get() == &row) continue;
+        if (child.get() == felt) felt->size.y = std::max(0.0f, felt->size.y - step);
+        else child->position.y += child->position.y < row.position.y ? step / 2 : -step / 2;
+    }
 }
 
 void OnboardingManager::onEnable() {

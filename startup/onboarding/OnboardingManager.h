@@ -3,7 +3,9 @@
 // games platform (Android only). A social sign-in waits for the backend's "handle_login" answer;
 // a guest goes on at once. Either way the player is no longer new and the main menu loads.
 //
-// Layout, under the manager's node: Buttons "GuestButton", "FacebookButton", "GooglePlayButton".
+// Layout, under the manager's node: Buttons "GuestButton", "FacebookButton", "GooglePlayButton",
+// and the "Felt" behind them. Where the games-platform button is not offered, the column closes
+// up around its row, so that the felt fits what it holds.
 
 #include "engine/Component.h"
 
@@ -19,8 +21,10 @@ public:
     static constexpr const char* GUEST_BUTTON = "GuestButton";
     static constexpr const char* FACEBOOK_BUTTON = "FacebookButton";
     static constexpr const char* GOOGLE_PLAY_BUTTON = "GooglePlayButton";
+    static constexpr const char* FELT = "Felt";
 
     engine::Node* googlePlayButton = nullptr;
+    engine::Node* felt = nullptr;
 
     void loginGuest();
     void loginWithFacebook();
@@ -39,6 +43,7 @@ protected:
 
 private:
     void sendDesignEvent(const char* name);
+    void closeUpAround(engine::Node& row);
     Settings settings_;
     bool subscribed_ = false;
 };

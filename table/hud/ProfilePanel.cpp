@@ -5,11 +5,14 @@
 #include "engine/Node.h"
 #include "engine/Ui.h"
 #include "localization/LocalizationText.h"
+#include "menu/MenuTexts.h"
+#include "server_link/BackendClient.h"
 #include "server_link/NetworkManager.h"
 #include "table/GameManager.h"
 #include "video/VideoConferenceController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,6 +54,9 @@ void ProfilePanel::findElements() {
         reportText = layout::element<QuorvexUtilities::Localization::LocalizationText>(*this, REPORT_TEXT,
                                                                                       "LocalizationText");
     if (!reportButton) reportButton = layout::nodeAt(*this, REPORT_BUTTON);
+    if (!cancelButton) cancelButton = layout::nodeAt(*this, CANCEL_BUTTON);
+    if (!okButton) okButton = layout::nodeAt(*this, OK_BUTTON);
+    if (!reportNotice) reportNotice = layout::element<engine::Text>(*this, REPORT_NOTICE, "Text");
     if (!addFriendButton) addFriendButton = layout::nodeAt(*this, ADD_FRIEND_BUTTON);
     if (!requestSubmitedButton) requestSubmitedButton = layout::nodeAt(*this, REQUEST_SUBMITED_BUTTON);
     if (!acceptFriendButton) acceptFriendButton = layout::nodeAt(*this, ACCEPT_FRIEND_BUTTON);
@@ -61,6 +67,7 @@ void ProfilePanel::findElements() {
     layout::onButton(*this, SHOW_REPORT_BUTTON, [this] { showReportPanel(); });
     layout::onButton(*this, REPORT_BUTTON, [this] { report(); });
     layout::onButton(*this, CANCEL_BUTTON, [this] { hideReportPanel(); });
+    layout::onButton(*this, OK_BUTTON, [this] { hideReportPanel(); });
     layout::onButton(*this, CLOSE_BUTTON, [this] { hide(); });
 }
 
@@ -76,6 +83,7 @@ void ProfilePanel::setProfile(const std::string& playerId, const std::string& na
     setText(nameText, name);
     setText(balanceText, balance);
     show(reportPanel, false);
+    if (reportNotice) show(&reportNotice->node(), false);
     updateAddFriendButton();
     if (audioToggle) {
         const VideoConferenceController* video = conference();
@@ -96,8 +104,17 @@ void ProfilePanel::updateAddFriendButton() {
 
 void ProfilePanel::updateReportPanel() {
     const bool reported = GameManager::Instance && GameManager::Instance->hasReported();
-    if (reportText) reportText->switchID(reported ? REPORT_ALERT : REPORT_QUESTION);
+    if (reportText) {
+        // Whole minutes, rounded up: "in 0 min" would be wrong for the last seconds.
+        const double left = reported ? GameManager::Instance->reportTimeLeft() : 0;
+        const int minutes = std::max(1, static_cast<int>(std::ceil(left / 60)));
+        if (reported) reportText->switchID(REPORT_ALERT, std::to_string(minutes));
+        else reportText->switchID(REPORT_QUESTION);
+    }
     show(reportButton, !reported);
+    // Nothing to cancel when there is nothing to confirm.
+    show(cancelButton, !reported);
+    show(okButton, reported);
 }
 
 void ProfilePanel::addFriend() {
@@ -110,13 +127,22 @@ void ProfilePanel::acceptFriend() {
     if (auto* friends = friendsProxy()) friends->addFriend(id);
 }
 
-void ProfilePanel::showReportPanel() { show(reportPanel, true); }
+// The time left is counted when the area opens, not when the profile did.
+void ProfilePanel::showReportPanel() {
+    updateReportPanel();
+    show(reportPanel, true);
+}
 void ProfilePanel::hideReportPanel() { show(reportPanel, false); }
 
 void ProfilePanel::report() {
     hideReportPanel();
-    if (GameManager::Instance) GameManager::Instance->report(id);
-    else engine().log().error("ProfilePanel: a report can only be sent at a table (there is no GameManager)");
+    if (GameManager::Instance) {
+        GameManager::Instance->report(
+            id, guard([this] { tellReport(menu::text(REPORT_SENT)); }),
+            guard([this](const QuorvexUtilities::ServerLink::ApiError& error) {
+                tellReport(menu::text(REPORT_REFUSED, menu::isolated(error.message)));
+            }));
+    } else engine().log().error("ProfilePanel: a report can only be sent at a table (there is no GameManager)");
     updateReportPanel();
 }
 
@@ -126,3 +152,9 @@ void ProfilePanel::onToggleAudio() {
 }
 
 void ProfilePanel::hide() { node().setActive(false); }
+
+void ProfilePanel::tellReport(const std::string& text) {
+    if (!reportNotice) return;
+    menu::show(*reportNotice, text);
+    show(&reportNotice->node(), true);
+}

@@ -4,10 +4,11 @@
 // the video conference; and a report, at most one per cool-down of the table.
 //
 // Layout, under the panel's node: RawImage "ProfileImage"; Texts "NameText", "LevelText",
-// "BalanceText"; Toggle "AudioToggle"; Buttons "AddFriendButton", "AcceptFriendButton",
-// "ShowReportButton", "CloseButton"; the node "RequestSubmitedButton"; and the node
-// "ReportPanel" with the Text "ReportText" (its LocalizationText chooses the words) and the
-// Buttons "ReportButton" and "CancelButton".
+// "BalanceText", "ReportNotice" (what became of the report); Toggle "AudioToggle"; Buttons
+// "AddFriendButton", "AcceptFriendButton", "ShowReportButton", "CloseButton"; the node
+// "RequestSubmitedButton"; and the node "ReportPanel" (a modal over the window) with the Text
+// "ReportText" (its LocalizationText chooses the words) and the Buttons "ReportButton" and
+// "CancelButton", or during the cool-down "OkButton" alone.
 
 #include "engine/Component.h"
 #include "table/ProfilePanelView.h"
@@ -40,6 +41,10 @@ public:
     static constexpr const char* REPORT_TEXT = "ReportPanel/ReportText";
     static constexpr const char* REPORT_BUTTON = "ReportPanel/ReportButton";
     static constexpr const char* CANCEL_BUTTON = "ReportPanel/CancelButton";
+    static constexpr const char* OK_BUTTON = "ReportPanel/OkButton";
+    static constexpr const char* REPORT_NOTICE = "ReportNotice";
+    static constexpr const char* REPORT_SENT = "report_sent";
+    static constexpr const char* REPORT_REFUSED = "report_refused";
     static constexpr const char* REPORT_QUESTION = "report_question";
     static constexpr const char* REPORT_ALERT = "report_alert";
     static constexpr const char* LEVEL_PREFIX = "Level: ";
@@ -58,6 +63,9 @@ public:
     engine::Node* reportPanel = nullptr;
     QuorvexUtilities::Localization::LocalizationText* reportText = nullptr;
     engine::Node* reportButton = nullptr;
+    engine::Node* cancelButton = nullptr;
+    engine::Node* okButton = nullptr;
+    engine::Text* reportNotice = nullptr;
     engine::Node* addFriendButton = nullptr;
     engine::Node* requestSubmitedButton = nullptr;
     engine::Node* acceptFriendButton = nullptr;
@@ -80,5 +88,6 @@ protected:
 
 private:
     void findElements();
+    void tellReport(const std::string& text);
     bool found_ = false;
 };

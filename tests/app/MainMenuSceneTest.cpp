@@ -88,7 +88,7 @@ TEST_F(MainMenuSceneTest, ARepeatedInvitationIsNotShownAgainAndALaterOneReplaces
     };
     for (const char* id : {"amir", "x", "y"}) t.web().answer(url(id), 200, menutest::encodePng(1, 1, {200, 10, 10, 255}));
     auto& picture = node("NotificationPanel/ProfilePic").require<engine::RawImage>();
-    const auto empty = picture.texture;
+    const auto empty = picture.texture.value();
     t.web().hold();
     const auto before = t.web().requested.size();
     invite("amir", 111, {"amir", "x", "y"});

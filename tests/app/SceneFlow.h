@@ -40,7 +40,7 @@ inline engine::headless::TestEngineOptions inLanguage(const char* language) {
 // Shown labels whose text is still an "@id" (not localized) under `node`.
 inline void unlocalized(const engine::Node& node, std::vector<std::string>& out) {
     if (!node.activeInHierarchy()) return;
-    if (auto* text = node.get<engine::Text>(); text && !text->text.empty() && text->text.front() == '@')
+    if (auto* text = node.get<engine::Text>(); text && !text->text->empty() && text->text->front() == '@')
         out.push_back(node.path());
     for (const auto& child : node.children()) unlocalized(*child, out);
 }

@@ -9,6 +9,7 @@
 #include "server_link/DisconnectManager.h"
 #include "server_link/NetworkManager.h"
 #include "server_link/testing/FakeBackendClient.h"
+#include "startup/onboarding/OnboardingManager.h"
 #include "table/GameManager.h"
 
 #include "app/scenes/GameSceneWiring.h"
@@ -142,6 +143,39 @@ TEST_F(ArabicScenesTest, TheMenuAndSignInSpeakArabicAndEveryShownLabelIsLocalize
         menu->find(std::string("MainMenu/") + panel)->setActive(true);
     e.runFrame(0.02f);
     expectArabic("MainMenu", "MainMenu/Tables/CodeButton/Label", "انضم برمز");
+}
+
+// Where the games platform's button is not offered, the sign-in column closes up around its row:
+// the felt keeps the same margins around what it holds, and no empty row.
+TEST(OnboardingLayout, TheFeltFitsTheButtonsOfEveryPlatform) {
+    struct Margins {
+        float aboveWelcome, belowLast, titleToFelt;
+    };
+    std::vector<Margins> seen;
+    for (const auto platform :
+         {engine::RuntimePlatform::Android, engine::RuntimePlatform::Desktop, engine::RuntimePlatform::IPhonePlayer}) {
+        const bool android = platform == engine::RuntimePlatform::Android;
+        SCOPED_TRACE(android ? "Android" : "elsewhere");
+        engine::headless::TestEngine t({.platform = platform});
+        auto& scene = t.engine().createScene("Onboarding");
+        engine::loadLayout(scene, realContext().assetRoot / "layouts/Onboarding.json");
+        auto& root = *scene.find("Onboarding");
+        root.add<OnboardingManager>(OnboardingManager::Settings{});
+        t.engine().runFrame(0.02f);
+        EXPECT_EQ(root.child(OnboardingManager::GOOGLE_PLAY_BUTTON).activeSelf(), android);
+        const auto top = [](const engine::Node& n) { return n.position.y - n.size.y / 2; };
+        const auto bottom = [](const engine::Node& n) { return n.position.y + n.size.y / 2; };
+        const auto& felt = root.child(OnboardingManager::FELT);
+        const auto& last = root.child(android ? OnboardingManager::GOOGLE_PLAY_BUTTON : OnboardingManager::FACEBOOK_BUTTON);
+        seen.push_back({top(root.child("Welcome")) - top(felt), bottom(felt) - bottom(last),
+                        top(felt) - bottom(root.child("Title"))});
+        EXPECT_LT(seen.back().belowLast, last.size.y) << "room for another button below the last one";
+    }
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_FLOAT_EQ(seen[i].aboveWelcome, seen[0].aboveWelcome) << i;
+        EXPECT_FLOAT_EQ(seen[i].belowLast, seen[0].belowLast) << i;
+        EXPECT_FLOAT_EQ(seen[i].titleToFelt, seen[0].titleToFelt) << i;
+    }
 }
 
 TEST_F(ScenesTest, TheSplashHandsAReturningPlayerStraightToTheMenu) {

@@ -152,7 +152,7 @@ TEST_F(FriendsTwoClientsE2E, ARequestIsSeenAcceptedAndBothListEachOther) {
         FriendRow* row = openFriendsAndFind(app, FriendsManager::FRIENDS_TAB, idB);
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(row->friendsPanel->activeSelf());
-        EXPECT_TRUE(row->statusText->text.size() > 0);  // B is online
+        EXPECT_TRUE(row->statusText->text->size() > 0);  // B is online
         EXPECT_TRUE(app.errors.empty()) << app.errors.front();
     });
     b.run([](MenuApp& app) {

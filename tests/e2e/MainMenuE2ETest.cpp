@@ -44,14 +44,14 @@ TEST_F(MainMenuE2E, AGuestReachesTheMenuAndTheNextStartGoesStraightToIt) {
         EXPECT_FALSE(MyUtilities::isFirstEntry(app.engine().preferences()));
         const auto& name = app.node("MainMenu", "MainMenu/Header/NameText").require<engine::Text>();
         auto& profile = NetworkManager::Instance->proxyManager.userProxy;
-        ASSERT_TRUE(app.runUntil([&] { return profile.user && !name.text.empty(); }));
+        ASSERT_TRUE(app.runUntil([&] { return profile.user && !name.text->empty(); }));
         EXPECT_EQ(name.text, profile.user->DisplayName);
         // The id is the profile panel's.
         app.click("MainMenu", "MainMenu/Header/ProfileButton");
         const auto& id = app.node("MainMenu", "MainMenu/ProfilePanel/IdText").require<engine::Text>();
         ASSERT_TRUE(app.runUntil([&] { return id.text == "ID: \u2068" + app.userId() + "\u2069"; })) << id.text;
         EXPECT_NE(app.node("MainMenu", "MainMenu/Header/CoinsText").require<engine::Text>().text, "");
-        EXPECT_TRUE(app.node("MainMenu", "MainMenu/Header/LevelText").require<engine::Text>().text.rfind("Level: ", 0) == 0);
+        EXPECT_TRUE(app.node("MainMenu", "MainMenu/Header/LevelText").require<engine::Text>().text->rfind("Level: ", 0) == 0);
         expectNoErrors(app);
     }
     MenuApp again(installation.path(), context);
@@ -145,7 +145,7 @@ TEST_F(MainMenuE2E, ASeatsNameCoinsAndAvatarMatchTheBackendsProfile) {
         ASSERT_NE(listed, table.list_players.end());
         const bool local = seat->id == user.id;
         EXPECT_EQ(seat->references.nameText->text, local ? user.DisplayName : listed->name);
-        EXPECT_FALSE(seat->references.nameText->text.empty());
+        EXPECT_FALSE(seat->references.nameText->text->empty());
         const std::string coins = MyUtilities::coinsToString(local ? user.Balance : listed->balance);
         EXPECT_EQ(local ? seat->references.statusText->text : seat->references.coinsText->text, coins);
         EXPECT_EQ(seat->level, local ? user.Level : listed->level);

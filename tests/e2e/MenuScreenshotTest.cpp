@@ -66,6 +66,12 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     app.click("MainMenu", "MainMenu/DailyRewardPanel/OkButton");
     shoot("main-menu");
 
+    // A newcomer has no friends yet: the screen says so and offers a table to share.
+    app.click("MainMenu", "MainMenu/FriendsButton");
+    ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/FriendsPanel/EmptyState").activeSelf(); }));
+    shoot("friends-empty");
+    app.click("MainMenu", "MainMenu/FriendsPanel/CloseButton");
+
     app.click("MainMenu", "MainMenu/Tables/CodeButton");
     app.node("MainMenu", "MainMenu/EnterCodePanel/Input").require<engine::InputField>().type("123456");
     shoot("enter-code");
@@ -99,8 +105,13 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     shoot("RewardPanel");
     for (int claim = 2; claim <= 5; ++claim) ASSERT_TRUE(rewards.claimWhenDue()) << claim;
     ASSERT_TRUE(app.runUntil([&] { return app.node("MainMenu", "MainMenu/Header/RewardPanel/WheelButton").activeInHierarchy(); }));
+    shoot("RewardPanel-wheel");
     app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = app.node("MainMenu", "MainMenu/WheelPanel").get<WheelManager>();
+    auto& hub = app.node("MainMenu", "MainMenu/WheelPanel/Hub").require<engine::Button>();
+    ASSERT_TRUE(app.runUntil([&] { return hub.interactable; }));
+    shoot("WheelPanel-ready");
+    app.click("MainMenu", "MainMenu/WheelPanel/Hub");
     ASSERT_TRUE(app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60)));
     shoot("WheelPanel");
     for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;

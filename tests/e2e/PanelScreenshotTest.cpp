@@ -56,6 +56,18 @@ TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
         ASSERT_GE(game->players().size(), 2u);
         game->players()[1]->ViewProfile();  // a bot's seat
         shoot("ProfilePanel");
+        // The report's question over the dimmed window, then what the backend made of it.
+        const auto profilePath = [&](const std::string& path) { return engine.activeScene().find("Game/ProfilePanel/" + path); };
+        ASSERT_TRUE(profilePath("ShowReportButton")->require<engine::Button>().click());
+        shoot("ProfilePanel-report");
+        ASSERT_TRUE(profilePath("ReportPanel/ReportButton")->require<engine::Button>().click());
+        for (int i = 0; i < 200 && !profilePath("ReportNotice")->activeSelf(); ++i) {
+            table.frames(1);
+            engine.waitForWork(std::chrono::milliseconds(16));
+        }
+        EXPECT_TRUE(profilePath("ReportNotice")->activeSelf()) << "the backend's answer is not said";
+        ASSERT_TRUE(profilePath("ShowReportButton")->require<engine::Button>().click());
+        shoot("ProfilePanel-reported");
         auto* hud = engine.activeScene().find("Game/HUD")->get<GameHUD>();
         ASSERT_NE(hud, nullptr);
         hud->showFriendsPanel();
@@ -101,7 +113,7 @@ TEST_P(PanelScreenshot, TheProfileFriendsMediaAndLogPanelsRenderOffscreen) {
         shoot("LogsPanel");
     });
     EXPECT_TRUE(played);
-    ASSERT_EQ(saved.size(), 6u);
+    ASSERT_EQ(saved.size(), 8u);
     for (const auto& shot : saved) EXPECT_TRUE(e2e::isRealPng(shot)) << shot;
 }
 

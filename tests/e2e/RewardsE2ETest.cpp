@@ -80,6 +80,10 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     r.app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = r.menu("WheelPanel").get<WheelManager>();
     ASSERT_NE(wheel, nullptr);
+    // Claimed at once; the player spins it.
+    auto& hub = r.menu("WheelPanel/Hub").require<engine::Button>();
+    ASSERT_TRUE(r.app.runUntil([&] { return hub.interactable; })) << "the wheel is never offered to spin";
+    r.app.click("MainMenu", "MainMenu/WheelPanel/Hub");
     ASSERT_TRUE(r.app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60))) << "the wheel never stopped";
     const int slot = watch.drawnSlot();
     ASSERT_GE(slot, 1) << "the backend's prize is not among its prizes";
@@ -87,7 +91,7 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     EXPECT_EQ(wheel->slotUnderPointer(rest), slot) << "at rest at " << rest << " degrees";
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(r.menu("WheelPanel/Wheel/Slots/Slot" + std::to_string(i) + "/Selected").activeSelf(), i == slot) << i;
-    const auto text = [&](const char* path) { return r.menu(std::string("WheelPanel/") + path).require<engine::Text>().text; };
+    const auto text = [&](const char* path) { return r.menu(std::string("WheelPanel/") + path).require<engine::Text>().text.value(); };
     EXPECT_EQ(text("WheelBonusText"), std::to_string(watch.claim->win.reward));
     EXPECT_EQ(text("FriendsBonusText"), std::to_string(watch.claim->friends_bonus));
     EXPECT_EQ(text("ResultBonusText"), std::to_string(watch.claim->win.reward + watch.claim->friends_bonus));

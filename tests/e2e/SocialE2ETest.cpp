@@ -11,6 +11,8 @@
 #include "social/FriendsPanel.h"
 #include "tests/social/LayoutPiece.h"
 
+#include <optional>
+
 namespace {
 
 using QuorvexUtilities::Friends::FriendRow;
@@ -104,13 +106,21 @@ TEST_F(SocialE2E, ASecondReportOfThePlayerInsideTheCooldownIsRefused) {
     ASSERT_TRUE(until([&] { return network->proxyManager.roomProxy.tableInfo.has_value(); }));
     const auto code = std::to_string(network->proxyManager.roomProxy.tableInfo->lobby_code);
     ASSERT_FALSE(settle(other->rpc(otherSession, "join_room", R"({"code":")" + code + R"("})")).payload.empty());
+    auto& rooms = network->proxyManager.roomProxy;
     bool first = false;
-    network->rpc("report", [&](const std::string&) { first = true; }, nullptr,
-                 R"({"id":")" + otherId() + R"(","reason":""})");
+    rooms.report(otherId(), [&] { first = true; }, [](const QuorvexUtilities::ServerLink::ApiError& error) {
+        ADD_FAILURE() << "the first report was refused: " << error.message;
+    });
     ASSERT_TRUE(until([&] { return first; }));
-    // The table's cool-down keeps the screen from asking again; the backend refuses it anyway.
-    network->proxyManager.roomProxy.report(otherId());
-    ASSERT_TRUE(until([&] { return logged(engine::LogType::Error, "NetworkManager.RpcCall exception at call: report"); }));
+    // The table's cool-down keeps the screen from asking again; the backend refuses it anyway,
+    // and says why.
+    std::optional<QuorvexUtilities::ServerLink::ApiError> refusal;
+    rooms.report(otherId(), [] { ADD_FAILURE() << "a second report was stored"; },
+                 [&](const QuorvexUtilities::ServerLink::ApiError& error) { refusal = error; });
+    ASSERT_TRUE(until([&] { return refusal.has_value(); }));
+    EXPECT_EQ(refusal->code, 9);
+    EXPECT_EQ(refusal->message, "this player was reported less than 5 minutes ago");
+    EXPECT_TRUE(logged(engine::LogType::Error, "NetworkManager.RpcCall exception at call: report"));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
         splashScene = engine.findScene(context.settings.scenes.splash);
         auto* node = splashScene ? splashScene->find("Splash") : nullptr;
         splash = node ? node->get<SplashManager>() : nullptr;
-        return splash && !splash->refs.serverText->text.empty();
+        return splash && !splash->refs.serverText->text->empty();
     })) << "the server selection never answered";
     EXPECT_EQ(splash->refs.serverText->text, tour.arabic ? "الخادم: prod" : "Server: prod");
     EXPECT_EQ(splash->refs.versionText->text, "v1.4.0");

@@ -15,7 +15,7 @@ TEST_F(VideoConferenceE2E, TwoPlayersSeeEachOtherAResizedPictureReplacesTheTextu
     EXPECT_EQ(x.heard.front(), me + ",ios") << "a desktop announces itself as not Android";
     EXPECT_EQ(logged("Waiting for incoming call address: " + std::to_string(code)), 1);
     EXPECT_EQ(conference().videoViewCount(), 2u);
-    const auto first = seatImage(x).texture;
+    const auto first = seatImage(x).texture.value();
     EXPECT_EQ(first->width, 640);
     EXPECT_EQ(first->height, 480);
 

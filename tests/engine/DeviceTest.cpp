@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -15,7 +16,8 @@ TEST(Device, IdStaysTheSameForOneInstallationAndDiffersForAnother) {
     const auto first = DeviceInfo::load(a.path(), "1.0", RuntimePlatform::Android, "English");
     const auto again = DeviceInfo::load(a.path(), "1.1", RuntimePlatform::Android, "English");
     const auto other = DeviceInfo::load(b.path(), "1.0", RuntimePlatform::Android, "English");
-    EXPECT_EQ(first.deviceId.size(), 36u);
+    EXPECT_TRUE(std::regex_match(first.deviceId, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << first.deviceId << " is a version-4 UUID";
     EXPECT_EQ(first.deviceId, again.deviceId);
     EXPECT_NE(first.deviceId, other.deviceId);
     EXPECT_EQ(again.appVersion, "1.1");

@@ -102,4 +102,63 @@ TEST(Event, ChangesDuringRaiseApplyToTheNextRaise) {
     EXPECT_EQ(calls, (std::vector<int>{3}));
 }
 
+// Scoped subscriptions end with their token: on its own, all of a holder's at once, and safely after
+// the event itself is gone or has moved.
+TEST(Event, AScopedSubscriptionEndsWithItsToken) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    engine::Event<int> event;
+    event.subscribe(&a, &Listener::onValue);
+    {
+        engine::Subscriptions held;
+        held.on(event, &b, &Listener::onValue);
+        held.on(event, std::function<void(int)>([&](int v) { calls.push_back("fn:" + std::to_string(v)); }));
+        event.raise(1);
+        auto token = event.subscribeScoped(&a, &Listener::other);
+        event.raise(2);
+    }  // the token first, then the holder
+    event.raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "b:1", "fn:1", "a:2", "b:2", "fn:2", "a-other:2", "a:3"}));
+
+    engine::Subscriptions held;
+    held.on(event, &b, &Listener::onValue);
+    held.clear();
+    EXPECT_TRUE(held.empty());
+    EXPECT_EQ(event.size(), 1u);
+}
+
+TEST(Event, AScopedSubscriptionFollowsItsEventAndOutlivesIt) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"};
+    engine::Subscription moved, gone;
+    {
+        auto first = std::make_unique<engine::Event<int>>();
+        moved = first->subscribeScoped(&a, &Listener::onValue);
+        engine::Event<int> second(std::move(*first));
+        first.reset();
+        second.raise(1);
+        moved.end();
+        second.raise(2);
+        EXPECT_TRUE(second.empty());
+        gone = second.subscribeScoped(&a, &Listener::other);
+    }
+    gone.end();  // its event is gone: nothing to do, and nothing touched
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1"}));
+}
+
+TEST(Event, ACopysOwnSubscriptionsNeverEndTheOriginals) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    engine::Event<int> live;
+    auto original = live.subscribeScoped(&a, &Listener::onValue);
+    engine::Event<int> copy = live;
+    auto own = copy.subscribeScoped(&b, &Listener::onValue);  // serial 1 as well, on another anchor
+    own.end();
+    copy.raise(1);
+    original.end();
+    copy.raise(2);  // the copy keeps what it took; only the live event lost it
+    live.raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "a:2"}));
+}
+
 }  // namespace

@@ -25,7 +25,7 @@ TEST_P(DailyRewardPanelTest, ShowsTheBackendsDayAmongTheSeriesWithTheJackpotLast
         EXPECT_EQ(rows[i]->child("SelectedBackground").activeSelf(), static_cast<int>(i) == daily.day - 1);
         EXPECT_EQ(rows[i]->child("JackpotBackground").activeSelf(), i == rows.size() - 1);
     }
-    EXPECT_FALSE(rows[0]->child("Amount").require<engine::Text>().text.empty());
+    EXPECT_FALSE(rows[0]->child("Amount").require<engine::Text>().text->empty());
     ASSERT_TRUE(press("DailyRewardPanel/OkButton"));
     EXPECT_FALSE(shown("DailyRewardPanel"));
     EXPECT_TRUE(problems.empty()) << problems.front();

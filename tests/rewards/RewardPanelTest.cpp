@@ -68,14 +68,18 @@ TEST_F(RewardPanelTest, TheMarksShowTheStepsDoneAndTheWheelIconAWheelNext) {
         profile(c.record);
         int on = 0;
         for (const auto& mark : node(std::string(PANEL) + "Marks").children()) {
-            const bool isOn = mark->require<engine::Toggle>().isOn();
-            EXPECT_EQ(isOn, on < c.marksOn) << mark->name();
-            on += isOn ? 1 : 0;
+            // A step of a bar, not a switch: nothing to press, filled once done.
+            EXPECT_EQ(mark->get<engine::Toggle>(), nullptr) << mark->name();
+            EXPECT_EQ(mark->get<engine::Button>(), nullptr) << mark->name();
+            const bool done = mark->child("Done").activeSelf();
+            EXPECT_EQ(done, on < c.marksOn) << mark->name();
+            on += done ? 1 : 0;
         }
         EXPECT_EQ(on, c.marksOn);
         EXPECT_EQ(shown(std::string(PANEL) + "WheelIcon"), c.wheelIcon);
         second();
         EXPECT_EQ(text(std::string(PANEL) + "RewardAmount"), c.wheelIcon ? "" : "1000");
+        EXPECT_EQ(shown(std::string(PANEL) + "CoinIcon"), !c.wheelIcon) << "the wheel's button takes the coin's place";
     }
 }
 

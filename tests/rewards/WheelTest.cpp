@@ -1,6 +1,7 @@
-// The lucky wheel: it claims at once, turns and comes to rest on the slot of the prize the
-// backend drew (for every slot and several tunings), shows the claim's coins, and says so when
-// the backend refuses, names a prize the wheel does not show, or does not answer.
+// The lucky wheel: it claims at once, waits for the player's spin (its hub or its button), turns
+// and comes to rest on the slot of the prize the backend drew (for every slot and several
+// tunings), shows the claim's coins, and says so when the backend refuses, names a prize the
+// wheel does not show, or does not answer.
 
 #include "RewardsFixture.h"
 
@@ -9,6 +10,7 @@
 #include "rewards/WheelPanel.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -31,6 +33,14 @@ struct WheelTest : rewardstest::RewardsFixture {
     WheelPanel* panel() const { return node("WheelPanel").get<WheelPanel>(); }
     engine::Button& spinButton() const { return node("WheelPanel/SpinButton").require<engine::Button>(); }
     std::string spinText() const { return text("WheelPanel/SpinButton"); }
+    engine::Button& hub() const { return node("WheelPanel/Hub").require<engine::Button>(); }
+    // The hub, its label and the hint offer a spin; false when any of them says otherwise.
+    bool hubOffered() const {
+        return hub().interactable && shown("WheelPanel/Hub/Label") && shown("WheelPanel/SpinHint");
+    }
+    bool hubHidden() const {
+        return !hub().interactable && !shown("WheelPanel/Hub/Label") && !shown("WheelPanel/SpinHint");
+    }
 
     // The wheel due, its button pressed: the panel asks for the prizes and claims at once.
     void open() {
@@ -40,6 +50,7 @@ struct WheelTest : rewardstest::RewardsFixture {
         ASSERT_TRUE(shown("WheelPanel"));
         EXPECT_FALSE(shown("Header/RewardPanel/WheelButton"));
         EXPECT_FALSE(spinButton().interactable) << "nothing to spin before the claim's answer";
+        EXPECT_TRUE(hubHidden()) << "nor with the hub";
     }
     // Frames until the wheel has handled its win; false after `limit` frames.
     bool spinToRest(int limit = 20000) {
@@ -69,14 +80,26 @@ TEST_F(WheelTest, ComesToRestOnTheDrawnSlotForEverySlotAndTuning) {
             answer("claim_luckywheel", claim(key, 100 * slot, 300));
             EXPECT_EQ(wheel()->winningNumber(), slot);
             EXPECT_FLOAT_EQ(wheel()->winningAngle(), static_cast<float>(tuning.fullSpins * 360 + 45 * slot));
+            frames(4);
+            EXPECT_FALSE(wheel()->isSpinning) << "the player spins it";
+            EXPECT_FLOAT_EQ(node("WheelPanel/Wheel").rotation, 0.0f);
+            EXPECT_EQ(spinText(), "Spin");
+            EXPECT_TRUE(spinButton().interactable);
+            EXPECT_TRUE(hubOffered());
+            // The hub and the button spin it alike.
+            ASSERT_TRUE(press(slot % 2 ? "WheelPanel/Hub" : "WheelPanel/SpinButton"));
             EXPECT_TRUE(wheel()->isSpinning);
-            EXPECT_EQ(spinText(), "Collect") << "Spin is never seen after a claim";
+            EXPECT_EQ(spinText(), "Collect");
             EXPECT_FALSE(spinButton().interactable);
+            EXPECT_TRUE(hubHidden());
+            EXPECT_FALSE(press("WheelPanel/Hub")) << "a spin once turning";
             ASSERT_TRUE(spinToRest());
             const float rest = node("WheelPanel/Wheel").rotation;
             EXPECT_FLOAT_EQ(rest, wheel()->currentLocation());
             EXPECT_EQ(static_cast<int>(std::floor(std::fmod(rest, 360.0f) / 45.0f)) + 1, slot) << "rests at " << rest;
             EXPECT_EQ(wheel()->slotUnderPointer(rest), slot);
+            EXPECT_FLOAT_EQ(wheel()->winningAngle(), static_cast<float>(tuning.fullSpins * 360 + 45 * slot))
+                << "a press during the spin did not start it again";
             EXPECT_GT(rest, wheel()->winningAngle() - 45.0f);
             for (int i = 1; i <= 8; ++i)
                 EXPECT_EQ(node("WheelPanel/Wheel/Slots/Slot" + std::to_string(i) + "/Selected").activeSelf(), i == slot) << i;
@@ -100,6 +123,7 @@ TEST_F(WheelTest, EightSlotsFiveTurnsAndTheThirdPrizeWinAfter1890Degrees) {
     answer("luckywheel", prizes());
     answer("claim_luckywheel", claim(13, 300, 0));
     EXPECT_FLOAT_EQ(wheel()->winningAngle(), 1935.0f);
+    ASSERT_TRUE(press("WheelPanel/Hub"));
     // The frame that handles the win starts beyond 1890 degrees; the one before it did not.
     float previous = 0, atStart = 0;
     while (!wheel()->rewarded()) {
@@ -146,6 +170,7 @@ TEST_F(WheelTest, ARefusalAnUnknownPrizeOrNoAnswerIsSaidAndTheButtonCloses) {
         EXPECT_TRUE(warned(c.logged)) << (warnings.empty() ? "nothing logged" : warnings.back());
         EXPECT_FALSE(wheel()->isSpinning);
         EXPECT_EQ(spinText(), "Close");
+        EXPECT_TRUE(hubHidden()) << "nothing to spin";
         ASSERT_TRUE(press("WheelPanel/SpinButton"));
         EXPECT_FALSE(shown("WheelPanel"));
         press("Message/OkButton");
@@ -154,15 +179,34 @@ TEST_F(WheelTest, ARefusalAnUnknownPrizeOrNoAnswerIsSaidAndTheButtonCloses) {
     }
 }
 
-TEST_F(WheelTest, ClosedWhileTurningTheMenuStillHearsOfTheCoins) {
-    open();
-    answer("luckywheel", prizes());
-    answer("claim_luckywheel", claim(12, 200, 0));
-    const int profiles = calls("user_profile");
-    MainMenuManager::Instance->hidePanels();
-    frames(1);
-    EXPECT_FALSE(shown("WheelPanel"));
-    EXPECT_EQ(calls("user_profile"), profiles + 1);
+// The backend granted the coins with the claim: closing before the wheel stopped, by the menu,
+// by the close button, before the spin or during it, still brings the new balance.
+TEST_F(WheelTest, ClosedBeforeItStoppedTheMenuStillHearsOfTheCoins) {
+    struct Case {
+        const char* name;
+        bool spun;
+        std::function<void(WheelTest&)> close;
+    };
+    const std::vector<Case> cases = {
+        {"the menu, before the spin", false, [](WheelTest&) { MainMenuManager::Instance->hidePanels(); }},
+        {"the menu, while turning", true, [](WheelTest&) { MainMenuManager::Instance->hidePanels(); }},
+        {"the close button, before the spin", false, [](WheelTest& w) { ASSERT_TRUE(w.press("WheelPanel/CloseButton")); }},
+        {"the close button, while turning", true, [](WheelTest& w) { ASSERT_TRUE(w.press("WheelPanel/CloseButton")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        answer("luckywheel", prizes());
+        answer("claim_luckywheel", claim(12, 200, 0));
+        if (c.spun) {
+            ASSERT_TRUE(press("WheelPanel/Hub"));
+        }
+        const int profiles = calls("user_profile");
+        c.close(*this);
+        frames(1);
+        EXPECT_FALSE(shown("WheelPanel"));
+        EXPECT_EQ(calls("user_profile"), profiles + 1);
+    }
 }
 
 }  // namespace

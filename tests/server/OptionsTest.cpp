@@ -129,6 +129,23 @@ TEST(ServerOptions, RefusesWhatItCannotUse) {
     EXPECT_TRUE(parseOptions({"--stand-ins", "--listen", "localhost:0"}, {}).options);
 }
 
+TEST(ServerOptions, ARefusalNamesTheWordAtFault) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--db", "x.db", "stray"}, "unexpected argument stray"},
+        {{"--time-scale", "0"}, "--time-scale wants a number above 0"},
+        {{"--listen"}, "--listen"},
+        {{"--rate-reports", "-1"}, "--rate-reports wants calls per minute"},
+        {{"--turn-timeout", "86401"}, "--turn-timeout wants a number of seconds from 1 to 86400"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto parsed = parseOptions(arguments, {});
+        EXPECT_FALSE(parsed.options) << arguments.front();
+        EXPECT_NE(parsed.error.find(message), std::string::npos) << parsed.error;
+    }
+    EXPECT_NE(usage().find("--rate-friend-requests-received"), std::string::npos) << "the help lists the options";
+}
+
 TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {
     const auto query = QueryParams::parse("ids=a%2Cb&ids=c&name=J+D%C3%A9&empty=&flag");
     ASSERT_TRUE(query);

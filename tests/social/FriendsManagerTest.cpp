@@ -230,4 +230,46 @@ TEST_F(FriendsManagerTest, AfterLeavingATableInviteAndShareUseNoneOfIt) {
     EXPECT_EQ(rpcPayloads("invite_player"), std::vector<std::string>{R"({"lobby_id":"9001","player_id":"a"})"});
 }
 
+// An empty list says so. The empty friends tab offers a private table whose code is shared once
+// it is announced; at a table the share button does that, and the offer is not made.
+TEST_F(FriendsManagerTest, AnEmptyListSaysSoAndTheEmptyFriendsTabOffersATableToShare) {
+    std::vector<std::function<void()>> queued;
+    manager->queueAfterNewTable = [&](std::function<void()> work) { queued.push_back(std::move(work)); };
+    const auto expectEmpty = [this](const char* textId, bool offer) {
+        ASSERT_TRUE(at(FriendsManager::EMPTY_STATE).activeSelf());
+        EXPECT_EQ(at(FriendsManager::EMPTY_TEXT).require<engine::Text>().text, textId);  // no languages here: the id
+        EXPECT_EQ(at(FriendsManager::OPEN_TABLE_BUTTON).activeSelf(), offer);
+    };
+    openWith({});
+    EXPECT_TRUE(manager->rows.empty());
+    expectEmpty(FriendsManager::FRIENDS_EMPTY, true);
+
+    tab(FriendsManager::REQUESTS_TAB).click();
+    e.runFrame(0.02f);
+    answerLast(list({}, 2));
+    expectEmpty(FriendsManager::REQUESTS_EMPTY, false);
+
+    tab(FriendsManager::FRIENDS_TAB).click();
+    e.runFrame(0.02f);
+    answerLast(list({person("a")}));
+    EXPECT_FALSE(at(FriendsManager::EMPTY_STATE).activeSelf()) << "a list with someone in it";
+    network->proxyManager.friendsProxy.friendsReceived(list({}));
+    e.runFrame(0.02f);
+    expectEmpty(FriendsManager::FRIENDS_EMPTY, true);
+
+    EXPECT_TRUE(pressAt(FriendsManager::OPEN_TABLE_BUTTON));
+    EXPECT_EQ(rpcPayloads("find_room"), std::vector<std::string>{R"({"isPublic":false})"});
+    EXPECT_EQ(events("Private:friends:openLobby"), 1u);
+    EXPECT_FALSE(at(FriendsManager::OPEN_TABLE_BUTTON).activeSelf()) << "one table at a time";
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(system->clipboard.empty()) << "nothing to share before the table comes";
+    sitAtTable(9001);
+    queued[0]();
+    EXPECT_EQ(system->clipboard, MyUtilities::shareText("9001", hudtest::SHARE_NOTE));
+
+    network->proxyManager.friendsProxy.friendsReceived(list({}));
+    e.runFrame(0.02f);
+    expectEmpty(FriendsManager::FRIENDS_EMPTY, false);
+}
+
 }  // namespace

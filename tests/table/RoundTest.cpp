@@ -392,7 +392,7 @@ TEST_F(RoundTest, CommandsOnlySendTheirRpc) {
             b->node().setActive(true);
         backend->rpcs.clear();
         const auto betBefore = seat(LOCAL).bet;
-        const auto statusBefore = seat(LOCAL).references.statusText->text;
+        const std::string statusBefore = seat(LOCAL).references.statusText->text;
         c.act();
         e.runFrame(FRAME);
         ASSERT_EQ(backend->rpcs.size(), 1u);

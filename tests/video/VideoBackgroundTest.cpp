@@ -107,8 +107,8 @@ TEST_F(VideoBackgroundTest, EachFrameTheSurfacesTakeTheParentsSizeTurnedAQuarter
         background->node().size = parent;
         t->engine().runFrame(FRAME);
         for (const auto* surface : {background->bgImg, background->bgImgIOS}) {
-            EXPECT_EQ(surface->node().size.x, parent.y);
-            EXPECT_EQ(surface->node().size.y, parent.x);
+            EXPECT_EQ(surface->node().size->x, parent.y);
+            EXPECT_EQ(surface->node().size->y, parent.x);
         }
     }
     EXPECT_GE(cameras->opened[0]->updates, 2) << "the stream is taken in each frame";

@@ -183,7 +183,7 @@ TEST_F(VideoConferenceTest, AFrameSizeChangeReplacesTheTextureAndTheSameSizeRefi
     engine::RawImage* image = table.seats["A"].ios;
     frame(1, 640, 480, 10);
     step();
-    const auto first = image->texture;
+    const auto first = image->texture.value();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first, placeholder);
     EXPECT_EQ(first->width, 640);

@@ -38,15 +38,12 @@ public:
 
 protected:
     void awake() override {
-        slider_.onValueChanged.subscribe(this, [this](float v) { amount_.text = std::to_string(static_cast<int>(v * 100)); });
-        button_.onClick.subscribe(this, [this] { bet(); });
-        soundToggle_.onValueChanged.subscribe(this, [this](bool on) { soundLabel_.text = on ? "Sound on" : "Sound off"; });
-        nameInput_.onEndEdit.subscribe(this, [this](const std::string& name) {
+        subscriptions_.on(slider_.onValueChanged, [this](float v) { amount_.text = std::to_string(static_cast<int>(v * 100)); });
+        subscriptions_.on(button_.onClick, [this] { bet(); });
+        subscriptions_.on(soundToggle_.onValueChanged, [this](bool on) { soundLabel_.text = on ? "Sound on" : "Sound off"; });
+        subscriptions_.on(nameInput_.onEndEdit, [this](const std::string& name) {
             greeting_.text = name.empty() ? "" : "Hello, " + name;
         });
-        // An element's node may go before this one: leave its event only while it is there.
-        for (auto* element : std::initializer_list<engine::Component*>{&slider_, &button_, &soundToggle_, &nameInput_})
-            leave_.push_back(element->guard([this, element] { unsubscribeFrom(*element); }));
         camera_.texture = gradient();
         coinStart_ = coin_.position;
     }
@@ -57,25 +54,14 @@ protected:
         flight_ += deltaTime;
         float t = std::fmod(flight_, 2 * coinFlightSeconds) / coinFlightSeconds;
         if (t > 1) t = 2 - t;
-        coin_.position = {coinStart_.x + (coinTarget_.position.x - coinStart_.x) * t,
-                          coinStart_.y + (coinTarget_.position.y - coinStart_.y) * t};
-    }
-
-    void onDestroy() override {
-        for (auto& leave : leave_) leave();
+        coin_.position = {coinStart_.x + (coinTarget_.position->x - coinStart_.x) * t,
+                          coinStart_.y + (coinTarget_.position->y - coinStart_.y) * t};
     }
 
 private:
-    void unsubscribeFrom(engine::Component& element) {
-        if (&element == &slider_) slider_.onValueChanged.unsubscribe(this);
-        if (&element == &button_) button_.onClick.unsubscribe(this);
-        if (&element == &soundToggle_) soundToggle_.onValueChanged.unsubscribe(this);
-        if (&element == &nameInput_) nameInput_.onEndEdit.unsubscribe(this);
-    }
-
     void bet() {
         ++bets_;
-        clicks_.text = std::to_string(bets_) + (bets_ == 1 ? " bet" : " bets") + " of " + amount_.text;
+        clicks_.text = std::to_string(bets_) + (bets_ == 1 ? " bet" : " bets") + " of " + amount_.text.value();
         if (auto* sound = node().scene().find("Audio"); sound && soundToggle_.isOn())
             sound->require<engine::AudioSource>().play();
     }
@@ -99,7 +85,7 @@ private:
     engine::Text& amount_;
     engine::Slider& slider_;
     engine::Button& button_;
-    std::vector<std::function<void()>> leave_;
+    engine::Subscriptions subscriptions_;
     engine::Text& clicks_;
     engine::Toggle& soundToggle_;
     engine::Text& soundLabel_;

@@ -165,24 +165,27 @@ QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
 }
 
 void SceneMirror::sync() {
-    const bool sameShape = structure_ == engine_.structureRevision() && canvas_.size() == canvasSize_ &&
-                           layout_ == engine_.layoutRevision() && !inputApplied_;
-    std::optional<std::uint64_t> values;
-    if (sameShape) {
-        values = digest();
-        if (*values == digest_) return;
-    }
+    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ && !inputApplied_ &&
+                           !anyTextureRewritten();
+    if (unchanged) return;
     walk();
-    structure_ = engine_.structureRevision();
+    revision_ = engine_.changeRevision();
     canvasSize_ = canvas_.size();
-    layout_ = engine_.layoutRevision();
     inputApplied_ = false;
-    digest_ = values ? *values : digest();
+}
+
+// Pixels rewritten in place change no field; their texture's revision says so.
+bool SceneMirror::anyTextureRewritten() const {
+    for (const Element* e : textured_) {
+        const auto& r = static_cast<const engine::RawImage&>(*e->component);
+        if (r.texture && r.texture->revision != e->textureRevision) return true;
+    }
+    return false;
 }
 
 void SceneMirror::walk() {
     ++walks_;
-    walked_.clear();
+    textured_.clear();
     ++generation_;
     int z = 0;
     const engine::Screen& screen = engine_.screen();
@@ -227,7 +230,6 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
-    walked_.emplace_back(&node, &entry);
     QQuickItem& item = *entry.item;
     if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
     item.setZ(z);
@@ -235,7 +237,8 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     const engine::Rect placed = engine::place(node, box);
     item.setSize(QSizeF(placed.w, placed.h));
     item.setPosition(QPointF(placed.x, placed.y));
-    item.setRotation(qtRotation(box.mirrored ? -node.rotation : node.rotation));
+    const float turn = node.rotation;
+    item.setRotation(qtRotation(box.mirrored ? -turn : turn));
     const ClickTarget here = clickTarget(node, above);
     syncElements(node, entry, here);
     const engine::Rect inside{safe.x - placed.x, safe.y - placed.y, safe.w, safe.h};
@@ -386,30 +389,30 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
         {"value", value},
         {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
         {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
-        {"bold", of<Text>([](const Text& t) { return t.bold; })},
+        {"bold", of<Text>([](const Text& t) { return t.bold.value(); })},
         {"align", [](const Reading& in) {
-             auto align = static_cast<const Text&>(*in.element.component).align;
+             auto align = static_cast<const Text&>(*in.element.component).align.value();
              if (in.mirror.mirrored(in.node) && align != engine::TextAlign::Center)
                  align = align == engine::TextAlign::Left ? engine::TextAlign::Right : engine::TextAlign::Left;
              return QVariant(qtAlign(align));
          }},
-        {"rtl", of<Text>([](const Text& t) { return t.rightToLeft; })},
+        {"rtl", of<Text>([](const Text& t) { return t.rightToLeft.value(); })},
         {"family", family},
-        {"raycast", of<Text>([](const Text& t) { return t.raycastTarget; })},
+        {"raycast", of<Text>([](const Text& t) { return t.raycastTarget.value(); })},
     };
     static const std::vector<Property> image{
-        {"raycast", of<engine::Image>([](const engine::Image& i) { return i.raycastTarget; })},
+        {"raycast", of<engine::Image>([](const engine::Image& i) { return i.raycastTarget.value(); })},
         {"missing", [](const Reading& in) { return QVariant(in.element.missing); }},
     };
     static const std::vector<Property> rawImage{
-        {"raycast", of<engine::RawImage>([](const engine::RawImage& r) { return r.raycastTarget; })},
+        {"raycast", of<engine::RawImage>([](const engine::RawImage& r) { return r.raycastTarget.value(); })},
     };
     static const std::vector<Property> button{
-        {"interactable", of<engine::Button>([](const engine::Button& b) { return b.interactable; })},
+        {"interactable", of<engine::Button>([](const engine::Button& b) { return b.interactable.value(); })},
     };
     static const std::vector<Property> toggle{
         {"isOn", of<engine::Toggle>([](const engine::Toggle& t) { return t.isOn(); })},
-        {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable; })},
+        {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable.value(); })},
         // A switch turns on towards the end of the line, the left while rows run right to left.
         {"rightToLeft", [](const Reading& in) { return QVariant(in.mirror.engine_.rightToLeft()); }},
     };
@@ -418,15 +421,15 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
     static const std::vector<Property> slider{
         {"from", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.minValue()); })},
         {"to", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.maxValue()); })},
-        {"whole", of<Slider>([](const Slider& s) { return s.wholeNumbers; })},
-        {"upright", of<Slider>([](const Slider& s) { return s.vertical; })},
-        {"interactable", of<Slider>([](const Slider& s) { return s.interactable; })},
+        {"whole", of<Slider>([](const Slider& s) { return s.wholeNumbers.value(); })},
+        {"upright", of<Slider>([](const Slider& s) { return s.vertical.value(); })},
+        {"interactable", of<Slider>([](const Slider& s) { return s.interactable.value(); })},
         {"value", of<Slider>([](const Slider& s) { return static_cast<qreal>(s.value()); }), Push::Delegate},
     };
     using engine::InputField;
     static const std::vector<Property> input{
         {"placeholder", of<InputField>([](const InputField& f) { return QString::fromStdString(f.placeholder); })},
-        {"interactable", of<InputField>([](const InputField& f) { return f.interactable; })},
+        {"interactable", of<InputField>([](const InputField& f) { return f.interactable.value(); })},
         {"text", of<InputField>([](const InputField& f) { return QString::fromStdString(f.text); }), Push::Delegate},
     };
     switch (kind) {
@@ -478,24 +481,26 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     SpriteItem* sprite = e.picture;
     // Drawn at the size it shows in device pixels, so that vectors stay sharp on any screen.
     const QQuickItem* shown = itemFor(node);
-    const QSizeF units = shown ? shown->size() : QSizeF(node.size.x, node.size.y);
+    const QSizeF units = shown ? shown->size() : QSizeF(node.size->x, node.size->y);
     const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * pixelsPerUnit_))),
                      std::max(1, static_cast<int>(std::lround(units.height() * pixelsPerUnit_))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
         e.sprite = i.sprite;
         e.spriteSize = size;
-        const QImage picture = i.sprite.empty() ? QImage() : assets_.image(i.sprite, size, node.path());
-        e.missing = !i.sprite.empty() && picture.isNull();
+        const QImage picture = i.sprite->empty() ? QImage() : assets_.image(i.sprite, size, node.path());
+        e.missing = !i.sprite->empty() && picture.isNull();
         sprite->setImage(picture, e.missing);
     }
     sprite->setColor(toQColor(i.color));
     const bool fromRight = i.fillMethod == engine::FillMethod::Horizontal && mirrored(node);
-    sprite->setFill(static_cast<qreal>(i.fillAmount), fromRight ? SpriteItem::FromRight : static_cast<int>(i.fillMethod));
+    sprite->setFill(static_cast<qreal>(i.fillAmount),
+                    fromRight ? SpriteItem::FromRight : static_cast<int>(i.fillMethod.value()));
     sprite->setPreserveAspect(i.preserveAspect);
     sprite->setPixelScale(pixelsPerUnit_);
 }
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
+    textured_.push_back(&e);
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
     const std::uint64_t revision = r.texture ? r.texture->revision : 0;
@@ -504,7 +509,7 @@ void SceneMirror::syncTexture(engine::Node& node, Element& e) {
         e.textureRevision = revision;
         QImage picture;
         bool broken = false;
-        if (const auto* tex = r.texture.get()) {
+        if (const auto* tex = r.texture.value().get()) {
             const auto expected = static_cast<std::size_t>(std::max(0, tex->width)) * static_cast<std::size_t>(std::max(0, tex->height)) * 4;
             if (tex->width <= 0 || tex->height <= 0 || tex->rgba.size() != expected) {
                 broken = true;

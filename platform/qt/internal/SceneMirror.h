@@ -114,8 +114,7 @@ private:
     static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
 
     void walk();
-    // A hash of every value read from the nodes and elements met in the last walk.
-    [[nodiscard]] std::uint64_t digest() const;
+    [[nodiscard]] bool anyTextureRewritten() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above, const engine::ParentBox& box,
                   const engine::Rect& safe);
     // A node of a mirrored row, while the layout runs right to left: its labels swap sides too.
@@ -141,12 +140,10 @@ private:
     std::unordered_map<const engine::Node*, Entry> nodes_;
     std::vector<std::function<void()>> input_;
     std::uint64_t generation_ = 0;
-    // What the last walk met, in walk order, and what it saw of the scenes around it.
-    std::vector<std::pair<const engine::Node*, const Entry*>> walked_;
-    std::optional<std::uint64_t> structure_;
-    std::uint64_t digest_ = 0;
+    // What the last walk saw: the engine's change count, and the raw images it drew.
+    std::optional<std::uint64_t> revision_;
+    std::vector<const Element*> textured_;
     QSizeF canvasSize_;
-    std::uint64_t layout_ = 0;      // the engine's layout revision at the last walk
     qreal pixelsPerUnit_ = 1;       // device pixels per canvas unit, for pictures drawn to size
     bool inputApplied_ = false;
     std::uint64_t walks_ = 0;

@@ -112,7 +112,7 @@ TEST_F(DemoWindowTest, EveryNodeAndElementHasAnItemShownAndPlacedAsTheNodeSays) 
             QQuickItem* i = window->itemFor(n);
             ASSERT_NE(i, nullptr);
             EXPECT_EQ(i->isVisible(), n.activeInHierarchy());
-            EXPECT_EQ(i->size(), QSizeF(n.size.x, n.size.y));
+            EXPECT_EQ(i->size(), QSizeF(n.size->x, n.size->y));
             for (const auto& c : n.components()) EXPECT_EQ(window->elementFor(*c) != nullptr, isDrawn(*c)) << typeid(*c).name();
         });
     EXPECT_GT(nodes, 30);
@@ -545,14 +545,14 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
     const auto rawShown = [](const ChangesTest& f) { return f.sprite(*f.raw); };
     const auto place = [](const ChangesTest& f) { return f.place(); };
     const Change changes[] = {
-        {"position", [](ChangesTest& f) { f.node->position.x += 10; }, place},
-        {"size", [](ChangesTest& f) { f.node->size.y = 90; }, place},
+        {"position", [](ChangesTest& f) { f.node->position = {f.node->position->x + 10, f.node->position->y}; }, place},
+        {"size", [](ChangesTest& f) { f.node->size = {f.node->size->x, 90}; }, place},
         {"rotation", [](ChangesTest& f) { f.node->rotation = 15; }, place},
         {"hidden", [](ChangesTest& f) { f.node->setActive(false); }, place},
         {"a child", [](ChangesTest& f) { f.node->addChild("Child"); }, place},
         {"a dimming button", [](ChangesTest& f) { f.node->add<engine::Button>().interactable = false; }, place},
         {"text", [](ChangesTest& f) { f.label->text = "two"; }, text("value")},
-        {"text colour", [](ChangesTest& f) { f.label->color.g = 0; }, text("color")},
+        {"text colour", [](ChangesTest& f) { f.label->color = {f.label->color->r, 0, f.label->color->b, f.label->color->a}; }, text("color")},
         {"font size", [](ChangesTest& f) { f.label->fontSize = 40; }, text("pixelSize")},
         {"bold", [](ChangesTest& f) { f.label->bold = true; }, text("bold")},
         {"alignment", [](ChangesTest& f) { f.label->align = engine::TextAlign::Left; }, text("align")},
@@ -560,7 +560,7 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
         {"font", [](ChangesTest& f) { f.label->font = "Monospace"; }, text("family")},
         {"text presses", [](ChangesTest& f) { f.label->raycastTarget = false; }, text("raycast")},
         {"sprite", [](ChangesTest& f) { f.picture->sprite = "assets/cards/Clubs_Ace.svg"; }, pictureShown},
-        {"tint", [](ChangesTest& f) { f.picture->color.a = 0.5f; }, pictureShown},
+        {"tint", [](ChangesTest& f) { f.picture->color = {f.picture->color->r, f.picture->color->g, f.picture->color->b, 0.5f}; }, pictureShown},
         {"fill", [](ChangesTest& f) { f.picture->fillAmount = 0.25f; }, pictureShown},
         {"fill method", [](ChangesTest& f) { f.picture->fillMethod = engine::FillMethod::Radial; }, pictureShown},
         {"aspect", [](ChangesTest& f) { f.picture->preserveAspect = true; }, pictureShown},

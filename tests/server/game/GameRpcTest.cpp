@@ -77,9 +77,13 @@ TEST(GameRpc, OnlyTheGameIdsAreAnswered) {
     Tables tables(ledger, Tables::Options{});
     EXPECT_FALSE(handleGameRpc(tables, GameTime(0), human("a"), "user_profile", "{}").has_value());
     EXPECT_FALSE(handleGameRpc(tables, GameTime(0), human("a"), "BET", "{}").has_value());
-    EXPECT_EQ(gameRpcIds().size(), 10u);
-    for (std::string_view id : gameRpcIds())
-        EXPECT_TRUE(handleGameRpc(tables, GameTime(0), human("a"), id, "{}").has_value()) << id;
+    EXPECT_EQ(gameRpcs().size(), 10u);
+    for (const GameRpc& rpc : gameRpcs()) {
+        EXPECT_TRUE(handleGameRpc(tables, GameTime(0), human("a"), rpc.id, "{}").has_value()) << rpc.id;
+        EXPECT_EQ(findGameRpc(rpc.id), &rpc);
+        // Only a seat needs the caller's whole profile.
+        EXPECT_EQ(rpc.seats, rpc.id == "find_room" || rpc.id == "join_room") << rpc.id;
+    }
 }
 
 TEST(GameRpc, ChatModeTellsTheOthers) {

@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 
+#include "localization/LocalizationManager.h"
 #include "localization/LocalizationText.h"
 #include "table/hud/ProfilePanel.h"
 #include "video/VideoConferenceController.h"
@@ -37,12 +38,14 @@ protected:
                                  ProfilePanel::SHOW_REPORT_BUTTON, ProfilePanel::CLOSE_BUTTON})
             button(p, name);
         p.addChild(ProfilePanel::REQUEST_SUBMITED_BUTTON);
+        p.addChild(ProfilePanel::REPORT_NOTICE).add<engine::Text>();
         auto& report = panelNode(p, ProfilePanel::REPORT_PANEL);
         auto& question = report.addChild("ReportText");
         question.add<engine::Text>();
         question.add<LocalizationText>(ProfilePanel::REPORT_QUESTION);
         button(report, "ReportButton");
         button(report, "CancelButton");
+        button(report, "OkButton").node().setActive(false);
         panel = &p.add<ProfilePanel>();
         conference = &table->node().addChild("Video").add<RecordingConference>();
         table->references.videoConferenceController = conference;
@@ -62,6 +65,26 @@ protected:
     }
     [[nodiscard]] std::string reportTextId() const {
         return profile->child(ProfilePanel::REPORT_TEXT).require<LocalizationText>().id;
+    }
+    [[nodiscard]] std::string reportMinutes() const {
+        return profile->child(ProfilePanel::REPORT_TEXT).require<LocalizationText>().argument;
+    }
+    [[nodiscard]] std::string shownText(const std::string& path) const {
+        return profile->child(path).require<engine::Text>().text;
+    }
+    void speakEnglish() {
+        e.activeScene().createRoot("Localization").add<QuorvexUtilities::Localization::LocalizationManager>(
+            QuorvexUtilities::Localization::LocalizationSettings{
+                ZEMBRIK_TEST_ASSETS_DIR "/localization/ids.txt", {.LTRFont = "ltr.ttf", .RTLFont = "rtl.ttf"},
+                {ZEMBRIK_TEST_ASSETS_DIR "/localization/english.json", ZEMBRIK_TEST_ASSETS_DIR "/localization/arabic.json"}});
+        e.runFrame(0.02f);
+    }
+    // The index of the latest "report" sent.
+    [[nodiscard]] std::size_t lastReport() const {
+        for (std::size_t i = backend->rpcs.size(); i-- > 0;)
+            if (backend->rpcs[i].id == "report") return i;
+        ADD_FAILURE() << "no report was sent";
+        return 0;
     }
     static FriendData person(const std::string& id) {
         FriendData f;
@@ -155,21 +178,65 @@ TEST_F(ProfilePanelTest, OneReportLocksEveryProfileUntilTheTablesCooldownEnds) {
     struct Case {
         double after;  // seconds since the report
         const char* textId;
+        const char* minutes;  // left, rounded up
         bool button;
     };
     double elapsed = 0;
-    for (const auto& c : {Case{1, ProfilePanel::REPORT_ALERT, false}, Case{300, ProfilePanel::REPORT_ALERT, false},
-                          Case{311, ProfilePanel::REPORT_QUESTION, true}}) {
+    for (const auto& c : {Case{1, ProfilePanel::REPORT_ALERT, "6", false}, Case{249, ProfilePanel::REPORT_ALERT, "2", false},
+                          Case{250.5, ProfilePanel::REPORT_ALERT, "1", false}, Case{309, ProfilePanel::REPORT_ALERT, "1", false},
+                          Case{311, ProfilePanel::REPORT_QUESTION, "", true}}) {
         SCOPED_TRACE(c.after);
         for (; elapsed < c.after; elapsed += 0.5) e.runFrame(0.5f);
         openProfile("C");  // another player's profile
         EXPECT_EQ(reportTextId(), c.textId);
+        EXPECT_EQ(reportMinutes(), c.minutes);
         EXPECT_EQ(shownAt(ProfilePanel::REPORT_BUTTON), c.button);
+        EXPECT_EQ(shownAt(ProfilePanel::CANCEL_BUTTON), c.button);
+        EXPECT_EQ(shownAt(ProfilePanel::OK_BUTTON), !c.button);
     }
     EXPECT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
     EXPECT_TRUE(pressInPanel(ProfilePanel::CANCEL_BUTTON));
     EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
     EXPECT_EQ(reports().size(), 1u);
+}
+
+// Whatever the backend answers is said under the report button; the area then gives the time
+// left in whole minutes, counted when it opens.
+TEST_F(ProfilePanelTest, TheReportSaysWhetherTheBackendTookItAndTheTimeLeft) {
+    speakEnglish();
+    table->settings.reportCooldown = 310;
+    struct Case {
+        const char* name;
+        std::function<void(std::size_t)> answer;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"stored", [this](std::size_t n) { answer(n, "{}"); }, "Report sent. Thank you."},
+        {"refused", [this](std::size_t n) { refuse(n, 400, 9, "this player was reported less than 5 minutes ago"); },
+         "The report was not sent: \u2068this player was reported less than 5 minutes ago\u2069"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openProfile("B");
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_NOTICE));
+        ASSERT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
+        EXPECT_EQ(shownText(ProfilePanel::REPORT_TEXT), "Report this player for bad behaviour?");
+        ASSERT_TRUE(pressInPanel(ProfilePanel::REPORT_BUTTON));
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_NOTICE)) << "nothing is said before the backend answers";
+        c.answer(lastReport());
+        ASSERT_TRUE(shownAt(ProfilePanel::REPORT_NOTICE));
+        EXPECT_EQ(shownText(ProfilePanel::REPORT_NOTICE), c.notice);
+
+        for (int i = 0; i < 120; ++i) e.runFrame(0.5f);  // a minute later
+        ASSERT_TRUE(pressInPanel(ProfilePanel::SHOW_REPORT_BUTTON));
+        EXPECT_EQ(shownText(ProfilePanel::REPORT_TEXT), "You reported a player recently. You can report again in 5 min.");
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_BUTTON));
+        ASSERT_TRUE(pressInPanel(ProfilePanel::OK_BUTTON));
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_PANEL));
+        openProfile("C");
+        EXPECT_FALSE(shownAt(ProfilePanel::REPORT_NOTICE)) << "another profile starts without it";
+        for (int i = 0; i < 520; ++i) e.runFrame(0.5f);  // past the cool-down
+    }
 }
 
 }  // namespace
