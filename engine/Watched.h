@@ -14,13 +14,15 @@ template <typename T, typename Owner>
 class Watched {
 public:
     explicit Watched(Owner* owner, T value = T{}) : owner_(owner), value_(std::move(value)) {}
-    Watched(const Watched&) = delete;  // an owner's copy makes its own, with itself as the owner
+    // A copy holds the value and no owner (a local copy, a lambda's answer); an owner's own copy
+    // constructor passes itself, as the elements' do.
+    Watched(const Watched& other) : owner_(nullptr), value_(other.value_) {}
     Watched& operator=(const Watched& other) { return *this = other.value_; }
 
     Watched& operator=(T value) {
         if (value_ == value) return *this;
         value_ = std::move(value);
-        owner_->valueChanged();
+        if (owner_) owner_->valueChanged();
         return *this;
     }
 

@@ -37,9 +37,9 @@ void LocalizationText::setText() {
     textField->font = manager->currentFont;
     // The front end shapes and orders right-to-left script itself; the text stays in logical order.
     textField->rightToLeft = manager->currentLanguage.isRTL;
-    textField->text = manager->currentLanguage.getValueById(id);
-    if (const auto at = textField->text.find("{0}"); at != std::string::npos && !argument.empty())
-        textField->text.replace(at, 3, argument);
+    std::string text = manager->currentLanguage.getValueById(id);
+    if (const auto at = text.find("{0}"); at != std::string::npos && !argument.empty()) text.replace(at, 3, argument);
+    textField->text = std::move(text);
 }
 
 }  // namespace QuorvexUtilities::Localization

@@ -37,12 +37,16 @@ void OnboardingManager::start() {
 // that and what was below up by half, and the felt loses the row, so the column stays centred.
 void OnboardingManager::closeUpAround(engine::Node& row) {
     const engine::Node* above = node().find(FACEBOOK_BUTTON);
-    if (!above || above->position.y >= row.position.y) return;
-    const float step = row.position.y - above->position.y;
+    if (!above || above->position->y >= row.position->y) return;
+    const float step = row.position->y - above->position->y;
     for (const auto& child : node().children()) {
         if (child.get() == &row) continue;
-        if (child.get() == felt) felt->size.y = std::max(0.0f, felt->size.y - step);
-        else child->position.y += child->position.y < row.position.y ? step / 2 : -step / 2;
+        if (child.get() == felt) {
+            felt->size = {felt->size->x, std::max(0.0f, felt->size->y - step)};
+        } else {
+            const engine::Vec2 at = child->position;
+            child->position = {at.x, at.y + (at.y < row.position->y ? step / 2 : -step / 2)};
+        }
     }
 }
 

@@ -163,13 +163,13 @@ TEST(OnboardingLayout, TheFeltFitsTheButtonsOfEveryPlatform) {
         root.add<OnboardingManager>(OnboardingManager::Settings{});
         t.engine().runFrame(0.02f);
         EXPECT_EQ(root.child(OnboardingManager::GOOGLE_PLAY_BUTTON).activeSelf(), android);
-        const auto top = [](const engine::Node& n) { return n.position.y - n.size.y / 2; };
-        const auto bottom = [](const engine::Node& n) { return n.position.y + n.size.y / 2; };
+        const auto top = [](const engine::Node& n) { return n.position->y - n.size->y / 2; };
+        const auto bottom = [](const engine::Node& n) { return n.position->y + n.size->y / 2; };
         const auto& felt = root.child(OnboardingManager::FELT);
         const auto& last = root.child(android ? OnboardingManager::GOOGLE_PLAY_BUTTON : OnboardingManager::FACEBOOK_BUTTON);
         seen.push_back({top(root.child("Welcome")) - top(felt), bottom(felt) - bottom(last),
                         top(felt) - bottom(root.child("Title"))});
-        EXPECT_LT(seen.back().belowLast, last.size.y) << "room for another button below the last one";
+        EXPECT_LT(seen.back().belowLast, last.size->y) << "room for another button below the last one";
     }
     for (std::size_t i = 1; i < seen.size(); ++i) {
         EXPECT_FLOAT_EQ(seen[i].aboveWelcome, seen[0].aboveWelcome) << i;
