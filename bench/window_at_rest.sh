@@ -6,11 +6,19 @@
 # say ready, the round starts, every turn's timer runs out). Each phase prints the client's CPU
 # time over the measured seconds from /proc/<pid>/stat as a share of one core, and that share
 # divided by the display's 60 frames (an upper bound of the CPU per frame), then VmRSS and its
-# anonymous part (RssAnon) at the end of the phase.
+# anonymous part (RssAnon) at the end of the phase. The five seats hold no call, so the window is
+# alone in its conference: nobody is connected. The client uses this machine's camera and
+# microphone, if any; --camera stands the generated picture and tone in for them ([video]
+# testPattern), as a camera that is on.
 #
-#   bench/window_at_rest.sh [client binary] [seconds to settle] [seconds to measure]
+#   bench/window_at_rest.sh [--camera] [client binary] [seconds to settle] [seconds to measure]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+camera=0
+if [[ "${1:-}" == "--camera" ]]; then
+  camera=1
+  shift
+fi
 app="${1:-build/app/zembrik}"
 settle="${2:-15}"
 measure="${3:-5}"
@@ -49,6 +57,10 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 # A returning player: no first-time sign-in screen between the splash and the table.
 mkdir -p "$work/data/zembrik"
 echo '{"firstEntry": 0}' >"$work/data/zembrik/preferences.json"
+if ((camera)); then
+  mkdir -p "$work/config/zembrik"
+  printf '[video]\ntestPattern = true\n' >"$work/config/zembrik/settings.toml"
+fi
 DISPLAY=":$(cat "$work/display")" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
   XDG_CACHE_HOME="$work/cache" "$app" --backend "http://127.0.0.1:$port" --join "$code" >"$work/client.log" 2>&1 &
 client=$!
@@ -72,7 +84,8 @@ phase() {
              printf "%s: %.1f %% of one core over %d s (%.2f ms per 60th of a second), %d threads, VmRSS %d MB (anonymous %d MB)\n",
                     what, share, s, share * 10 / 60, t, r / 1024, anon / 1024 }'
 }
-phase "$app, a full table at rest"
+((camera)) && what=", the camera on (test pattern)" || what=""
+phase "$app, a full table at rest$what"
 echo ready >&4
 sleep 5  # the round starts 3 s after two players are ready
-phase "$app, a round running (turn timers)"
+phase "$app, a round running (turn timers)$what"

@@ -27,23 +27,13 @@ void MainMenuProfilePanel::awake() {
 void MainMenuProfilePanel::onEnable() {
     NetworkManager* network = NetworkManager::Instance;
     if (!network) return;
-    network->proxyManager.userProxy.onUserReceived.subscribe(this, &MainMenuProfilePanel::updateUserInfo);
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &MainMenuProfilePanel::handleLoginCallback);
+    subscriptions_.on(network->proxyManager.userProxy.onUserReceived, this, &MainMenuProfilePanel::updateUserInfo);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &MainMenuProfilePanel::handleLoginCallback);
     if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
-    subscribed_ = true;
+        subscriptions_.on(CustomFacebookManager::Instance->onFacebookLoginCallback, this, &MainMenuProfilePanel::facebookLoginCallback);
 }
 
-void MainMenuProfilePanel::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onUserReceived.unsubscribe(this, &MainMenuProfilePanel::updateUserInfo);
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &MainMenuProfilePanel::handleLoginCallback);
-    }
-    if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &MainMenuProfilePanel::facebookLoginCallback);
-}
+void MainMenuProfilePanel::onDisable() { subscriptions_.clear(); }
 
 void MainMenuProfilePanel::show() {
     NetworkManager* network = NetworkManager::Instance;

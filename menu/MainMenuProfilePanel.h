@@ -7,6 +7,7 @@
 // "ConnectToFacebookButton".
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "protocol/records/UserRecords.h"
 
 #include <memory>
@@ -54,5 +55,5 @@ protected:
     void onDisable() override;
 
 private:
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
 };

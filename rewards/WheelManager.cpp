@@ -52,8 +52,7 @@ void WheelManager::resetWheel() {
     isSpinning = false;
     if (wheel) wheel->rotation = 0;
     setButton("wheel_spin", &WheelManager::spin);
-    if (spinButton) spinButton->interactable = true;
-    offerHub(true);
+    setClickable(true);
     if (wheelPanel) wheelPanel->setActive(true);
 }
 
@@ -64,8 +63,7 @@ void WheelManager::spin() {
         effectPlayer->loop = true;
         effectPlayer->play();
     }
-    if (spinButton) spinButton->interactable = false;
-    offerHub(false);
+    setClickable(false);
     setButton("wheel_collect", &WheelManager::exit);
 }
 
@@ -78,15 +76,13 @@ void WheelManager::hold() {
     rewarded_ = false;
     for (Prize* prize : prizes) prize->reset();
     setButton("wheel_spin", &WheelManager::spin);
-    if (spinButton) spinButton->interactable = false;
-    offerHub(false);
+    setClickable(false);
 }
 
 void WheelManager::offerClose() {
     isSpinning = false;
     setButton("wheel_close", &WheelManager::exit);
-    if (spinButton) spinButton->interactable = true;
-    offerHub(false);
+    setClickable(true);
 }
 
 void WheelManager::update(float) { animate(); }
@@ -110,7 +106,8 @@ void WheelManager::checkWin() {
         if (effectPlayer->isPlaying()) effectPlayer->stop();
         if (!victory.empty()) effectPlayer->play();
     }
-    if (spinButton) spinButton->interactable = true;
+    setClickable(true);
+    if (spinHint) spinHint->setActive(true);
     rewarded_ = true;
     if (earnCallback && winningNumber_ >= 1 && winningNumber_ <= static_cast<int>(prizes.size()))
         earnCallback(*prizes[static_cast<std::size_t>(winningNumber_ - 1)]);
@@ -122,24 +119,19 @@ int WheelManager::slotUnderPointer(float degrees) const {
     return static_cast<int>(std::floor(turn / prizeSize_)) + 1;
 }
 
-void WheelManager::offerHub(bool offered) {
-    if (hubButton) {
-        hubButton->interactable = offered;
-        if (!hubSubscribed_) hubButton->onClick.subscribe(this, &WheelManager::spinFromHub);
-        hubSubscribed_ = true;
-    }
-    if (hubLabel) hubLabel->setActive(offered);
-    if (spinHint) spinHint->setActive(offered);
+void WheelManager::setClickable(bool clickable) {
+    if (spinButton) spinButton->interactable = clickable;
+    if (hubButton) hubButton->interactable = clickable;
 }
 
-// A press that comes once the wheel turns changes nothing.
-void WheelManager::spinFromHub() {
-    if (hubButton && hubButton->interactable && !isSpinning && !rewarded_) spin();
-}
-
+// The hint speaks of collecting: a new action (a spin to come, a close) makes it untrue.
 void WheelManager::setButton(const char* textId, void (WheelManager::*action)()) {
-    if (spinButtonText) menu::show(*spinButtonText, menu::text(textId));
-    if (!spinButton) return;
-    spinButton->onClick.clear();
-    spinButton->onClick.subscribe(this, action);
+    if (spinHint) spinHint->setActive(false);
+    for (engine::Text* label : {spinButtonText, hubLabel})
+        if (label) menu::show(*label, menu::text(textId));
+    for (engine::Button* button : {spinButton, hubButton}) {
+        if (!button) continue;
+        button->onClick.clear();
+        button->onClick.subscribe(this, action);
+    }
 }

@@ -32,10 +32,10 @@ public:
     engine::Node* wheel = nullptr;
     engine::Button* spinButton = nullptr;
     engine::Text* spinButtonText = nullptr;
-    // The hub at the disc's centre spins the wheel too; its label and the hint show while it can.
+    // The hub at the disc's centre is the button's twin: same label, same action, same state.
     engine::Button* hubButton = nullptr;
-    engine::Node* hubLabel = nullptr;
-    engine::Node* spinHint = nullptr;
+    engine::Text* hubLabel = nullptr;
+    engine::Node* spinHint = nullptr;  // shown once the wheel has stopped: the hub collects
     std::vector<Prize*> prizes;  // slot 1 first
     engine::AudioSource* effectPlayer = nullptr;
     std::string spinningLoop;
@@ -73,8 +73,7 @@ protected:
 
 private:
     void setButton(const char* textId, void (WheelManager::*action)());
-    void offerHub(bool offered);
-    void spinFromHub();
+    void setClickable(bool clickable);
     float baseSpeed_ = 0;
     int fullSpinsAmount_ = 0;
     float speed_ = 0;
@@ -83,5 +82,4 @@ private:
     float prizeSize_ = 0;
     float winningAngle_ = 0;
     bool rewarded_ = false;
-    bool hubSubscribed_ = false;
 };

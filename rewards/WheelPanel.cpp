@@ -44,7 +44,7 @@ void WheelPanel::onDisable() {
     users.onWheelRewardsReceived.unsubscribe(this, &WheelPanel::setupWheel);
     users.onClaimWheelReceived.unsubscribe(this, &WheelPanel::startAnimation);
     // Closed before the wheel stopped: the coins are granted all the same, so the menu shows them.
-    if (step_ == Step::Claiming || step_ == Step::Ready) users.requestUserProfile();
+    if (step_ == Step::Claiming || step_ == Step::Spinning) users.requestUserProfile();
 }
 
 void WheelPanel::setupWheel(const WheelRewardResponse& prizes) {
@@ -67,8 +67,8 @@ void WheelPanel::startAnimation(const WheelClaimResponse& claim) {
         NetworkManager::Instance->proxyManager.userProxy.requestUserProfile();
         return;
     }
-    // The prize is drawn; the player spins the wheel (its hub or its button).
-    step_ = Step::Ready;
+    step_ = Step::Spinning;
+    wheelManager->spin();
 }
 
 void WheelPanel::earnCallback(Prize&) {

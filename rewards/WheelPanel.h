@@ -1,9 +1,9 @@
 #pragma once
-// The lucky wheel's screen: shown, it asks the backend for the wheel's prizes and claims the wheel
-// at once; the player then spins it (its hub or its button) to the prize the backend drew, and it
-// shows the coins won with the friends' bonus. Closed before that, the coins are the player's all
-// the same. A refusal, an answer that names a prize the wheel does not show, or no answer within
-// `answerTimeout` seconds is said in a message, and the button then closes the panel.
+// The lucky wheel's screen: shown, it asks the backend for the wheel's prizes, claims the wheel
+// at once, spins it to the prize the backend drew and then shows the coins won with the friends'
+// bonus. Closed before the wheel stopped, the coins are the player's all the same. A refusal, an
+// answer that names a prize the wheel does not show, or no answer within `answerTimeout` seconds
+// is said in a message, and the button then closes the panel.
 
 #include "engine/Component.h"
 #include "protocol/records/UserRecords.h"
@@ -37,8 +37,7 @@ public:
     void startAnimation(const QuorvexUtilities::ServerLink::WheelClaimResponse& claim);
     void earnCallback(Prize& prize);
 
-    // Ready: the prize is drawn and the wheel waits for the player's spin (and turns until Won).
-    enum class Step { Asking, Claiming, Ready, Won, Failed };
+    enum class Step { Asking, Claiming, Spinning, Won, Failed };
     [[nodiscard]] Step step() const { return step_; }
 
 protected:

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ public:
     // Handlers run on the I/O thread. Adding and removing is safe from any thread; a handler
     // removed while an event is being raised may still be called that once.
     virtual void addNotificationHandler(const void* key, std::function<void(const Notification&)> handler) = 0;
+    // The notifications of every frame read in one go, in arrival order: one call for the lot.
+    // A socket that reads frame by frame calls it with one notification at a time.
+    virtual void addNotificationBatchHandler(const void* key,
+                                             std::function<void(std::span<const Notification>)> handler) {
+        addNotificationHandler(key, [handler = std::move(handler)](const Notification& n) { handler({&n, 1}); });
+    }
     virtual void addConnectedHandler(const void* key, std::function<void()> handler) = 0;
     virtual void addClosedHandler(const void* key, std::function<void()> handler) = 0;
     virtual void removeClosedHandler(const void* key) = 0;

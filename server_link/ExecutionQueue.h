@@ -8,7 +8,9 @@
 #include "server_link/BackendClient.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,24 @@ public:
     // Any thread. True when the queue was empty before: the one push of a batch that must wake.
     bool push(engine::Routine routine);
     bool push(const Notification& notification);
+    // A socket's batch in one go, under one lock.
+    bool push(std::span<const Notification> notifications);
     [[nodiscard]] std::size_t size();
 
-    // Main thread: false when nothing waits; otherwise `batch` holds every waiting entry, and the
-    // queue takes the slots `batch` held for reuse.
-    bool take(Batch& batch);
+    // Main thread: false when nothing waits; otherwise `batch` holds the first `limit` waiting
+    // entries (every one, by default), and the queue takes the slots `batch` held for reuse.
+    bool take(Batch& batch, std::size_t limit = SIZE_MAX);
 
 private:
     Entry& nextSlot();  // with the lock held
+    void fill(Entry& entry, const Notification& notification);
 
     std::mutex mutex_;
-    std::vector<Entry> slots_;  // [0, count_) wait; the rest are kept for reuse
+    // [first_, count_) wait; the rest are kept for reuse. A limited take leaves the entries after
+    // its own in place and moves on `first_`; the waiting ones go back to the front once the
+    // front's free slots outnumber them.
+    std::vector<Entry> slots_;
+    std::size_t first_ = 0;
     std::size_t count_ = 0;
 };
 

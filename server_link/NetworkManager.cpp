@@ -55,7 +55,7 @@ engine::Routine NetworkManager::connectRoutine() {
     session = authenticated;
 
     socket = client->createSocket();
-    socket->addNotificationHandler(this, [this](const Notification& n) { onNotificationReceived(n); });
+    socket->addNotificationBatchHandler(this, [this](std::span<const Notification> batch) { onNotificationsReceived(batch); });
     // Only the callbacks held now hear this socket connect, and of those only the ones still held
     // then: one removed meanwhile may belong to a screen that is gone.
     socket->addConnectedHandler(this, [this, callbacks = onConnectionSuccess] {
@@ -243,6 +243,10 @@ void NetworkManager::onNotificationReceived(const Notification& notification) {
     if (_executionQueue.push(notification)) engine().wake();
 }
 
+void NetworkManager::onNotificationsReceived(std::span<const Notification> notifications) {
+    if (_executionQueue.push(notifications)) engine().wake();
+}
+
 std::string NetworkManager::loggedText(std::string_view text) { return engine().log().excerpt(text, loggedTextLimit); }
 
 engine::Routine NetworkManager::notificationRoutine(const std::string& subject, const std::string& content) {
@@ -285,12 +289,16 @@ void NetworkManager::update(float /*deltaTime*/) { drainQueue(); }
 void NetworkManager::drainQueue() {
     // The queue's lock is held only to take the entries waiting, never while one runs: a handler
     // may then close the socket (which waits for the I/O thread) without waiting on a thread that
-    // waits on us. Taking them all at once keeps the I/O thread from meeting a held lock.
-    while (_executionQueue.take(draining_)) {
+    // waits on us. Taking them a batch at a time keeps the I/O thread from meeting a held lock.
+    std::size_t ran = 0;
+    while (ran < entriesPerFrame && _executionQueue.take(draining_, entriesPerFrame - ran)) {
+        ran += draining_.count;
         for (std::size_t i = 0; i < draining_.count; ++i) {
             auto& entry = draining_.entries[i];
             if (entry.notification) startRoutine(notificationRoutine(entry.subject, entry.content));
             else startRoutine(std::move(entry.routine));
         }
     }
+    // What is left waits for the next frame, which must then come without waiting for a wake.
+    if (ran == entriesPerFrame && _executionQueue.size() > 0) engine().wake();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,7 @@ public:
                         const std::string& payload);
     void command(const std::string& id, const std::string& payload);
     void onNotificationReceived(const Notification& notification);
+    void onNotificationsReceived(std::span<const Notification> notifications);
 
     // What the link holds now.
     [[nodiscard]] std::string serverAddress() const;  // "host:port" in force
@@ -82,6 +84,9 @@ public:
     // How an error reads in the log: its kind, then its message.
     static std::string fullErrorText(const std::exception& error);
 
+    // One frame runs at most this many queued entries; a flood waits for the frames after, so the
+    // frame loop goes on meanwhile.
+    static constexpr std::size_t entriesPerFrame = 256;
     // The backend's texts (notifications, answers) are logged up to this many bytes each.
     static constexpr std::size_t loggedTextLimit = 4096;
     // `text` as it goes to the log: redacted, and cut after loggedTextLimit bytes with its length.

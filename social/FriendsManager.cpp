@@ -66,8 +66,8 @@ void FriendsManager::onEnable() {
     findElements();
     if (shareToast) shareToast->setActive(false);
     if (auto* p = proxies()) {
-        p->friendsProxy.onFriendsReceived.subscribe(this, &FriendsManager::friendsReceived);
-        p->friendsProxy.onPendingInvitationsReceived.subscribe(this, &FriendsManager::pendingReceived);
+        subscriptions_.on(p->friendsProxy.onFriendsReceived, this, &FriendsManager::friendsReceived);
+        subscriptions_.on(p->friendsProxy.onPendingInvitationsReceived, this, &FriendsManager::pendingReceived);
     }
     if (rowTemplate) rowTemplate->node().setActive(false);
     invitedFriends.clear();
@@ -78,12 +78,7 @@ void FriendsManager::onEnable() {
     show(notificationIcon, p && !p->friendsProxy.invitations.empty());
 }
 
-void FriendsManager::onDisable() {
-    if (auto* p = proxies()) {
-        p->friendsProxy.onFriendsReceived.unsubscribe(this, &FriendsManager::friendsReceived);
-        p->friendsProxy.onPendingInvitationsReceived.unsubscribe(this, &FriendsManager::pendingReceived);
-    }
-}
+void FriendsManager::onDisable() { subscriptions_.clear(); }
 
 void FriendsManager::handleToggles(CustomToggle* toggle) {
     for (auto* tab : toggles) tab->manuelSwitch(false, unselectedTextColor);

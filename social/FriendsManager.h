@@ -105,6 +105,7 @@ private:
     bool atTableOrOpenOne(std::function<void()> work, const std::string& what);
     bool found_ = false;
     engine::ListScroll scroll_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace QuorvexUtilities::Friends

@@ -37,5 +37,7 @@ public:
     // `callback` runs when the last one lands. Without coins nothing starts and nothing runs.
     void animateCoins(engine::Vec2 from, engine::Vec2 to, Callback callback);
     // The routine behind both; `item` must outlive it (the flight objects belong to this scene).
-    engine::Routine moveTowardsTimed(engine::Node& item, engine::Vec2 endPosition, float timeToMove, Callback callback);
+    // It turns `turns` times clockwise on the way and lands as it was turned at the start.
+    engine::Routine moveTowardsTimed(engine::Node& item, engine::Vec2 endPosition, float timeToMove, Callback callback,
+                                     float turns = 0);
 };

@@ -47,6 +47,7 @@ enum class CallEventType {
     ListeningFailed,      // `text` says why
     ConfigurationComplete,
     ConfigurationFailed,  // `text` says why; the call goes on without that medium
+    NoVideo,              // `connectionId` sends no picture (it has no camera)
 };
 
 struct CallEvent {

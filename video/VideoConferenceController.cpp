@@ -44,6 +44,7 @@ void VideoConferenceController::StartConference() {
 void VideoConferenceController::SetupConference() {
     connectionIDs.clear();
     volumes.clear();
+    withoutVideo_.clear();
     config = video::MediaConfig{};
     config.Audio = true;
     config.Video = true;
@@ -95,6 +96,9 @@ void VideoConferenceController::Call_CallEvent(video::ICall& /*sender*/, const v
     case CallEventType::FrameUpdate:
         if (event.frame) UpdateFrame(event.connectionId, *event.frame);
         break;
+    case CallEventType::NoVideo:
+        OnNoVideo(event.connectionId);
+        break;
     case CallEventType::Message: {
         const auto parts = splitAtCommas(event.text);
         SetupVideoUi(event.connectionId, parts[0], parts.size() > 1 ? parts[1] : std::string());
@@ -143,11 +147,13 @@ void VideoConferenceController::SetupVideoUi(video::ConnectionId id, const std::
     engine::RawImage* image = playerPlatform == "android" ? seat->androidDisplayImage : seat->IOSDisplayImage;
     if (!image) return;
     image->node().setActive(true);
-    // The own seat shows nothing over the avatar until the camera gives a picture: without a
-    // camera the player is the avatar, not a placeholder.
-    image->texture = id == video::INVALID_CONNECTION_ID ? nullptr : uNoImgTexture;
+    // A seat shows nothing over the avatar until a camera gives a picture: without a camera the
+    // player is the avatar, not a placeholder. A remote camera's first picture is on its way.
+    const bool sendsVideo = id != video::INVALID_CONNECTION_ID && !withoutVideo_.count(id);
+    image->texture = sendsVideo ? uNoImgTexture : nullptr;
 
     VideoData data;
+    data.sendsVideo = id == video::INVALID_CONNECTION_ID || sendsVideo;
     data.uiObject = &image->node();
     data.image = image;
     data.playerId = playerId;
@@ -162,6 +168,15 @@ void VideoConferenceController::UpdateFrame(video::ConnectionId id, const video:
     UpdateTexture(data.texture, frame);
     if (!data.imageAlive.expired()) data.image->texture = data.texture;
     data.frameCount += 1;
+}
+
+void VideoConferenceController::OnNoVideo(video::ConnectionId id) {
+    withoutVideo_.insert(id);
+    const auto found = mVideoUiElements.find(id);
+    if (found == mVideoUiElements.end() || id == video::INVALID_CONNECTION_ID) return;
+    VideoData& data = found->second;
+    data.sendsVideo = false;
+    if (!data.texture && !data.imageAlive.expired()) data.image->texture = nullptr;
 }
 
 void VideoConferenceController::UpdateTexture(std::shared_ptr<engine::Texture>& texture, const video::Frame& frame) {
@@ -192,6 +207,7 @@ void VideoConferenceController::OnCallEnded(video::ConnectionId id) {
         connectionIDs.erase(found->second.playerId);
         mVideoUiElements.erase(found);
     }
+    withoutVideo_.erase(id);
     if (mVideoUiElements.size() == 1) {
         if (table) table->resetVideoConference();
         engine().log().info("My Call Ended");
@@ -201,6 +217,7 @@ void VideoConferenceController::OnCallEnded(video::ConnectionId id) {
 void VideoConferenceController::ResetCall() {
     for (auto& [id, data] : mVideoUiElements) hide(data);
     mVideoUiElements.clear();
+    withoutVideo_.clear();
     CleanupCall();
 }
 
@@ -216,14 +233,16 @@ void VideoConferenceController::CleanupCall() {
 
 // Once a frame while a call is up. Damping: once a reset is asked for, the next request waits
 // until the table's reset routine has decided (kept this conference or replaced it), and then
-// for a whole timeOut more of stalled pictures.
+// for a whole timeOut more of stalled pictures. A peer without a camera has no pictures to stall.
 void VideoConferenceController::checkDisconnect(float deltaTime) {
     if (mVideoUiElements.size() == 1) return;
     const std::string local = localPlayerId();
+    std::size_t watched = 0;
     std::size_t stalled = 0;
     bool picturesCame = false;
     for (auto& [id, data] : mVideoUiElements) {
-        if (data.playerId == local) continue;
+        if (data.playerId == local || !data.sendsVideo) continue;
+        ++watched;
         if (data.frameCount == data.previousFrameCount) {
             ++stalled;
             data.stalledTime += deltaTime;
@@ -237,7 +256,8 @@ void VideoConferenceController::checkDisconnect(float deltaTime) {
         }
     }
     if (picturesCame && table) table->remotePicturesPlaying();
-    if (stalled == mVideoUiElements.size() - 1) status = 1;
+    if (watched == 0) return;
+    if (stalled == watched) status = 1;
     else if (status != 1) return;
 
     if (table && table->videoResetPending()) {

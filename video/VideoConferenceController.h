@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -33,6 +34,7 @@ public:
         float previousFrameCount = -1;
         float stalledTime = 0;  // seconds since the stall watch last saw this video move
         std::weak_ptr<const char> imageAlive;  // the seat may go before its call ends
+        bool sendsVideo = true;  // false: no camera; the seat shows the avatar, and no stall is watched
     };
 
     // Set by the scene's wiring; a copy made from the template keeps them.
@@ -59,6 +61,7 @@ public:
     void OnNewCall();
     void OnCallEnded(video::ConnectionId id);
     void UpdateFrame(video::ConnectionId id, const video::Frame& frame);
+    void OnNoVideo(video::ConnectionId id);
     static void UpdateTexture(std::shared_ptr<engine::Texture>& texture, const video::Frame& frame);
     void SetupVideoUi(video::ConnectionId id, const std::string& playerId, const std::string& playerPlatform);
     void SendMsg(const std::string& msg, const std::string& playerPlatform);
@@ -72,7 +75,8 @@ public:
     // Video views shown now: the local picture and one per announced remote player.
     [[nodiscard]] virtual std::size_t videoViewCount() const { return mVideoUiElements.size(); }
     // Remote videos that are not stalled: moved within the last timeOut seconds (a player who has
-    // just announced himself has that long for his first picture).
+    // just announced himself has that long for his first picture). A player without a camera counts:
+    // he is there, and nothing of his can stall.
     [[nodiscard]] virtual std::size_t liveRemoteViewCount() const;
 
     [[nodiscard]] std::unique_ptr<engine::Component> clone() const override;
@@ -88,4 +92,5 @@ private:
 
     bool updating_ = false;                 // inside mCall->Update()
     std::unique_ptr<video::ICall> retired_;  // a call released from its own event, freed after it
+    std::set<video::ConnectionId> withoutVideo_;  // said so before or after they announced themselves
 };

@@ -12,7 +12,8 @@ struct VideoSettings {
     std::string signallingUrl = "ws://127.0.0.1:7350/signaling";
     double timeOut = 10;       // seconds every remote picture may stall before a reset
     std::string cameraDevice;  // e.g. /dev/video0; empty: the first camera found
-    bool testPattern = false;  // a generated picture and tone instead of camera and microphone
+    bool testPattern = false;  // a generated picture and tone instead of camera and microphone;
+                               // without it a missing device sends nothing
     bool operator==(const VideoSettings&) const = default;
 
     static constexpr auto fields() {

@@ -53,7 +53,7 @@ WheelPanel& wireWheelPanel(engine::Node& node, const Settings& settings) {
     manager.spinButton = &node.child("SpinButton").require<engine::Button>();
     manager.spinButtonText = &node.child("SpinButton").require<engine::Text>();
     manager.hubButton = &node.child("Hub").require<engine::Button>();
-    manager.hubLabel = &node.child("Hub/Label");
+    manager.hubLabel = &node.child("Hub/Label").require<engine::Text>();
     manager.spinHint = &node.child("SpinHint");
     for (const auto& slot : node.child("Wheel/Slots").children()) {
         auto& prize = slot->add<Prize>();

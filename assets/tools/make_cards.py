@@ -12,8 +12,8 @@ import sys
 sys.dont_write_bytecode = True  # keep __pycache__ out of the assets folder
 
 from svgkit import (  # noqa: E402
-    FONT, GOLD, GOLD_DARK, GOLD_LIGHT, SERIF, SUITS, assets_dir, crown, document,
-    fmt, star_points, suit, suit_colour, write)
+    BURGUNDY, BURGUNDY_DARK, BURGUNDY_LIGHT, CREAM, CREAM_EDGE, FONT, GOLD, GOLD_DARK, GOLD_LIGHT,
+    GOLD_STOPS, SUITS, assets_dir, crown, document, fmt, linear, star_points, suit, suit_colour, write)
 
 WIDTH, HEIGHT = 250, 350
 CX, CY = WIDTH / 2, HEIGHT / 2
@@ -31,7 +31,11 @@ TINT = {"Hearts": "#fdeeee", "Diamonds": "#fdeeee", "Clubs": "#eef1f6", "Spades"
 
 def card_outline():
     return (f'<rect x="1.5" y="1.5" width="{WIDTH - 3}" height="{HEIGHT - 3}" rx="16" ry="16" '
-            'fill="#ffffff" stroke="#9e9e9e" stroke-width="3"/>')
+            f'fill="url(#stock)" stroke="{CREAM_EDGE}" stroke-width="3"/>')
+
+
+# Card stock: cream, a shade warmer towards the lower right, as the light falls on every picture.
+STOCK = linear("stock", ((0, "#ffffff"), (0.5, CREAM), (1, "#f4ecdc")), x2=0.6, y2=1)
 
 
 def corner_index(label, suit_name):
@@ -101,21 +105,45 @@ def cap(cx, top, w, h, colour):
             f'<path d="{star_points(cx, top + 0.55 * h, 0.12 * w, 0.05 * w)}" fill="{GOLD_LIGHT}"/>']
 
 
+SKIN, SKIN_DARK = "#f3cfa9", "#b07d52"
+
+
+def bust(type_name, suit_name):
+    """The upper half of a court figure, head at the top, cut at the card's middle."""
+    colour = suit_colour(suit_name)
+    robe = (f"M68,{fmt(CY)} L68,158 Q70,128 100,122 L150,122 Q180,128 182,158 L182,{fmt(CY)} Z")
+    collar = "M100,122 Q125,150 150,122 L146,134 Q125,158 104,134 Z"
+    parts = [f'<path d="{robe}" fill="{colour}" stroke="{GOLD_DARK}" stroke-width="2"/>',
+             f'<path d="M125,140 L125,{fmt(CY)}" stroke="{GOLD}" stroke-width="5"/>',
+             f'<path d="{collar}" fill="url(#trim)" stroke="{GOLD_DARK}" stroke-width="1.5"/>',
+             f'<rect x="116" y="106" width="18" height="20" fill="{SKIN}"/>',
+             f'<ellipse cx="125" cy="92" rx="22" ry="26" fill="{SKIN}" stroke="{SKIN_DARK}" stroke-width="1.5"/>',
+             '<circle cx="117" cy="90" r="2.4" fill="#3b2a1e"/><circle cx="133" cy="90" r="2.4" fill="#3b2a1e"/>',
+             f'<path d="M118,104 Q125,109 132,104" fill="none" stroke="{SKIN_DARK}" stroke-width="2" stroke-linecap="round"/>']
+    if type_name == "King":
+        parts.append(f'<path d="M104,100 Q106,124 125,128 Q144,124 146,100 Q140,112 125,112 Q110,112 104,100 Z" '
+                     f'fill="#e8e2d6" stroke="#9e9484" stroke-width="1.2"/>')  # the beard
+        parts += crown(CX, 48, 52, 30)
+    elif type_name == "Queen":
+        parts.append(f'<path d="M101,96 Q98,62 125,62 Q152,62 149,96 Q156,120 146,130 Q148,100 140,78 '
+                     f'Q125,70 110,78 Q102,100 104,130 Q94,120 101,96 Z" fill="#7a4a22"/>')  # the hair
+        parts += tiara(CX, 46, 46, 26)
+    else:
+        parts += cap(CX, 56, 52, 24, colour)
+    parts.append(suit(suit_name, 150, 160, 20, GOLD_LIGHT))
+    return parts
+
+
 def court(type_name, suit_name):
     colour = suit_colour(suit_name)
-    parts = [f'<rect x="58" y="48" width="134" height="254" rx="10" ry="10" fill="{TINT[suit_name]}" '
-             f'stroke="{colour}" stroke-width="3"/>',
-             f'<rect x="64" y="54" width="122" height="242" rx="6" ry="6" fill="none" '
-             f'stroke="{GOLD_DARK}" stroke-width="1.5" stroke-opacity="0.6"/>']
-    if type_name == "King":
-        parts += crown(CX, 72, 92, 62)
-    elif type_name == "Queen":
-        parts += tiara(CX, 74, 92, 58)
-    else:
-        parts += cap(CX, 84, 80, 48, colour)
-    parts.append(f'<text x="{fmt(CX)}" y="218" font-family="{SERIF}" font-weight="bold" font-size="84" '
-                 f'text-anchor="middle" fill="{colour}">{LABELS[type_name]}</text>')
-    parts.append(suit(suit_name, CX, 268, 34))
+    parts = [f'<rect x="56" y="46" width="138" height="258" rx="10" ry="10" fill="{TINT[suit_name]}" '
+             f'stroke="url(#trim)" stroke-width="5"/>',
+             f'<rect x="63" y="53" width="124" height="244" rx="6" ry="6" fill="none" '
+             f'stroke="{colour}" stroke-width="1.2" stroke-opacity="0.6"/>']
+    figure = bust(type_name, suit_name)
+    # Double-ended, as on a printed deck: the same half turned about the middle.
+    parts += [f"<g>{''.join(figure)}</g>", f'<g transform="rotate(180,{fmt(CX)},{fmt(CY)})">{"".join(figure)}</g>',
+              f'<path d="M63,{fmt(CY)} L187,{fmt(CY)}" stroke="{GOLD_DARK}" stroke-width="2"/>']
     return parts
 
 
@@ -128,12 +156,13 @@ def face(suit_name, type_name):
     else:
         body += court(type_name, suit_name)
     body += corner_index(LABELS[type_name], suit_name)
-    return document(WIDTH, HEIGHT, f"{type_name} of {suit_name}", body)
+    defs = STOCK + (linear("trim", GOLD_STOPS, x2=1, y2=1) if type_name in ("Jack", "Queen", "King") else "")
+    return document(WIDTH, HEIGHT, f"{type_name} of {suit_name}", body, defs)
 
 
 def back():
     body = [f'<rect x="1.5" y="1.5" width="{WIDTH - 3}" height="{HEIGHT - 3}" rx="16" ry="16" '
-            'fill="#ffffff" stroke="#9e9e9e" stroke-width="3"/>',
+            f'fill="url(#stock)" stroke="{CREAM_EDGE}" stroke-width="3"/>',
             '<rect x="14" y="14" width="222" height="322" rx="10" ry="10" fill="url(#backFill)"/>']
     # A lattice of small diamonds, kept fully inside the inner panel (no clipping needed).
     step_x, step_y = 24, 30
@@ -145,20 +174,18 @@ def back():
             if x > 222:
                 continue
             body.append(f'<path d="M{fmt(x)},{fmt(y - 9)} L{fmt(x + 7)},{fmt(y)} L{fmt(x)},{fmt(y + 9)} '
-                        f'L{fmt(x - 7)},{fmt(y)} Z" fill="#ffffff" fill-opacity="0.12"/>')
+                        f'L{fmt(x - 7)},{fmt(y)} Z" fill="{GOLD_LIGHT}" fill-opacity="0.16"/>')
     body += [f'<rect x="22" y="22" width="206" height="306" rx="7" ry="7" fill="none" '
-             f'stroke="{GOLD}" stroke-width="2.5"/>',
-             f'<circle cx="{fmt(CX)}" cy="{fmt(CY)}" r="56" fill="#0d3b66" stroke="{GOLD}" stroke-width="4"/>',
-             f'<circle cx="{fmt(CX)}" cy="{fmt(CY)}" r="47" fill="none" stroke="{GOLD_LIGHT}" '
+             f'stroke="url(#trim)" stroke-width="3"/>',
+             f'<circle cx="{fmt(CX)}" cy="{fmt(CY)}" r="58" fill="{BURGUNDY_DARK}" stroke="url(#trim)" stroke-width="5"/>',
+             f'<circle cx="{fmt(CX)}" cy="{fmt(CY)}" r="48" fill="none" stroke="{GOLD_LIGHT}" '
              'stroke-width="1.5" stroke-opacity="0.7"/>',
              suit("Spades", CX - 17, CY - 17, 28, GOLD_LIGHT),
              suit("Hearts", CX + 17, CY - 17, 28, GOLD_LIGHT),
              suit("Diamonds", CX - 17, CY + 17, 28, GOLD_LIGHT),
              suit("Clubs", CX + 17, CY + 17, 28, GOLD_LIGHT)]
-    defs = ('    <linearGradient id="backFill" x1="0" y1="0" x2="1" y2="1">\n'
-            '      <stop offset="0" stop-color="#1d5fa8"/>\n'
-            '      <stop offset="1" stop-color="#0d3b66"/>\n'
-            '    </linearGradient>\n')
+    defs = (STOCK + linear("trim", GOLD_STOPS, x2=1, y2=1)
+            + linear("backFill", ((0, BURGUNDY_LIGHT), (0.55, BURGUNDY), (1, BURGUNDY_DARK)), x2=1, y2=1))
     return document(WIDTH, HEIGHT, "Card back", body, defs)
 
 

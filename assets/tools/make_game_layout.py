@@ -17,11 +17,12 @@ def seat(name, w, top):
     return {
         "name": name, "template": True, "size": [w, w], "button": {},
         "children": [
-            hidden(node("WinFrame", size=(w + 36, w + 36), image={"color": GOLD + "90"})),
-            node("TimerFrame", size=(w + 22, w + 22), image={"color": GOLD, "fill": 0, "fillMethod": "radial"}),
+            hidden(node("WinFrame", size=(w + 60, w + 60), image={"sprite": "marks/SeatGlow.svg"})),
+            node("TimerFrame", size=(w + 36, w + 36), image={"sprite": "marks/SeatTimer.svg", "fill": 0, "fillMethod": "radial"}),
             node("ProfilePic", size=(w, w), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             hidden(node("AndroidDisplayImage", size=(w, w), rawImage={})),
             hidden(node("IOSDisplayImage", size=(w, w), rawImage={})),
+            node("Frame", size=(w + 20, w + 20), image={"sprite": "marks/SeatFrame.svg", "raycastTarget": False}),
             # Over the picture's lower edge, so the camera's picture does not hide who sits there.
             node("NamePlate", (0, w / 2 - 30), (w, 60), image={"color": "#000000a8"}, children=[
                 node("NameText", (0, -13), (w - 12, 30), text=text("", 24, WHITE, True)),
@@ -30,9 +31,9 @@ def seat(name, w, top):
             hidden(node("WinPanel", size=(w, 56), image={"color": "#e0a526"}, text=text("@table_win", 36, DARK, True))),
             hidden(node("DealerIcon", (-w / 2 + 8, -w / 2 + 8), (56, 56), image={"sprite": "marks/Dealer.svg"})),
             hidden(node("BossIcon", (w / 2 - 8, -w / 2 + 8), (64, 64), image={"sprite": "marks/Master.svg"})),
-            hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"color": "#000000b0"},
+            hidden(node("OfferPanel", (0, bet_y), (180, 50), image={"sprite": "marks/Plate.svg"},
                         children=[node("OfferAmountText", size=(180, 50), text=text("", 30, CREAM, True))])),
-            node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"color": "#000000c0"},
+            node("StatusPanel", (0, w / 2 + 30), (w + 50, 50), image={"sprite": "marks/Plate.svg"},
                  children=[node("StatusText", size=(w + 50, 50), text=text("", 28))]),
             hidden(node("StatusIcon", (-(w / 2 + 40), w / 2 + 30), (56, 56), image={})),
             # The turn's seconds, on the picture's lower left corner, clear of the status line.
@@ -78,11 +79,12 @@ layout = {
     "canvas": [1920, 1080],
     "nodes": [
         screen("Game", image={"color": "#0d2416"}, children=[
-            node("TableRim", (0, -20), (1580, 720), image={"color": "#5b3417"}),
-            node("Table", (0, -20), (1520, 660), image={"color": "#1d6b3d"}, children=[
+            # The rail and the felt are one picture; the felt's node holds what lies on it.
+            node("TableRim", (0, -20), (1580, 720), image={"sprite": "pictures/Table.svg"}),
+            node("Table", (0, -20), (1520, 660), children=[
                 arrow("MasterArrow", GOLD, 230),
                 arrow("SlaveArrow", "#6ec6ff", 190),
-                hidden(node("OfferPanel", (0, 0), (380, 110), image={"color": "#000000a0"}, children=[
+                hidden(node("OfferPanel", (0, 0), (380, 110), image={"sprite": "marks/Plate.svg"}, children=[
                     node("CoinIcon", (-130, 0), (80, 80), image={}),
                     node("CoinsText", (10, 0), (180, 80), text=text("", 44, CREAM, True)),
                     node("SignIcon", (140, 0), (70, 70), image={}),

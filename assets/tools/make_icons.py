@@ -9,6 +9,7 @@
     assets/marks/Male.svg            the male symbol of the profile panel
     assets/marks/Wheel.svg           the lucky wheel's disc, eight sectors from the top clockwise
     assets/marks/WheelPointer.svg    the pointer above the lucky wheel
+    assets/marks/WheelSlot.svg       the mark over the slot the wheel stopped at
     assets/avatars/Default.svg       the picture of a player who has none yet
 
 Run from anywhere: python3 assets/tools/make_icons.py
@@ -21,8 +22,8 @@ import sys
 sys.dont_write_bytecode = True  # keep __pycache__ out of the assets folder
 
 from svgkit import (  # noqa: E402
-    FONT, GOLD, GOLD_DARK, GOLD_LIGHT, assets_dir, crown, document, fmt,
-    star_points, write)
+    BURGUNDY, BURGUNDY_DARK, BURGUNDY_LIGHT, FONT, GOLD, GOLD_DARK, GOLD_LIGHT, assets_dir, crown,
+    document, fmt, linear, radial, star_points, write)
 
 ICON = 128
 MARK = 96
@@ -41,26 +42,40 @@ def gradient_defs(*names):
     out = ""
     for name in names:
         light, base = GRADIENTS[name]
-        out += (f'    <radialGradient id="{name}" cx="0.4" cy="0.35" r="0.7">\n'
-                f'      <stop offset="0" stop-color="{light}"/>\n'
-                f'      <stop offset="1" stop-color="{base}"/>\n'
-                "    </radialGradient>\n")
+        out += radial(name, ((0, light), (0.6, base), (1, GOLD_DARK if name == "gold" else SILVER_DARK)),
+                      cx=0.35, cy=0.3, r=0.85)
     return out
 
 
 def coin(cx, cy, r, metal="gold", emblem="star"):
-    """A coin seen from the front: rim, inner ring and an emblem (a star or a question mark)."""
+    """A coin seen from the front: a reeded rim, a raised face and an embossed emblem (a star or
+    a question mark), lit from the upper left like every other picture."""
     dark = GOLD_DARK if metal == "gold" else SILVER_DARK
-    parts = [f'<circle cx="{fmt(cx)}" cy="{fmt(cy + r * 0.06)}" r="{fmt(r)}" fill="{dark}"/>',
+    light = GOLD_LIGHT if metal == "gold" else SILVER_LIGHT
+    parts = [f'<circle cx="{fmt(cx)}" cy="{fmt(cy + r * 0.07)}" r="{fmt(r)}" fill="{dark}"/>',
              f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="url(#{metal})" '
-             f'stroke="{dark}" stroke-width="{fmt(r * 0.06)}"/>',
-             f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.74)}" fill="none" '
-             f'stroke="{dark}" stroke-width="{fmt(r * 0.05)}" stroke-opacity="0.7"/>']
+             f'stroke="{dark}" stroke-width="{fmt(r * 0.05)}"/>']
+    ticks = []
+    for i in range(40):
+        a = math.radians(i * 9)
+        ticks.append(f"M{fmt(cx + r * 0.84 * math.cos(a))},{fmt(cy + r * 0.84 * math.sin(a))} "
+                     f"L{fmt(cx + r * 0.95 * math.cos(a))},{fmt(cy + r * 0.95 * math.sin(a))}")
+    parts += [f'<path d="{" ".join(ticks)}" stroke="{dark}" stroke-width="{fmt(r * 0.035)}" stroke-opacity="0.55"/>',
+              f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.8)}" fill="url(#{metal})" '
+              f'stroke="{dark}" stroke-width="{fmt(r * 0.04)}"/>',
+              f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.68)}" fill="none" '
+              f'stroke="{light}" stroke-width="{fmt(r * 0.03)}" stroke-opacity="0.9"/>']
+    lift = r * 0.035  # the emblem's light edge, up and left of its shadow
     if emblem == "star":
-        parts.append(f'<path d="{star_points(cx, cy, r * 0.48, r * 0.2)}" fill="{dark}" fill-opacity="0.85"/>')
+        parts += [f'<path d="{star_points(cx - lift, cy - lift, r * 0.46, r * 0.19)}" fill="{light}"/>',
+                  f'<path d="{star_points(cx, cy, r * 0.46, r * 0.19)}" fill="{dark}" fill-opacity="0.85"/>']
     else:
-        parts.append(f'<text x="{fmt(cx)}" y="{fmt(cy + r * 0.33)}" font-family="{FONT}" font-weight="bold" '
-                     f'font-size="{fmt(r * 0.95)}" text-anchor="middle" fill="{dark}">?</text>')
+        mark = (f'font-family="{FONT}" font-weight="bold" font-size="{fmt(r * 0.95)}" text-anchor="middle"')
+        parts += [f'<text x="{fmt(cx - lift)}" y="{fmt(cy + r * 0.33 - lift)}" {mark} fill="{light}">?</text>',
+                  f'<text x="{fmt(cx)}" y="{fmt(cy + r * 0.33)}" {mark} fill="{dark}">?</text>']
+    parts.append(f'<ellipse cx="{fmt(cx - r * 0.3)}" cy="{fmt(cy - r * 0.42)}" rx="{fmt(r * 0.36)}" '
+                 f'ry="{fmt(r * 0.16)}" fill="#ffffff" fill-opacity="0.3" '
+                 f'transform="rotate(-30,{fmt(cx - r * 0.3)},{fmt(cy - r * 0.42)})"/>')
     return parts
 
 
@@ -167,34 +182,62 @@ def avatar():
 
 
 WHEEL = 512
+WHEEL_SECTORS = ("#fff6e0", "#f7c95a")  # light, so that the slots' dark amounts read on them
 
 
 def wheel(sectors=8):
     """Sector k (from 0) runs clockwise from k slots past the top, as the slots are laid out."""
-    c, r = WHEEL / 2, WHEEL / 2 - 22
+    c, r = WHEEL / 2, WHEEL / 2 - 34
 
     def at(degrees, radius):
         a = math.radians(90 - degrees)
-        return f"{fmt(c + radius * math.cos(a))},{fmt(c - radius * math.sin(a))}"
+        return fmt(c + radius * math.cos(a)), fmt(c - radius * math.sin(a))
 
     size = 360 / sectors
-    parts = [f'<circle cx="{c}" cy="{c}" r="{WHEEL / 2 - 4}" fill="{GOLD_DARK}"/>',
-             f'<circle cx="{c}" cy="{c}" r="{WHEEL / 2 - 12}" fill="{GOLD}"/>']
+    parts = [f'<circle cx="{c}" cy="{c + 4}" r="{WHEEL / 2 - 4}" fill="#000000" fill-opacity="0.3"/>',
+             f'<circle cx="{c}" cy="{c}" r="{WHEEL / 2 - 4}" fill="url(#gold)" stroke="{GOLD_DARK}" stroke-width="3"/>',
+             f'<circle cx="{c}" cy="{c}" r="{r + 16}" fill="{BURGUNDY}" stroke="{GOLD_DARK}" stroke-width="2"/>']
+    # Lamps round the rim, two to a sector.
+    for k in range(sectors * 2):
+        x, y = at((k + 0.5) * size / 2, r + 25)
+        parts.append(f'<circle cx="{x}" cy="{y}" r="7" fill="url(#lamp)" stroke="{GOLD_DARK}" stroke-width="1.5"/>')
     for k in range(sectors):
-        colour = "#fff3c4" if k % 2 == 0 else "#2f6d4a"
-        parts.append(f'<path d="M{c},{c} L{at(k * size, r)} A{r},{r} 0 0 1 {at((k + 1) * size, r)} Z" '
-                     f'fill="{colour}" stroke="#ffffff" stroke-width="3"/>')
-    parts += [f'<circle cx="{at(k * size, r + 10).split(",")[0]}" cy="{at(k * size, r + 10).split(",")[1]}" r="6" '
-              f'fill="#ffffff" stroke="{GOLD_DARK}" stroke-width="2"/>' for k in range(sectors)]
-    parts += [f'<circle cx="{c}" cy="{c}" r="46" fill="{GOLD}" stroke="{GOLD_DARK}" stroke-width="6"/>',
-              f'<circle cx="{c}" cy="{c}" r="16" fill="{GOLD_DARK}"/>']
+        x0, y0 = at(k * size, r)
+        x1, y1 = at((k + 1) * size, r)
+        parts.append(f'<path d="M{c},{c} L{x0},{y0} A{r},{r} 0 0 1 {x1},{y1} Z" '
+                     f'fill="{WHEEL_SECTORS[k % 2]}" stroke="{GOLD_DARK}" stroke-width="2.5"/>')
+    # The sectors' light from the upper left, and the shade opposite.
+    parts.append(f'<circle cx="{c}" cy="{c}" r="{r}" fill="url(#wheelShade)"/>')
+    for k in range(sectors):
+        x, y = at(k * size, r + 8)
+        parts.append(f'<circle cx="{x}" cy="{y}" r="7" fill="url(#gold)" stroke="{GOLD_DARK}" stroke-width="2"/>')
+    parts += [f'<circle cx="{c}" cy="{c}" r="52" fill="{BURGUNDY}" stroke="{GOLD_DARK}" stroke-width="3"/>',
+              f'<circle cx="{c}" cy="{c}" r="40" fill="url(#gold)" stroke="{GOLD_DARK}" stroke-width="2.5"/>',
+              f'<path d="{star_points(c, c, 26, 11)}" fill="{GOLD_DARK}" fill-opacity="0.85"/>']
     return parts
 
 
+def wheel_defs():
+    return gradient_defs("gold") + radial("lamp", ((0, "#ffffff"), (0.5, GOLD_LIGHT), (1, GOLD)), cx=0.4, cy=0.35) + radial("wheelShade", ((0, "#ffffff", 0.22), (0.55, "#ffffff", 0),
+                                                         (1, "#000000", 0.18)), cx=0.35, cy=0.3, r=0.8)
+
+
+def wheel_slot_mark():
+    """The mark over the slot the wheel stopped at: a burgundy plate in a gold edge (130 x 170)."""
+    return [f'<rect x="3" y="3" width="124" height="164" rx="16" ry="16" fill="{BURGUNDY}" fill-opacity="0.88" '
+            f'stroke="{GOLD}" stroke-width="5"/>',
+            f'<rect x="9" y="9" width="112" height="152" rx="11" ry="11" fill="none" stroke="{GOLD_LIGHT}" '
+            'stroke-width="1.5" stroke-opacity="0.7"/>']
+
+
 def pointer():
-    return ['<path d="M8,8 L88,8 L48,112 Z" fill="#c62828" stroke="#ffffff" stroke-width="6" '
-            'stroke-linejoin="round"/>',
-            '<circle cx="48" cy="30" r="10" fill="#ffffff"/>']
+    d = "M14,10 Q48,-2 82,10 Q92,16 86,30 L52,110 Q48,117 44,110 L10,30 Q4,16 14,10 Z"
+    return [f'<path d="{d}" fill="url(#pointer)" stroke="{GOLD_DARK}" stroke-width="4" stroke-linejoin="round"/>',
+            f'<circle cx="48" cy="28" r="12" fill="url(#gold)" stroke="{GOLD_DARK}" stroke-width="2.5"/>']
+
+
+def pointer_defs():
+    return gradient_defs("gold") + linear("pointer", ((0, BURGUNDY_LIGHT), (1, BURGUNDY_DARK)), x2=1, y2=0.4)
 
 
 def main():
@@ -207,8 +250,9 @@ def main():
     write(marks, "Master.svg", document(MARK, MARK, "Master", master()))
     write(marks, "Female.svg", document(MARK, MARK, "Female", gender("#c2185b", False)))
     write(marks, "Male.svg", document(MARK, MARK, "Male", gender("#1e66c4", True)))
-    write(marks, "Wheel.svg", document(WHEEL, WHEEL, "Lucky wheel", wheel()))
-    write(marks, "WheelPointer.svg", document(96, 120, "Lucky wheel pointer", pointer()))
+    write(marks, "Wheel.svg", document(WHEEL, WHEEL, "Lucky wheel", wheel(), wheel_defs()))
+    write(marks, "WheelSlot.svg", document(130, 170, "Lucky wheel's prize", wheel_slot_mark()))
+    write(marks, "WheelPointer.svg", document(96, 120, "Lucky wheel pointer", pointer(), pointer_defs()))
     write(os.path.join(root, "avatars"), "Default.svg", document(AVATAR, AVATAR, "Default avatar", avatar()))
 
 

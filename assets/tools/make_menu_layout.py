@@ -37,7 +37,7 @@ onboarding = {
     "nodes": [
         screen("Onboarding", image={"color": BACKGROUND}, children=[
             node("Title", (0, -400), (1400, 160), text=text("zembrik", 120, CREAM, True)),
-            node("Felt", (0, 90), (1300, 740), image={"color": "#1d6b3d"}),
+            node("Felt", (0, 90), (1300, 740), image={"sprite": "pictures/FeltPanel.svg"}),
             node("Welcome", (0, -170), (1200, 70), text=text("@onboarding_welcome", 40)),
             button("GuestButton", (0, 0), "@onboarding_guest", (620, 110)),
             button("FacebookButton", (0, 150), "@onboarding_facebook", (620, 110), color=BLUE, label_color=WHITE),
@@ -82,7 +82,7 @@ main_menu = {
     "canvas": [1920, 1080],
     "nodes": [
         screen("MainMenu", image={"color": BACKGROUND}, children=[
-            node("Felt", (0, 130), (1660, 700), image={"color": "#1d6b3d"}),
+            node("Felt", (0, 130), (1660, 700), image={"sprite": "pictures/FeltPanel.svg"}),
             # The camera's picture arrives turned a quarter turn; the surfaces turn it back.
             hidden(node("VideoBackground", size=(1920, 1080), anchor="fill", bleed=True, children=[
                 hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={}, anchor="fill"))

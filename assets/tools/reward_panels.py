@@ -6,7 +6,7 @@ import math
 
 from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text
 
-GREEN, RED = "#3a9d4f", "#b3412e"
+GREEN = "#3a9d4f"
 PANEL = "#141414"  # opaque, as the menu's other panels: its tiles would show through
 SERIES = 5  # countdown claims before the wheel
 DAILY_COINS = ["+1K", "+1.5K", "+2K", "+2.5K", "+3K", "+4K", "+10K"]  # the backend's daily series
@@ -61,7 +61,7 @@ def slot(i):
     x = SLOT_RADIUS * math.cos(math.radians(angle))
     y = -SLOT_RADIUS * math.sin(math.radians(angle))
     return node(f"Slot{i}", (round(x, 1), round(y, 1)), (130, 150), rotation=round(angle - 90, 1), children=[
-        hidden(node("Selected", size=(130, 170), image={"color": RED + "e0"})),
+        hidden(node("Selected", size=(130, 170), image={"sprite": "marks/WheelSlot.svg"})),
         node("Icon", (0, -30), (60, 60), image={"sprite": "marks/Coin.svg", "color": "#ffffffd0"}),
         node("Text", (0, 40), (130, 50), text=text("", 30, DARK, True)),
     ])
@@ -75,16 +75,16 @@ def wheel_panel():
         node("Wheel", centre, (2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS), image={"sprite": "marks/Wheel.svg"},
              children=[node("Slots", children=[slot(i) for i in range(1, SLOTS + 1)])]),
         node("Pointer", (centre[0], centre[1] - WHEEL_RADIUS - 10), (64, 80), image={"sprite": "marks/WheelPointer.svg"}),
-        # Over the disc's hub, which stays still while the disc turns: tapping it spins the wheel.
+        # Over the disc's hub, which stays still while the disc turns: the wheel's button again.
         node("Hub", centre, (130, 130), image={"color": "#00000000"}, button={"interactable": False}, children=[
-            hidden(node("Label", size=(120, 50), text=text("@wheel_spin", 30, DARK, True)))]),
+            node("Label", size=(120, 50), text=text("@wheel_spin", 26, DARK, True))]),
         node("WheelBonusLabel", (right, -230), (440, 50), text=text("@wheel_prize", 32, CREAM)),
         node("WheelBonusText", (right, -175), (440, 60), text=text("", 44, GOLD, True)),
         node("FriendsBonusLabel", (right, -95), (440, 50), text=text("@wheel_friends_bonus", 32, CREAM)),
         node("FriendsBonusText", (right, -40), (440, 60), text=text("", 44, GOLD, True)),
         node("ResultLabel", (right, 45), (440, 50), text=text("@wheel_total", 34, WHITE, True)),
         node("ResultBonusText", (right, 110), (440, 80), text=text("", 64, GOLD, True)),
-        hidden(node("SpinHint", (right, 215), (440, 90), text=text("@wheel_hint", 28, CREAM))),
+        hidden(node("SpinHint", (right, 215), (440, 90), text=text("@wheel_collect_hint", 28, CREAM))),
         button("SpinButton", (right, 330), "@wheel_spin", (340, 100)),
         node("Effects", audio={}),
         close_button((size[0] / 2 - 50, -size[1] / 2 + 50)),

@@ -8,11 +8,17 @@ transforms. No filters, masks, clip paths, patterns, CSS or external references.
 import math
 import os
 
+# One palette for every picture: green felt, dark walnut, gold trim, cream card stock and a deep
+# burgundy, each lit from the upper left.
 RED = "#c62828"
 BLACK = "#1b1b1f"
 GOLD = "#f2b705"
 GOLD_DARK = "#9a6b00"
 GOLD_LIGHT = "#ffe27a"
+FELT_LIGHT, FELT, FELT_DARK = "#2f8f5b", "#1d6b3d", "#0e3f25"
+WOOD_LIGHT, WOOD, WOOD_DARK = "#8a4e26", "#5b3417", "#2b1508"
+BURGUNDY_LIGHT, BURGUNDY, BURGUNDY_DARK = "#b02a3e", "#7d1626", "#460912"
+CREAM, CREAM_EDGE = "#fffbf2", "#d9cdb4"
 FONT = "DejaVu Sans"
 SERIF = "DejaVu Serif"
 
@@ -89,6 +95,46 @@ def crown(cx, top, w, h):
         parts.append(f'<circle cx="{fmt(cx + (i - 1) * w / 3)}" cy="{fmt(b - 0.11 * h)}" '
                      f'r="{fmt(0.07 * h)}" fill="{colour}"/>')
     return parts
+
+
+def linear(name, stops, x2=0, y2=1):
+    """A linear gradient `name` from the top (or along x2, y2), stops as (offset, colour[, opacity])."""
+    return (f'    <linearGradient id="{name}" x1="0" y1="0" x2="{fmt(x2)}" y2="{fmt(y2)}">\n'
+            + _stops(stops) + "    </linearGradient>\n")
+
+
+def radial(name, stops, cx=0.5, cy=0.5, r=0.5):
+    """A radial gradient `name` around (cx, cy) of the shape's box."""
+    return (f'    <radialGradient id="{name}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}">\n'
+            + _stops(stops) + "    </radialGradient>\n")
+
+
+def _stops(stops):
+    out = ""
+    for stop in stops:
+        offset, colour = stop[0], stop[1]
+        opacity = f' stop-opacity="{fmt(stop[2])}"' if len(stop) > 2 else ""
+        out += f'      <stop offset="{fmt(offset)}" stop-color="{colour}"{opacity}/>\n'
+    return out
+
+
+GOLD_STOPS = ((0, GOLD_LIGHT), (0.45, GOLD), (1, GOLD_DARK))
+
+
+def rounded(x, y, w, h, r, **attributes):
+    """A rounded rectangle; attributes are written as given (fill_opacity becomes fill-opacity)."""
+    extra = "".join(f' {key.replace("_", "-")}="{value}"' for key, value in attributes.items())
+    return (f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}" '
+            f'rx="{fmt(r)}" ry="{fmt(r)}"{extra}/>')
+
+
+def rounded_path(x, y, w, h, r):
+    """Path data of a rounded rectangle, clockwise, for rings drawn with fill-rule evenodd."""
+    r = min(r, w / 2, h / 2)
+    return (f"M{fmt(x + r)},{fmt(y)} L{fmt(x + w - r)},{fmt(y)} Q{fmt(x + w)},{fmt(y)} {fmt(x + w)},{fmt(y + r)} "
+            f"L{fmt(x + w)},{fmt(y + h - r)} Q{fmt(x + w)},{fmt(y + h)} {fmt(x + w - r)},{fmt(y + h)} "
+            f"L{fmt(x + r)},{fmt(y + h)} Q{fmt(x)},{fmt(y + h)} {fmt(x)},{fmt(y + h - r)} "
+            f"L{fmt(x)},{fmt(y + r)} Q{fmt(x)},{fmt(y)} {fmt(x + r)},{fmt(y)} Z")
 
 
 def fmt(value):

@@ -1,10 +1,12 @@
 #include "platform/gst/GstCall.h"
 
+#include "platform/gst/CallMedia.h"
 #include "platform/gst/Elements.h"
 #include "platform/gst/GstRuntime.h"
 
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
@@ -25,6 +27,13 @@ using json = nlohmann::json;
 using video::CallEvent;
 using video::CallEventType;
 using video::ConnectionId;
+
+// Whole enough for webrtcbin to describe the stream before a buffer has gone through it.
+constexpr const char* VP8 = "application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000";
+constexpr const char* OPUS =
+    "application/x-rtp,media=audio,encoding-name=OPUS,payload=97,clock-rate=48000,encoding-params=(string)2";
+
+constexpr int PREVIEW_WIDTH = 320;  // the own picture's, in pixels
 
 const std::vector<std::string> NEEDED = {"webrtcbin", "vp8enc", "vp8dec", "rtpvp8pay", "opusenc", "opusdec",
                                          "rtpopuspay", "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
@@ -102,7 +111,7 @@ public:
 
     void SetMute(bool mute) override {
         mute_ = mute;
-        g_object_set(micVolume_, "mute", mute ? TRUE : FALSE, nullptr);
+        if (micVolume_) g_object_set(micVolume_, "mute", mute ? TRUE : FALSE, nullptr);
     }
     [[nodiscard]] bool IsMute() const override { return mute_; }
 
@@ -127,13 +136,20 @@ public:
     }
 
     void setSendSize(int width, int height) override {
+        if (!sizeFilter_) return;  // no picture to size
         GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
                                             "framerate", GST_TYPE_FRACTION, options_.framesPerSecond, 1, nullptr);
         g_object_set(sizeFilter_, "caps", caps, nullptr);
         gst_caps_unref(caps);
     }
 
-    void pauseSending(bool paused) override { g_object_set(sendValve_, "drop", paused ? TRUE : FALSE, nullptr); }
+    void pauseSending(bool paused) override {
+        std::lock_guard lock(mutex_);
+        picturesPaused_ = paused;
+        setValves();
+    }
+
+    [[nodiscard]] std::uint64_t encodedBuffers() const override { return encoded_.load(); }
 
 private:
     struct Peer {
@@ -144,6 +160,7 @@ private:
         double volumeLevel = 1;
         bool offerer = false;
         bool accepted = false;
+        bool saidNoVideo = false;
     };
     // What a GStreamer callback needs to find its peer again.
     struct PeerRef {
@@ -153,23 +170,32 @@ private:
 
     void buildSources() {
         pipeline_ = gst_pipeline_new("call");
-        const std::string camera = options_.cameraDevice.empty() ? firstCamera() : options_.cameraDevice;
-        const bool useCamera = !options_.testPattern && config_.Video && !camera.empty() &&
-                               missingElements({"v4l2src"}).empty();
+        const CallMedia media = chooseMedia(options_, log_);
+        const bool linked = (media.video == Feed::None || buildVideo(media)) && (media.audio == Feed::None || buildAudio(media));
+        if (!linked) {
+            gst_object_unref(pipeline_);
+            throw std::runtime_error("the call's media elements do not fit together");
+        }
+        GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
+        gst_bus_set_sync_handler(bus, &Call::onBusMessage, this, nullptr);
+        gst_object_unref(bus);
+    }
+
+    // The picture goes two ways: to the own seat at once, and through the valve to the encoder,
+    // which works only while a peer is connected.
+    bool buildVideo(const CallMedia& media) {
         GstElement* videoSource;
-        if (useCamera) {
+        const bool generated = media.video == Feed::Generated;
+        if (!generated) {
             videoSource = makeElement("v4l2src");
-            g_object_set(videoSource, "device", camera.c_str(), nullptr);
-            log_.info("Video call: camera " + camera);
+            g_object_set(videoSource, "device", media.camera.c_str(), nullptr);
         } else {
             videoSource = makeElement("videotestsrc");
             g_object_set(videoSource, "is-live", TRUE, "pattern", 17 /* solid colour */, "foreground-color",
                          options_.testColour, nullptr);
-            log_.info(std::string("Video call: ") + (options_.testPattern ? "test pattern chosen" : "no camera found") +
-                      ", sending a test picture (videotestsrc)");
         }
         // A running clock in a corner makes the generated picture move; its middle keeps the colour.
-        const bool clockOn = !useCamera && missingElements({"timeoverlay"}).empty();
+        const bool clockOn = generated && missingElements({"timeoverlay"}).empty();
         GstElement* clock = makeElement(clockOn ? "timeoverlay" : "identity");
         if (clockOn) {
             g_object_set(clock, "halignment", 0 /* left */, "valignment", 2 /* top */, "font-desc", "Sans 28", nullptr);
@@ -177,48 +203,90 @@ private:
         GstElement* convert = makeElement("videoconvert");
         GstElement* scale = makeElement("videoscale");
         sizeFilter_ = makeElement("capsfilter");
-        GstElement* encoder = makeElement("vp8enc");
-        g_object_set(encoder, "deadline", G_GINT64_CONSTANT(1), "keyframe-max-dist", 15, "cpu-used", 8, nullptr);
+        encoder_ = makeElement("vp8enc");
+        g_object_set(encoder_, "deadline", G_GINT64_CONSTANT(1), "keyframe-max-dist", 15, "cpu-used", 8, nullptr);
         videoTee_ = makeElement("tee");
         g_object_set(videoTee_, "allow-not-linked", TRUE, nullptr);
         GstElement* rawTee = makeElement("tee");
         GstElement* localQueue = makeElement("queue");
+        // The own seat is small: its picture is a quarter of the sent one's pixels, which
+        // quarters what every frame costs on its way to the screen.
+        GstElement* localScale = makeElement("videoscale");
+        GstElement* localSize = makeElement("capsfilter");
+        GstCaps* previewCaps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, PREVIEW_WIDTH, "pixel-aspect-ratio",
+                                                   GST_TYPE_FRACTION, 1, 1, nullptr);
+        g_object_set(localSize, "caps", previewCaps, nullptr);
+        gst_caps_unref(previewCaps);
         GstElement* localConvert = makeElement("videoconvert");
         GstElement* localSink = rgbaSink(video::INVALID_CONNECTION_ID);
         GstElement* encodeQueue = makeElement("queue");
-        sendValve_ = makeElement("valve");
+        sendValve_ = closedValve();
+        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localScale,
+                         localSize, localConvert, localSink, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
+        setSendSize(options_.width, options_.height);
+        countEncoded(encoder_);
+        return gst_element_link_many(videoSource, clock, convert, scale, sizeFilter_, rawTee, nullptr) &&
+               gst_element_link_many(rawTee, localQueue, localScale, localSize, localConvert, localSink, nullptr) &&
+               gst_element_link_many(rawTee, encodeQueue, sendValve_, encoder_, videoTee_, nullptr);
+    }
 
-        const bool useMic = useCamera && missingElements({"autoaudiosrc"}).empty();
+    // The sound stops at the valve, before it is converted or encoded, while nobody listens.
+    bool buildAudio(const CallMedia& media) {
         GstElement* audioSource;
-        if (useMic) {
+        if (media.audio == Feed::Device) {
             audioSource = makeElement("autoaudiosrc");
-            log_.info("Video call: the default microphone");
         } else {
             audioSource = makeElement("audiotestsrc");
             g_object_set(audioSource, "is-live", TRUE, "volume", 0.02, "freq", 220.0, nullptr);
-            log_.info("Video call: sending a quiet tone (audiotestsrc)");
         }
+        audioValve_ = closedValve();
         GstElement* audioConvert = makeElement("audioconvert");
         GstElement* resample = makeElement("audioresample");
         micVolume_ = makeElement("volume");
+        g_object_set(micVolume_, "mute", mute_ ? TRUE : FALSE, nullptr);
         GstElement* opus = makeElement("opusenc");
         audioTee_ = makeElement("tee");
         g_object_set(audioTee_, "allow-not-linked", TRUE, nullptr);
+        countEncoded(opus);
+        gst_bin_add_many(GST_BIN(pipeline_), audioSource, audioValve_, audioConvert, resample, micVolume_, opus, audioTee_,
+                         nullptr);
+        return gst_element_link_many(audioSource, audioValve_, audioConvert, resample, micVolume_, opus, audioTee_, nullptr);
+    }
 
-        gst_bin_add_many(GST_BIN(pipeline_), videoSource, clock, convert, scale, sizeFilter_, rawTee, localQueue, localConvert,
-                         localSink, encodeQueue, sendValve_, encoder, videoTee_, audioSource, audioConvert, resample, micVolume_,
-                         opus, audioTee_, nullptr);
-        setSendSize(options_.width, options_.height);
-        if (!gst_element_link_many(videoSource, clock, convert, scale, sizeFilter_, rawTee, nullptr) ||
-            !gst_element_link_many(rawTee, localQueue, localConvert, localSink, nullptr) ||
-            !gst_element_link_many(rawTee, encodeQueue, sendValve_, encoder, videoTee_, nullptr) ||
-            !gst_element_link_many(audioSource, audioConvert, resample, micVolume_, opus, audioTee_, nullptr)) {
-            gst_object_unref(pipeline_);
-            throw std::runtime_error("the call's media elements do not fit together");
-        }
-        GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
-        gst_bus_set_sync_handler(bus, &Call::onBusMessage, this, nullptr);
-        gst_object_unref(bus);
+    void countEncoded(GstElement* encoder) {
+        GstPad* pad = gst_element_get_static_pad(encoder, "src");
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                static_cast<std::atomic<std::uint64_t>*>(data)->fetch_add(1, std::memory_order_relaxed);
+                return GST_PAD_PROBE_OK;
+            },
+            &encoded_, nullptr);
+        gst_object_unref(pad);
+    }
+
+    static GstElement* closedValve() {
+        GstElement* valve = makeElement("valve");
+        g_object_set(valve, "drop", TRUE, nullptr);
+        return valve;
+    }
+
+    // The encoders run while the conference has a peer (and pictures are not paused): from the
+    // signalling's "peer", so the first key frame is ready when the route is, until "peer-left".
+    // Opened only at the ICE connection, the first picture came 40-50 ms later. Called with
+    // mutex_ held, whenever a peer comes or goes.
+    void setValves() {
+        const bool anyone = !peers_.empty();
+        if (sendValve_) g_object_set(sendValve_, "drop", anyone && !picturesPaused_ ? FALSE : TRUE, nullptr);
+        if (audioValve_) g_object_set(audioValve_, "drop", anyone ? FALSE : TRUE, nullptr);
+    }
+
+    // A peer that has just connected decodes from a key frame, not from the next one due.
+    void askForKeyFrame() {
+        if (!encoder_) return;
+        GstPad* pad = gst_element_get_static_pad(encoder_, "src");
+        gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        gst_object_unref(pad);
     }
 
     static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
@@ -336,23 +404,37 @@ private:
         {
             std::lock_guard lock(mutex_);
             peers_[id] = peer;
+            setValves();
         }
+        // What the call does not send it still receives: the others' pictures and sound. These
+        // come first, so that the first offer has them.
+        if (!videoTee_) receiveOnly(webrtc, VP8);
+        if (!audioTee_) receiveOnly(webrtc, OPUS);
         keepPipelinePlaying(webrtc);
         gst_bin_add(GST_BIN(pipeline_), webrtc);
         gst_element_sync_state_with_parent(webrtc);
-        linkBranch(id, videoTee_, "rtpvp8pay", "application/x-rtp,media=video,encoding-name=VP8,payload=96");
-        linkBranch(id, audioTee_, "rtpopuspay", "application/x-rtp,media=audio,encoding-name=OPUS,payload=97");
+        if (videoTee_) linkBranch(id, videoTee_, "rtpvp8pay", VP8);
+        if (audioTee_) linkBranch(id, audioTee_, "rtpopuspay", OPUS);
+    }
+
+    static void receiveOnly(GstElement* webrtc, const char* rtpCaps) {
+        GstCaps* caps = gst_caps_from_string(rtpCaps);
+        GstWebRTCRTPTransceiver* transceiver = nullptr;
+        g_signal_emit_by_name(webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps, &transceiver);
+        gst_caps_unref(caps);
+        if (transceiver) gst_object_unref(transceiver);
     }
 
     // The branch is playing before the tee feeds it: a tee that pushes into an element not yet
-    // playing is told "flushing" and stops the whole source.
+    // playing is told "flushing" and stops the whole source. The transceiver is told the codec, so
+    // the peers negotiate while the valve still holds the stream back: webrtcbin waits otherwise
+    // for caps that come only with the first buffer.
     void linkBranch(ConnectionId id, GstElement* tee, const char* payloader, const char* rtpCaps) {
         GstElement* queue = makeElement("queue");
         GstElement* pay = makeElement(payloader);
         GstElement* filter = makeElement("capsfilter");
         GstCaps* caps = gst_caps_from_string(rtpCaps);
         g_object_set(filter, "caps", caps, nullptr);
-        gst_caps_unref(caps);
         gst_bin_add_many(GST_BIN(pipeline_), queue, pay, filter, nullptr);
         gst_element_link_many(queue, pay, filter, nullptr);
         GstElement* webrtc = nullptr;
@@ -361,6 +443,18 @@ private:
             webrtc = peers_[id].webrtc;
         }
         gst_element_link(filter, webrtc);
+        GstPad* filterPad = gst_element_get_static_pad(filter, "src");
+        if (GstPad* sinkPad = gst_pad_get_peer(filterPad)) {
+            GstWebRTCRTPTransceiver* transceiver = nullptr;
+            g_object_get(sinkPad, "transceiver", &transceiver, nullptr);
+            if (transceiver) {
+                g_object_set(transceiver, "codec-preferences", caps, nullptr);
+                gst_object_unref(transceiver);
+            }
+            gst_object_unref(sinkPad);
+        }
+        gst_object_unref(filterPad);
+        gst_caps_unref(caps);
         for (GstElement* e : {filter, pay, queue}) gst_element_sync_state_with_parent(e);
         GstPad* teePad = gst_element_request_pad_simple(tee, "src_%u");
         GstPad* queuePad = gst_element_get_static_pad(queue, "sink");
@@ -380,6 +474,7 @@ private:
             if (found == peers_.end()) return false;
             peer = found->second;
             peers_.erase(found);
+            setValves();
         }
         for (GstPad* pad : peer.teePads) {
             GstElement* tee = gst_pad_get_parent_element(pad);
@@ -438,6 +533,17 @@ private:
         gst_webrtc_session_description_free(description);
     }
 
+    // Once a connection: a renegotiation that adds the sound does not add a camera.
+    void saysNoVideo(ConnectionId id) {
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = peers_.find(id);
+            if (found == peers_.end() || found->second.saidNoVideo) return;
+            found->second.saidNoVideo = true;
+        }
+        push({CallEventType::NoVideo, id, {}, nullptr});
+    }
+
     void onRemoteSdp(ConnectionId id, const std::string& kind, const std::string& text) {
         GstElement* webrtc = webrtcOf(id);
         if (!webrtc) return;
@@ -450,6 +556,7 @@ private:
             log_.warning("Video call: connection " + std::to_string(id) + " sent an SDP that does not parse");
             return;
         }
+        if (describedMedia(text) > 0 && !describesSending(text, "video")) saysNoVideo(id);
         const bool offer = kind == "offer";
         GstWebRTCSessionDescription* description =
             gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
@@ -481,7 +588,10 @@ private:
                 const auto found = call.peers_.find(ref->id);
                 if (found != call.peers_.end() && !found->second.accepted) first = found->second.accepted = true;
             }
-            if (first) call.push({CallEventType::CallAccepted, ref->id, {}, nullptr});
+            if (first) {
+                call.askForKeyFrame();
+                call.push({CallEventType::CallAccepted, ref->id, {}, nullptr});
+            }
         } else if (state == GST_WEBRTC_ICE_CONNECTION_STATE_FAILED) {
             call.log_.warning("Video call: no route to connection " + std::to_string(ref->id));
         }
@@ -550,10 +660,13 @@ private:
     bool mute_ = false;
     std::atomic<bool> listening_{false};
     std::atomic<bool> refused_{false};  // listening failed once already
+    std::atomic<std::uint64_t> encoded_{0};
 
     GstElement* pipeline_ = nullptr;
     GstElement* sizeFilter_ = nullptr;
-    GstElement* sendValve_ = nullptr;
+    GstElement* encoder_ = nullptr;
+    GstElement* sendValve_ = nullptr;   // the picture's way to the encoder
+    GstElement* audioValve_ = nullptr;  // the sound's way to its encoder
     GstElement* videoTee_ = nullptr;
     GstElement* audioTee_ = nullptr;
     GstElement* micVolume_ = nullptr;
@@ -561,8 +674,9 @@ private:
     // Held by a streaming thread while it adds a received stream's elements; taken before mutex_.
     std::mutex building_;
     bool stopped_ = false;  // the pipeline stops: nothing more is added
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     bool closing_ = false;
+    bool picturesPaused_ = false;  // pauseSending
     std::map<ConnectionId, Peer> peers_;
     std::vector<CallEvent> events_;
     std::map<ConnectionId, std::shared_ptr<const video::Frame>> frames_;

@@ -1,9 +1,9 @@
 #pragma once
-// The video call over GStreamer's webrtcbin: one pipeline per call with the camera (or a test
-// picture) and the microphone (or a quiet tone), and one webrtcbin per remote peer (full mesh),
-// VP8 and Opus. Peers find each other through the signalling service (one WebSocket, see
-// docs/backend-signaling.md). What GStreamer's threads find is queued and raised by Update() on
-// the caller's thread.
+// The video call over GStreamer's webrtcbin: one pipeline per call with the camera and the
+// microphone (or, for tests, a generated picture and a quiet tone), and one webrtcbin per remote
+// peer (full mesh), VP8 and Opus. Nothing is encoded while no peer is in the call. Peers find each
+// other through the signalling service (one WebSocket, see docs/backend-signaling.md). What
+// GStreamer's threads find is queued and raised by Update() on the caller's thread.
 
 #include "engine/Log.h"
 #include "video/SignalingLink.h"
@@ -20,7 +20,8 @@ struct CallOptions {
     video::NetworkConfig network;
     std::string token;         // the session token, for the signalling's query; never logged
     std::string cameraDevice;  // empty: the first /dev/video*
-    bool testPattern = false;  // videotestsrc and audiotestsrc whatever devices there are
+    bool testPattern = false;  // videotestsrc and audiotestsrc whatever devices there are; without
+                               // it, a missing camera or microphone sends nothing
     std::uint32_t testColour = 0xff808080;  // ARGB of the test picture
     int width = 640;
     int height = 480;
@@ -33,8 +34,11 @@ class GstCall : public video::ICall {
 public:
     // Changes the size of the picture sent from now on.
     virtual void setSendSize(int width, int height) = 0;
-    // Stops (true) or resumes sending pictures; the own picture and the sound go on.
+    // Stops (true) or resumes sending pictures; the own picture and the sound go on. Pictures
+    // are encoded only while a peer is in the call, whatever this says.
     virtual void pauseSending(bool paused) = 0;
+    // Buffers the picture's and the sound's encoders have given so far.
+    [[nodiscard]] virtual std::uint64_t encodedBuffers() const = 0;
 };
 
 // nullptr, with the reason in `log`, when an element the call needs is missing. `wake` is

@@ -42,6 +42,7 @@ void SocketCore::connect(std::string target, std::chrono::seconds timeout, engin
     }
     const unsigned generation = ++generation_;
     state_ = State::Connecting;
+    batched_ = 0;  // nothing of an earlier connection's is left to deliver with this one's
     connecting_ = result;
     try {
         link_ = makeWsLink(hub_);
@@ -92,6 +93,9 @@ void SocketCore::readFrames(const std::shared_ptr<SocketCore>& self, unsigned ge
             return true;
         },
         [self, generation] {
+            if (generation == self->generation_) self->deliverNotifications();
+        },
+        [self, generation] {
             if (generation != self->generation_ || (self->state_ != State::Open && self->state_ != State::Closing))
                 return;
             self->endConnection(networkError("the socket closed"));
@@ -111,6 +115,7 @@ void SocketCore::failConnect(std::exception_ptr error) {
 }
 
 void SocketCore::endConnection(const std::exception_ptr& reason) {
+    deliverNotifications();  // what was read before the end is heard before it
     state_ = State::Closed;
     connected_ = false;
     connectTimer_.cancel();
@@ -130,12 +135,15 @@ void SocketCore::dropLink() {
 }
 
 void SocketCore::onFrame(std::string_view frame) {
-    if (!reader_.read(frame, envelope_)) return;  // not ours to judge; the server's other frames go on
+    static_assert(kFramePadding >= EnvelopeReader::padding);
+    // Not ours to judge; the server's other frames go on.
+    if (!reader_.readPadded(frame, envelope_, batch_, batched_)) return;
     const Envelope& envelope = envelope_;
-    for (const auto& notification : envelope.notifications) events_->notification.raise(notification);
+    if (batched_ >= kMaxBatch) deliverNotifications();
     if (!envelope.cid) return;
     const auto pending = rpcs_.find(*envelope.cid);
     if (pending == rpcs_.end()) return;  // a pong, or an answer that came after its time-out
+    deliverNotifications();  // the notifications sent before the answer are heard before it
     if (envelope.rpc) {
         auto result = pending->second.result;
         pending->second.timer->cancel();
@@ -144,6 +152,14 @@ void SocketCore::onFrame(std::string_view frame) {
     } else if (envelope.error) {
         failRpc(*envelope.cid, std::make_exception_ptr(ApiError(0, envelope.error->code, envelope.error->message)));
     }
+}
+
+void SocketCore::deliverNotifications() {
+    if (batched_ == 0) return;
+    const std::size_t count = batched_;
+    batched_ = 0;
+    events_->notifications.raise(std::span<const Notification>(batch_.data(), count));
+    if (batch_.size() > kMaxBatch) batch_.resize(kMaxBatch);  // after a frame of many notifications
 }
 
 void SocketCore::rpc(const std::string& id, const std::string& payload, engine::AsyncResult<RpcAnswer> result) {

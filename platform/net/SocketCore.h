@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace QuorvexUtilities::ServerLink::Transport {
 
@@ -69,6 +70,8 @@ private:
     void endConnection(const std::exception_ptr& reason);
     void dropLink();
     void onFrame(std::string_view frame);
+    // Raises the notifications read since the last delivery, in one event.
+    void deliverNotifications();
     void send(std::string text);
     void scheduleKeepAlive(unsigned generation);
     void failRpc(const std::string& cid, std::exception_ptr error);
@@ -93,7 +96,12 @@ private:
     bool writing_ = false;
     std::uint64_t lastCid_ = 0;
     EnvelopeReader reader_;
-    Envelope envelope_;  // the last frame's, kept so that the next one reuses its storage
+    Envelope envelope_;  // the last frame's answer or error, kept so that the next one reuses its storage
+    // Notifications read and not yet delivered: [0, batched_). They go out when the socket has no
+    // more frames for now, before an RPC's answer or the end, or when this many have gathered.
+    static constexpr std::size_t kMaxBatch = 1024;
+    std::vector<Notification> batch_;
+    std::size_t batched_ = 0;
 };
 
 }  // namespace QuorvexUtilities::ServerLink::Transport

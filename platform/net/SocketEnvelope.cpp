@@ -61,27 +61,32 @@ void readNotification(dom::object item, Notification& n) {
     }
 }
 
-// Fills `out` from the array, reusing the notifications already there.
-void readNotificationList(dom::array list, std::vector<Notification>& out) {
-    std::size_t used = 0;
+// The notifications go into `out` from `used` on, over the ones already there (their strings
+// keep their storage); `used` ends past the last one.
+struct NotificationSlots {
+    std::vector<Notification>& out;
+    std::size_t start;  // where this frame's begin
+    std::size_t& used;
+};
+
+void readNotificationList(dom::array list, NotificationSlots slots) {
     for (const auto item : list) {
         dom::object object;
         if (item.get_object().get(object) != simdjson::SUCCESS) continue;
-        if (used == out.size()) out.emplace_back();
-        readNotification(object, out[used++]);
+        if (slots.used == slots.out.size()) slots.out.emplace_back();
+        readNotification(object, slots.out[slots.used++]);
     }
-    out.resize(used);
 }
 
-void readNotifications(dom::element outer, std::vector<Notification>& out) {
+void readNotifications(dom::element outer, NotificationSlots slots) {
     dom::object object;
     std::optional<dom::element> last;
     if (outer.get_object().get(object) == simdjson::SUCCESS)
         for (const auto field : object)
             if (field.key == "notifications") last = field.value;
+    slots.used = slots.start;  // a later key wins over an earlier one
     dom::array list;
-    if (last && last->get_array().get(list) == simdjson::SUCCESS) readNotificationList(list, out);
-    else out.clear();
+    if (last && last->get_array().get(list) == simdjson::SUCCESS) readNotificationList(list, slots);
 }
 
 // A fresh `out` when the value is an object (into `object`); nothing, and false, otherwise.
@@ -113,13 +118,11 @@ void readError(dom::element value, std::optional<SocketError>& out) {
     }
 }
 
-void readEnvelopeObject(dom::object root, Envelope& out) {
-    bool sawNotifications = false;
+void readEnvelopeObject(dom::object root, Envelope& out, NotificationSlots slots) {
     for (const auto field : root) {
         const std::string_view key = field.key;
         if (key == "notifications") {
-            readNotifications(field.value, out.notifications);
-            sawNotifications = true;
+            readNotifications(field.value, slots);
         } else if (key == "cid") {
             std::string_view cid;
             if (field.value.get_string().get(cid) == simdjson::SUCCESS) out.cid.emplace(cid);
@@ -130,7 +133,6 @@ void readEnvelopeObject(dom::object root, Envelope& out) {
             readError(field.value, out.error);
         }
     }
-    if (!sawNotifications) out.notifications.clear();
 }
 
 // ---- nlohmann, for the frames simdjson refuses.
@@ -189,16 +191,42 @@ struct EnvelopeReader::Impl {
 EnvelopeReader::EnvelopeReader() : impl_(std::make_unique<Impl>()) {}
 EnvelopeReader::~EnvelopeReader() = default;
 
+static_assert(EnvelopeReader::padding >= simdjson::SIMDJSON_PADDING);
+
 bool EnvelopeReader::read(std::string_view frame, Envelope& out) {
+    std::size_t used = 0;
+    const bool read = readFrom(frame, false, out, out.notifications, used);
+    out.notifications.resize(used);
+    return read;
+}
+
+bool EnvelopeReader::readPadded(std::string_view frame, Envelope& out, std::vector<Notification>& notifications,
+                                std::size_t& count) {
+    return readFrom(frame, true, out, notifications, count);
+}
+
+bool EnvelopeReader::readFrom(std::string_view frame, bool padded, Envelope& out,
+                              std::vector<Notification>& notifications, std::size_t& count) {
     dom::element root;
-    if (impl_->parser.parse(frame.data(), frame.size()).get(root) != simdjson::SUCCESS)
-        return readWithFullParse(frame, out);
+    if (impl_->parser.parse(frame.data(), frame.size(), !padded).get(root) != simdjson::SUCCESS) {
+        if (!readWithFullParse(frame, out)) return false;
+        if (&notifications == &out.notifications) {
+            count = out.notifications.size();
+            return true;
+        }
+        for (auto& notification : out.notifications) {
+            if (count == notifications.size()) notifications.emplace_back();
+            std::swap(notifications[count++], notification);
+        }
+        out.notifications.clear();
+        return true;
+    }
     dom::object object;
     if (root.get_object().get(object) != simdjson::SUCCESS) return false;
     out.cid.reset();
     out.rpc.reset();
     out.error.reset();
-    readEnvelopeObject(object, out);
+    readEnvelopeObject(object, out, NotificationSlots{notifications, count, count});
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "server_link/BackendClient.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,8 +36,17 @@ public:
     // false for a frame that is not a JSON object. `out` is overwritten; its strings keep
     // their storage, so a steady stream of frames allocates little.
     bool read(std::string_view frame, Envelope& out);
+    // As read, for a frame followed by at least `padding` readable bytes (of any value), which is
+    // parsed where it lies rather than copied first; its notifications go into `notifications`
+    // from `count` on, over those there, and `count` ends past them (`out`'s stay empty).
+    static constexpr std::size_t padding = 64;
+    bool readPadded(std::string_view frame, Envelope& out, std::vector<Notification>& notifications,
+                    std::size_t& count);
 
 private:
+    bool readFrom(std::string_view frame, bool padded, Envelope& out, std::vector<Notification>& notifications,
+                  std::size_t& count);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -5,15 +5,17 @@
 #include "server_link/BackendClient.h"
 #include "platform/net/HandlerList.h"
 
+#include <span>
+
 namespace QuorvexUtilities::ServerLink::Transport {
 
 struct SocketEvents {
-    HandlerList<const Notification&> notification;
+    HandlerList<std::span<const Notification>> notifications;  // in arrival order, a batch at a time
     HandlerList<> connected;
     HandlerList<> closed;
 
     void clear() {
-        notification.clear();
+        notifications.clear();
         connected.clear();
         closed.clear();
     }

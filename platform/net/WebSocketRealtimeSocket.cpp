@@ -31,7 +31,21 @@ WebSocketRealtimeSocket::~WebSocketRealtimeSocket() {
 
 void WebSocketRealtimeSocket::addNotificationHandler(const void* key,
                                                      std::function<void(const Notification&)> handler) {
-    events_->notification.add(key, std::move(handler));
+    if (!handler) return;
+    events_->notifications.add(key, [handler = std::move(handler)](std::span<const Notification> batch) {
+        for (const auto& notification : batch) {
+            try {
+                handler(notification);
+            } catch (...) {
+                // One notification's failure does not cost this handler the rest of the batch.
+            }
+        }
+    });
+}
+
+void WebSocketRealtimeSocket::addNotificationBatchHandler(const void* key,
+                                                          std::function<void(std::span<const Notification>)> handler) {
+    events_->notifications.add(key, std::move(handler));
 }
 
 void WebSocketRealtimeSocket::addConnectedHandler(const void* key, std::function<void()> handler) {

@@ -22,6 +22,8 @@ public:
     WebSocketRealtimeSocket& operator=(const WebSocketRealtimeSocket&) = delete;
 
     void addNotificationHandler(const void* key, std::function<void(const Notification&)> handler) override;
+    void addNotificationBatchHandler(const void* key,
+                                     std::function<void(std::span<const Notification>)> handler) override;
     void addConnectedHandler(const void* key, std::function<void()> handler) override;
     void addClosedHandler(const void* key, std::function<void()> handler) override;
     void removeClosedHandler(const void* key) override;

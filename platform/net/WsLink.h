@@ -10,12 +10,16 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace QuorvexUtilities::ServerLink::Transport {
+
+// What readFrames leaves readable after each frame's text.
+inline constexpr std::size_t kFramePadding = 64;
 
 class WsLink {
 public:
@@ -27,9 +31,13 @@ public:
     // the link has ended.
     virtual boost::asio::awaitable<std::string_view> read() = 0;
     // Reads frame after frame by completion handlers, cheaper than a coroutine per frame: `frame`
-    // gets each text, valid during the call, and returns false to stop reading; once the link has
-    // ended, `ended` is called instead. Not beside a pending read().
-    virtual void readFrames(std::function<bool(std::string_view)> frame, std::function<void()> ended) = 0;
+    // gets each text, valid during the call and followed by at least kFramePadding readable
+    // bytes, and returns false to stop reading; `drained` is
+    // called once the frames the socket had given were all read, before the link waits on the
+    // socket for more; once the link has ended, `ended` is called instead. Not beside a pending
+    // read().
+    virtual void readFrames(std::function<bool(std::string_view)> frame, std::function<void()> drained,
+                            std::function<void()> ended) = 0;
     virtual boost::asio::awaitable<void> write(std::string text) = 0;
     virtual boost::asio::awaitable<void> close() = 0;
     virtual void abort() = 0;

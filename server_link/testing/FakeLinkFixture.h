@@ -32,14 +32,13 @@ protected:
     NetworkManager* network = nullptr;
 
     void SetUp() override {
-        e.log().messageReceived.subscribe(this, [this](const std::string& m, const std::string&, engine::LogType type) {
-            logs.push_back({type, m});
-        });
+        logHeard_ = e.log().messageReceived.subscribeScoped(
+            [this](const std::string& m, const std::string&, engine::LogType type) { logs.push_back({type, m}); });
         e.registerScene("Disconnect", [](engine::Scene& s) { s.createRoot("DisconnectPanel"); });
         network = &addFakeNetworkManager(e.activeScene().createRoot("NetworkManager"), backend);
     }
 
-    void TearDown() override { e.log().messageReceived.unsubscribe(this); }
+    void TearDown() override { logHeard_.end(); }
 
     // Delivers a notification as the socket's I/O thread would, then runs the frame that handles it.
     void notify(const std::string& subject, const std::string& content) {
@@ -61,6 +60,7 @@ protected:
 
 private:
     float frame_;
+    engine::Subscription logHeard_;
 };
 
 }  // namespace QuorvexUtilities::ServerLink::testing

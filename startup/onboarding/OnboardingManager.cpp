@@ -57,23 +57,13 @@ void OnboardingManager::onEnable() {
         return;
     }
     network->proxyManager.userProxy.requestUserProfile();
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::sendSocialProfile);
-    network->proxyManager.userProxy.onHandleLoginReceived.subscribe(this, &OnboardingManager::loadMainMenu);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &OnboardingManager::sendSocialProfile);
+    subscriptions_.on(network->proxyManager.userProxy.onHandleLoginReceived, this, &OnboardingManager::loadMainMenu);
     if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.subscribe(this, &OnboardingManager::facebookLoginCallback);
-    subscribed_ = true;
+        subscriptions_.on(CustomFacebookManager::Instance->onFacebookLoginCallback, this, &OnboardingManager::facebookLoginCallback);
 }
 
-void OnboardingManager::onDisable() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (NetworkManager* network = NetworkManager::Instance) {
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::sendSocialProfile);
-        network->proxyManager.userProxy.onHandleLoginReceived.unsubscribe(this, &OnboardingManager::loadMainMenu);
-    }
-    if (CustomFacebookManager::Instance)
-        CustomFacebookManager::Instance->onFacebookLoginCallback.unsubscribe(this, &OnboardingManager::facebookLoginCallback);
-}
+void OnboardingManager::onDisable() { subscriptions_.clear(); }
 
 void OnboardingManager::loginGuest() {
     loadMainMenu();

@@ -8,6 +8,7 @@
 // up around its row, so that the felt fits what it holds.
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 #include <string>
 
@@ -45,5 +46,5 @@ private:
     void sendDesignEvent(const char* name);
     void closeUpAround(engine::Node& row);
     Settings settings_;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
 };

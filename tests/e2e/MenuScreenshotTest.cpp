@@ -108,10 +108,8 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     shoot("RewardPanel-wheel");
     app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = app.node("MainMenu", "MainMenu/WheelPanel").get<WheelManager>();
-    auto& hub = app.node("MainMenu", "MainMenu/WheelPanel/Hub").require<engine::Button>();
-    ASSERT_TRUE(app.runUntil([&] { return hub.interactable; }));
-    shoot("WheelPanel-ready");
-    app.click("MainMenu", "MainMenu/WheelPanel/Hub");
+    ASSERT_TRUE(app.runUntil([&] { return wheel->isSpinning; }));
+    shoot("WheelPanel-turning");
     ASSERT_TRUE(app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60)));
     shoot("WheelPanel");
     for (const auto& e : app.errors) ADD_FAILURE() << "logged: " << e;

@@ -80,10 +80,8 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     r.app.click("MainMenu", "MainMenu/Header/RewardPanel/WheelButton");
     auto* wheel = r.menu("WheelPanel").get<WheelManager>();
     ASSERT_NE(wheel, nullptr);
-    // Claimed at once; the player spins it.
-    auto& hub = r.menu("WheelPanel/Hub").require<engine::Button>();
-    ASSERT_TRUE(r.app.runUntil([&] { return hub.interactable; })) << "the wheel is never offered to spin";
-    r.app.click("MainMenu", "MainMenu/WheelPanel/Hub");
+    // Claimed at once, and it turns by itself.
+    ASSERT_TRUE(r.app.runUntil([&] { return wheel->isSpinning; })) << "the wheel never turned";
     ASSERT_TRUE(r.app.runUntil([&] { return wheel->rewarded(); }, std::chrono::seconds(60))) << "the wheel never stopped";
     const int slot = watch.drawnSlot();
     ASSERT_GE(slot, 1) << "the backend's prize is not among its prizes";
@@ -97,7 +95,9 @@ TEST_F(RewardsE2ETest, TheCountdownPaysFiveTimesThenTheWheelStopsOnTheBackendsPr
     EXPECT_EQ(text("ResultBonusText"), std::to_string(watch.claim->win.reward + watch.claim->friends_bonus));
     const float won = static_cast<float>(watch.claim->win.reward + watch.claim->friends_bonus);
     ASSERT_TRUE(r.app.runUntil([&] { return e2e::RewardWatch::balance() == before + won; })) << e2e::RewardWatch::balance();
-    r.app.click("MainMenu", "MainMenu/WheelPanel/SpinButton");
+    // The hub collects as the button does.
+    EXPECT_TRUE(r.shown("WheelPanel/SpinHint"));
+    ASSERT_TRUE(r.app.click("MainMenu", "MainMenu/WheelPanel/Hub"));
     EXPECT_FALSE(r.shown("WheelPanel"));
     // The series starts again.
     ASSERT_TRUE(r.app.runUntil([&] { return r.shown("Header/RewardPanel/CounterPanel"); }));

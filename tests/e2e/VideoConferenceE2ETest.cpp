@@ -60,6 +60,62 @@ TEST_F(VideoConferenceE2E, ThreePlayersEachSeeTheOthersAndOneLeavingEndsOnlyItsC
     EXPECT_TRUE(shows(x));
 }
 
+// The app has no camera: it sends no picture, its own seat keeps the avatar, and the peer is told
+// so and gets no picture of it; the peer's picture still plays in the app.
+TEST_F(VideoConferenceE2E, APlayerWithoutACameraSendsNoPictureAndKeepsTheAvatar) {
+    withoutCamera();
+    RemotePeer& x = sitDown();
+    ASSERT_TRUE(runUntil([&] { return x.accepted == 1 && shows(x); })) << "X's picture plays without a camera here";
+    ASSERT_TRUE(runUntil([&] { return x.noVideo == 1; })) << "X is told that no picture comes";
+    const double at = appEngine->time();
+    ASSERT_TRUE(runUntil([&] { return x.frames[video::INVALID_CONNECTION_ID] > 30 && appEngine->time() - at > 1; }));
+    EXPECT_EQ(x.frames.size(), 1u) << "X gets its own pictures only";
+    EXPECT_EQ(ownImage().texture, nullptr) << "nothing over the own avatar";
+    EXPECT_NE(ownAvatar().texture, nullptr);
+}
+
+// A peer without a camera shows its avatar in its seat, and its missing pictures are no stall.
+TEST_F(VideoConferenceE2E, APeerWithoutACameraShowsItsAvatarAndCausesNoReset) {
+    RemotePeer& x = sitDown(true, false);
+    ASSERT_TRUE(runUntil([&] { return x.accepted == 1 && seatImage(x).node().activeSelf(); }));
+    ASSERT_TRUE(runUntil([&] { return !x.frames.empty(); })) << "X receives the app's picture";
+    EXPECT_EQ(x.noVideo, 0);
+    const double at = appEngine->time();
+    ASSERT_TRUE(runUntil([&] { return appEngine->time() - at > 15; })) << "longer than the stall time-out";
+    EXPECT_EQ(seatImage(x).texture, nullptr) << "X's avatar, not a square";
+    EXPECT_NE(avatarOf(x).texture, nullptr);
+    EXPECT_EQ(logged("Game Manager restarts the video conference"), 0);
+    EXPECT_FALSE(icon().activeSelf());
+}
+
+// Alone at the table the app encodes nothing; a peer joining opens the valves, the last
+// peer's leaving closes them, and the own picture plays throughout.
+TEST_F(VideoConferenceE2E, TheAppEncodesOnlyWhileAPeerIsInTheCall) {
+    RemotePeer& x = sitDown(false);
+    ASSERT_TRUE(runUntil([&] { return logged("Waiting for incoming call address: " + std::to_string(code)) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return ownImage().texture && ownImage().texture->revision > 15; })) << "the own picture";
+    ASSERT_NE(liveAppCall(), nullptr);
+    EXPECT_EQ(liveAppCall()->encodedBuffers(), 0u);
+
+    x.joinCall(std::to_string(code));
+    ASSERT_TRUE(runUntil([&] { return shows(x) && x.frames.size() == 2; })) << "pictures both ways";
+    ASSERT_NE(liveAppCall(), nullptr);
+    EXPECT_GT(liveAppCall()->encodedBuffers(), 0u);
+
+    x.call.reset();
+    ASSERT_TRUE(runUntil([&] { return logged("My Call Ended") == 1; }));
+    const auto revision = [&] { return ownImage().texture->revision; };
+    const auto left = revision();
+    // What was past the valves comes out; the table's reset routine replaces the call only after
+    // 40 s of engine time, a few seconds here.
+    ASSERT_TRUE(runUntil([&] { return revision() > left + 3; }));
+    ASSERT_NE(liveAppCall(), nullptr);
+    const auto encoded = liveAppCall()->encodedBuffers();
+    ASSERT_TRUE(runUntil([&] { return revision() > left + 12; }));
+    ASSERT_NE(liveAppCall(), nullptr) << "the table's reset came sooner than expected";
+    EXPECT_EQ(liveAppCall()->encodedBuffers(), encoded);
+}
+
 TEST_F(VideoConferenceE2E, APlayerWhoIsNotSeatedAtTheTableCannotListenOnItsCode) {
     RemotePeer& x = sitDown();
     RemotePeer& stranger = peer("video-device-0003");

@@ -38,6 +38,8 @@ struct RemotePeer {
     std::unique_ptr<zembrik::gst::GstCall> call;
     int accepted = 0;
     int listeningFailed = 0;
+    int noVideo = 0;  // connections that said they send no picture
+    std::map<video::ConnectionId, int> frames;
     std::vector<std::string> heard;
 
     RemotePeer(const zembrik::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
@@ -45,12 +47,14 @@ struct RemotePeer {
 
     std::uint32_t colour() const { return app::testColourOf(player.session().userId); }
 
-    void joinCall(const std::string& code) {
+    // Without `camera` the player has neither camera nor (on this machine) microphone.
+    void joinCall(const std::string& code, bool camera = true) {
         address = code;
         zembrik::gst::CallOptions options;
         options.network.signalingUrl = signalingUrl;
         options.token = player.session().token;
-        options.testPattern = true;
+        options.testPattern = camera;
+        if (!camera) options.cameraDevice = "/dev/no-such-camera";
         options.testColour = colour();
         options.playAudio = false;
         call = zembrik::gst::makeGstCall(options, QuorvexUtilities::ServerLink::Transport::makeSignalingConnector(), log,
@@ -63,6 +67,8 @@ struct RemotePeer {
             }
             if (e.type == CallEventType::Message) heard.push_back(e.text);
             if (e.type == CallEventType::ListeningFailed) ++listeningFailed;
+            if (e.type == CallEventType::NoVideo) ++noVideo;
+            if (e.type == CallEventType::FrameUpdate) ++frames[e.connectionId];
         });
         call->Listen(code);
     }
@@ -85,8 +91,15 @@ struct VideoConferenceE2E : ::testing::Test {
     void SetUp() override {
         context.settings.video.testPattern = true;
         context.makeCall = [this](const app::CallRequest& request) {
-            return app::gstCallMaker(context.settings.video, *appEngine)(request);
+            auto call = app::gstCallMaker(context.settings.video, *appEngine)(request);
+            appCall = dynamic_cast<zembrik::gst::GstCall*>(call.get());
+            return call;
         };
+    }
+    // The app as a player without a camera (nor, on this machine, a microphone).
+    void withoutCamera() {
+        context.settings.video.testPattern = false;
+        context.settings.video.cameraDevice = "/dev/no-such-camera";
     }
     void TearDown() override {
         peers.clear();
@@ -101,7 +114,7 @@ struct VideoConferenceE2E : ::testing::Test {
 
     // The first player opens a private table, the app joins it by code and sits down; the
     // first player then joins the call.
-    RemotePeer& sitDown() {
+    RemotePeer& sitDown(bool peerJoinsCall = true, bool peerCamera = true) {
         // The app's engine must exist before a peer can wake it: make the app first.
         auto join = std::make_shared<std::optional<std::string>>();
         context.joinCode = join;
@@ -116,7 +129,7 @@ struct VideoConferenceE2E : ::testing::Test {
         *join = std::to_string(code);
         EXPECT_TRUE(app->signInAsGuest());
         EXPECT_TRUE(runUntil([] { return GameManager::Instance && GameManager::Instance->players().size() == 2; }));
-        first.joinCall(std::to_string(code));
+        if (peerJoinsCall) first.joinCall(std::to_string(code), peerCamera);
         return first;
     }
 
@@ -128,6 +141,18 @@ struct VideoConferenceE2E : ::testing::Test {
     }
 
     static VideoConferenceController& conference() { return *GameManager::Instance->references.videoConferenceController; }
+    // The app's own seat: its video image (a desktop is not Android) and its avatar.
+    engine::RawImage& ownImage() const {
+        return *GameManager::Instance->getPlayerById(app->userId())->references.IOSDisplayImage;
+    }
+    engine::RawImage& ownAvatar() const { return *GameManager::Instance->getPlayerById(app->userId())->references.profilePic; }
+    static engine::RawImage& avatarOf(const RemotePeer& p) {
+        return *GameManager::Instance->getPlayerById(p.player.session().userId)->references.profilePic;
+    }
+    // The app's call while it is still the conference's (a reset replaces it).
+    zembrik::gst::GstCall* liveAppCall() const {
+        return GameManager::Instance && conference().mCall.get() == appCall ? appCall : nullptr;
+    }
     static engine::RawImage& seatImage(const RemotePeer& p) {
         return *GameManager::Instance->getPlayerById(p.player.session().userId)->references.androidDisplayImage;
     }
@@ -139,6 +164,7 @@ struct VideoConferenceE2E : ::testing::Test {
     static engine::Node& icon() { return *GameManager::Instance->references.gameHUD.callDisconnectIcon; }
 
     std::int32_t code = 0;
+    zembrik::gst::GstCall* appCall = nullptr;  // the last the app made; compared, never read, once replaced
     std::string systemLanguage = "English";   // the device's language
     std::function<void(MenuApp&)> onAppMade;  // e.g. a window on the app, before it signs in
 };

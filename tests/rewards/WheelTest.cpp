@@ -1,7 +1,7 @@
-// The lucky wheel: it claims at once, waits for the player's spin (its hub or its button), turns
-// and comes to rest on the slot of the prize the backend drew (for every slot and several
-// tunings), shows the claim's coins, and says so when the backend refuses, names a prize the
-// wheel does not show, or does not answer.
+// The lucky wheel: it claims at once, turns by itself and comes to rest on the slot of the prize
+// the backend drew (for every slot and several tunings), shows the claim's coins, and says so
+// when the backend refuses, names a prize the wheel does not show, or does not answer. Its hub
+// is its button's twin throughout.
 
 #include "RewardsFixture.h"
 
@@ -34,12 +34,12 @@ struct WheelTest : rewardstest::RewardsFixture {
     engine::Button& spinButton() const { return node("WheelPanel/SpinButton").require<engine::Button>(); }
     std::string spinText() const { return text("WheelPanel/SpinButton"); }
     engine::Button& hub() const { return node("WheelPanel/Hub").require<engine::Button>(); }
-    // The hub, its label and the hint offer a spin; false when any of them says otherwise.
-    bool hubOffered() const {
-        return hub().interactable && shown("WheelPanel/Hub/Label") && shown("WheelPanel/SpinHint");
-    }
-    bool hubHidden() const {
-        return !hub().interactable && !shown("WheelPanel/Hub/Label") && !shown("WheelPanel/SpinHint");
+    bool hinted() const { return shown("WheelPanel/SpinHint"); }
+    // The hub shows the button's label and can be pressed exactly when the button can.
+    void expectHubAsButton() const {
+        EXPECT_TRUE(shown("WheelPanel/Hub/Label"));
+        EXPECT_EQ(text("WheelPanel/Hub/Label"), spinText());
+        EXPECT_EQ(hub().interactable, spinButton().interactable);
     }
 
     // The wheel due, its button pressed: the panel asks for the prizes and claims at once.
@@ -50,7 +50,9 @@ struct WheelTest : rewardstest::RewardsFixture {
         ASSERT_TRUE(shown("WheelPanel"));
         EXPECT_FALSE(shown("Header/RewardPanel/WheelButton"));
         EXPECT_FALSE(spinButton().interactable) << "nothing to spin before the claim's answer";
-        EXPECT_TRUE(hubHidden()) << "nor with the hub";
+        EXPECT_EQ(spinText(), "Spin");
+        expectHubAsButton();
+        EXPECT_FALSE(hinted());
     }
     // Frames until the wheel has handled its win; false after `limit` frames.
     bool spinToRest(int limit = 20000) {
@@ -80,26 +82,22 @@ TEST_F(WheelTest, ComesToRestOnTheDrawnSlotForEverySlotAndTuning) {
             answer("claim_luckywheel", claim(key, 100 * slot, 300));
             EXPECT_EQ(wheel()->winningNumber(), slot);
             EXPECT_FLOAT_EQ(wheel()->winningAngle(), static_cast<float>(tuning.fullSpins * 360 + 45 * slot));
-            frames(4);
-            EXPECT_FALSE(wheel()->isSpinning) << "the player spins it";
-            EXPECT_FLOAT_EQ(node("WheelPanel/Wheel").rotation, 0.0f);
-            EXPECT_EQ(spinText(), "Spin");
-            EXPECT_TRUE(spinButton().interactable);
-            EXPECT_TRUE(hubOffered());
-            // The hub and the button spin it alike.
-            ASSERT_TRUE(press(slot % 2 ? "WheelPanel/Hub" : "WheelPanel/SpinButton"));
-            EXPECT_TRUE(wheel()->isSpinning);
-            EXPECT_EQ(spinText(), "Collect");
+            EXPECT_TRUE(wheel()->isSpinning) << "it turns by itself";
+            frames(1);
+            EXPECT_GT(node("WheelPanel/Wheel").rotation, 0.0f) << "no press needed";
+            EXPECT_EQ(spinText(), "Collect") << "Spin is never seen after a claim";
             EXPECT_FALSE(spinButton().interactable);
-            EXPECT_TRUE(hubHidden());
-            EXPECT_FALSE(press("WheelPanel/Hub")) << "a spin once turning";
+            expectHubAsButton();
+            EXPECT_FALSE(hinted()) << "nothing to tap while it turns";
+            EXPECT_FALSE(press("WheelPanel/Hub")) << "a press while turning";
+            EXPECT_TRUE(shown("WheelPanel"));
             ASSERT_TRUE(spinToRest());
             const float rest = node("WheelPanel/Wheel").rotation;
             EXPECT_FLOAT_EQ(rest, wheel()->currentLocation());
             EXPECT_EQ(static_cast<int>(std::floor(std::fmod(rest, 360.0f) / 45.0f)) + 1, slot) << "rests at " << rest;
             EXPECT_EQ(wheel()->slotUnderPointer(rest), slot);
             EXPECT_FLOAT_EQ(wheel()->winningAngle(), static_cast<float>(tuning.fullSpins * 360 + 45 * slot))
-                << "a press during the spin did not start it again";
+                << "a press while turning started it again";
             EXPECT_GT(rest, wheel()->winningAngle() - 45.0f);
             for (int i = 1; i <= 8; ++i)
                 EXPECT_EQ(node("WheelPanel/Wheel/Slots/Slot" + std::to_string(i) + "/Selected").activeSelf(), i == slot) << i;
@@ -110,7 +108,11 @@ TEST_F(WheelTest, ComesToRestOnTheDrawnSlotForEverySlotAndTuning) {
             EXPECT_EQ(text("WheelPanel/ResultBonusText"), std::to_string(100 * slot + 300));
             EXPECT_EQ(text("WheelPanel/Wheel/Slots/Slot" + std::to_string(slot) + "/Text"), "+" + std::to_string(100 * slot));
             ASSERT_TRUE(spinButton().interactable);
-            ASSERT_TRUE(press("WheelPanel/SpinButton"));
+            expectHubAsButton();
+            EXPECT_TRUE(hinted());
+            EXPECT_EQ(text("WheelPanel/SpinHint"), "Tap the centre of the wheel to collect your coins");
+            // The hub and the button collect alike.
+            ASSERT_TRUE(press(slot % 2 ? "WheelPanel/Hub" : "WheelPanel/SpinButton"));
             EXPECT_FALSE(shown("WheelPanel")) << "Collect closes the wheel";
             EXPECT_EQ(message(), "");
         }
@@ -123,7 +125,6 @@ TEST_F(WheelTest, EightSlotsFiveTurnsAndTheThirdPrizeWinAfter1890Degrees) {
     answer("luckywheel", prizes());
     answer("claim_luckywheel", claim(13, 300, 0));
     EXPECT_FLOAT_EQ(wheel()->winningAngle(), 1935.0f);
-    ASSERT_TRUE(press("WheelPanel/Hub"));
     // The frame that handles the win starts beyond 1890 degrees; the one before it did not.
     float previous = 0, atStart = 0;
     while (!wheel()->rewarded()) {
@@ -161,8 +162,10 @@ TEST_F(WheelTest, ARefusalAnUnknownPrizeOrNoAnswerIsSaidAndTheButtonCloses) {
         {"no claim comes", [](WheelTest& w) { w.answer("luckywheel", prizes()); w.seconds(21); },
          "The game server did not answer. Please try again in a moment.", "no answer to claim_luckywheel within 20 s"},
     };
+    bool byHub = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        byHub = !byHub;
         warnings.clear();
         open();
         c.answer(*this);
@@ -170,8 +173,9 @@ TEST_F(WheelTest, ARefusalAnUnknownPrizeOrNoAnswerIsSaidAndTheButtonCloses) {
         EXPECT_TRUE(warned(c.logged)) << (warnings.empty() ? "nothing logged" : warnings.back());
         EXPECT_FALSE(wheel()->isSpinning);
         EXPECT_EQ(spinText(), "Close");
-        EXPECT_TRUE(hubHidden()) << "nothing to spin";
-        ASSERT_TRUE(press("WheelPanel/SpinButton"));
+        expectHubAsButton();
+        EXPECT_FALSE(hinted()) << "nothing to collect";
+        ASSERT_TRUE(press(byHub ? "WheelPanel/Hub" : "WheelPanel/SpinButton"));
         EXPECT_FALSE(shown("WheelPanel"));
         press("Message/OkButton");
         frames(4);
@@ -179,33 +183,42 @@ TEST_F(WheelTest, ARefusalAnUnknownPrizeOrNoAnswerIsSaidAndTheButtonCloses) {
     }
 }
 
-// The backend granted the coins with the claim: closing before the wheel stopped, by the menu,
-// by the close button, before the spin or during it, still brings the new balance.
+// The backend granted the coins with the claim: closing before the wheel stopped, by the menu or
+// by the close button, while claiming or while turning, still brings the new balance; once it
+// stopped, the win has asked for it already.
 TEST_F(WheelTest, ClosedBeforeItStoppedTheMenuStillHearsOfTheCoins) {
+    enum class Until { Claiming, Turning, Stopped };
     struct Case {
         const char* name;
-        bool spun;
+        Until until;
         std::function<void(WheelTest&)> close;
+        int profilesAsked;
     };
+    const auto byMenu = [](WheelTest&) { MainMenuManager::Instance->hidePanels(); };
+    const auto byButton = [](WheelTest& w) { ASSERT_TRUE(w.press("WheelPanel/CloseButton")); };
     const std::vector<Case> cases = {
-        {"the menu, before the spin", false, [](WheelTest&) { MainMenuManager::Instance->hidePanels(); }},
-        {"the menu, while turning", true, [](WheelTest&) { MainMenuManager::Instance->hidePanels(); }},
-        {"the close button, before the spin", false, [](WheelTest& w) { ASSERT_TRUE(w.press("WheelPanel/CloseButton")); }},
-        {"the close button, while turning", true, [](WheelTest& w) { ASSERT_TRUE(w.press("WheelPanel/CloseButton")); }},
+        {"the menu, while claiming", Until::Claiming, byMenu, 1},
+        {"the menu, while turning", Until::Turning, byMenu, 1},
+        {"the close button, while claiming", Until::Claiming, byButton, 1},
+        {"the close button, while turning", Until::Turning, byButton, 1},
+        {"the close button, once stopped", Until::Stopped, byButton, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open();
         answer("luckywheel", prizes());
-        answer("claim_luckywheel", claim(12, 200, 0));
-        if (c.spun) {
-            ASSERT_TRUE(press("WheelPanel/Hub"));
+        if (c.until != Until::Claiming) answer("claim_luckywheel", claim(12, 200, 0));
+        if (c.until == Until::Turning) {
+            ASSERT_TRUE(wheel()->isSpinning);
+        }
+        if (c.until == Until::Stopped) {
+            ASSERT_TRUE(spinToRest());
         }
         const int profiles = calls("user_profile");
         c.close(*this);
         frames(1);
         EXPECT_FALSE(shown("WheelPanel"));
-        EXPECT_EQ(calls("user_profile"), profiles + 1);
+        EXPECT_EQ(calls("user_profile"), profiles + c.profilesAsked);
     }
 }
 

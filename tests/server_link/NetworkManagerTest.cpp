@@ -115,6 +115,27 @@ TEST_F(NetworkManagerTest, NotificationsAndQueuedActionsRunInTheOrderTheyArrived
     EXPECT_TRUE(logged(LogType::Log, "<color=cyan> Notification Raw Content: {\"id\":\"c\"}</color>"));
 }
 
+// A flood is spread over frames: each frame runs at most entriesPerFrame entries, in arrival
+// order, and asks for the next frame at once while some are left.
+TEST_F(NetworkManagerTest, AFloodOfNotificationsRunsAtMostAFramesShareEachFrame) {
+    connectNow();
+    std::vector<std::string> masters;
+    network->proxyManager.gameProxy.onMasterReceived.subscribe(&masters, [&](const std::string& id) { masters.push_back(id); });
+    const std::size_t cap = NetworkManager::entriesPerFrame;
+    const std::size_t sent = cap * 2 + 7;
+    for (std::size_t i = 0; i < sent; ++i) backend->socket->push("master", "{\"id\":\"" + std::to_string(i) + "\"}");
+    e.waitForWork(std::chrono::milliseconds(0));  // the pushes' wake, taken
+
+    for (const std::size_t expected : {cap, cap * 2, sent}) {
+        e.runFrame(0.02f);
+        EXPECT_EQ(masters.size(), expected);
+        EXPECT_EQ(network->queuedEntries(), sent - expected);
+        // Woken for the next frame while entries wait; not once the flood is through.
+        EXPECT_EQ(e.waitForWork(std::chrono::milliseconds(0)), expected < sent);
+    }
+    for (std::size_t i = 0; i < masters.size(); ++i) ASSERT_EQ(masters[i], std::to_string(i));
+}
+
 // A server may send megabytes: every notification is still a record, but only its start is written.
 TEST_F(NetworkManagerTest, AHugeNotificationIsLoggedByItsFirst4KiBAndItsLengthAndStaysRedacted) {
     constexpr std::size_t kept = 4096;

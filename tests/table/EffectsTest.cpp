@@ -26,7 +26,7 @@ protected:
     const std::vector<engine::Node*>& coins() { return animation().references.animatedCoins; }
 };
 
-TEST_F(EffectsTest, CoinsStreamIntoPlaceAndTheCallbackRunsOnceWhenTheLastLands) {
+TEST_F(EffectsTest, CoinsStreamIntoPlaceSpinningAndTheCallbackRunsOnceWhenTheLastLands) {
     ASSERT_EQ(coins().size(), 5u);
     animation().settings.animationTime = 0.5f;
     animation().settings.delay = 0.1f;
@@ -56,8 +56,11 @@ TEST_F(EffectsTest, CoinsStreamIntoPlaceAndTheCallbackRunsOnceWhenTheLastLands) 
                 const engine::Vec2 p = table::scenePosition(coin);
                 EXPECT_NEAR(p.x, from.x + (to.x - from.x) * share, 1e-2) << i << " at " << elapsed;
                 EXPECT_NEAR(p.y, from.y + (to.y - from.y) * share, 1e-2) << i << " at " << elapsed;
+                // One and a half turns a second, clockwise (the engine turns counter-clockwise).
+                EXPECT_NEAR(coin.rotation, -540.0 * elapsed, 1e-2) << i << " at " << elapsed;
             } else {
                 EXPECT_EQ(table::scenePosition(coin), to) << i;
+                EXPECT_EQ(coin.rotation, 0.0f) << i << " lands as it started";
             }
         }
     }
@@ -103,6 +106,7 @@ TEST_F(EffectsTest, TheCardFliesInAnimationTimeAcrossBranchesOfTheScene) {
     for (const auto& [seconds, x] : checkpoints) {
         step(seconds);
         EXPECT_NEAR(table::scenePosition(card).x, x, 1e-2);
+        EXPECT_EQ(card.rotation, 0.0f) << "the dealt card does not spin";
         EXPECT_TRUE(shown(&card));
         EXPECT_FALSE(called);
     }

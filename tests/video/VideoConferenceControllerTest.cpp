@@ -167,6 +167,60 @@ TEST_F(VideoConferenceTest, APeerThatJoinsHearsOurAnnouncementAndItsOwnChoosesTh
     }
 }
 
+// A peer without a camera shows its avatar, whether the call learns that before or after the peer
+// announced itself; a peer with one shows the placeholder until its first picture.
+TEST_F(VideoConferenceTest, APeerWithoutACameraShowsItsAvatarAndAPeerWithOneThePlaceholder) {
+    struct Case {
+        const char* name;
+        bool noVideoFirst;  // the remote description comes before the announcement
+    };
+    for (const Case& c : {Case{"told first", true}, Case{"told after", false}}) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        addSeat("A");
+        addSeat("B");
+        start();
+        if (c.noVideoFirst) call().queue({CallEventType::NoVideo, 7, {}, nullptr});
+        join(7, "A,android");
+        join(8, "B,android");
+        if (!c.noVideoFirst) {
+            EXPECT_EQ(table.seats["A"].android->texture, placeholder) << "nothing known yet";
+            call().queue({CallEventType::NoVideo, 7, {}, nullptr});
+            step();
+        }
+        EXPECT_TRUE(shown(table.seats["A"].android));
+        EXPECT_EQ(table.seats["A"].android->texture, nullptr) << "the avatar, not a square";
+        EXPECT_EQ(table.seats["B"].android->texture, placeholder) << "B's picture is on its way";
+        video->ResetCall();
+    }
+}
+
+// Nothing of a player without a camera can stall: alone with him the conference is never reset,
+// and he counts for the table's routine; beside a peer whose pictures stall, that peer decides.
+TEST_F(VideoConferenceTest, APeerWithoutACameraIsNoStallAndCountsAsThere) {
+    start();
+    call().queue({CallEventType::NoVideo, 1, {}, nullptr});
+    join(1, "A,android");
+    step(35);
+    EXPECT_EQ(table.resets, 0);
+    EXPECT_EQ(video->status, 0);
+    EXPECT_EQ(video->liveRemoteViewCount(), 1u);
+
+    join(2, "B,android");
+    frame(2, 2, 2);
+    step();
+    step(10.1);
+    EXPECT_EQ(table.resets, 1) << "B's pictures stalled for a time-out";
+    EXPECT_EQ(video->liveRemoteViewCount(), 1u) << "A, not B";
+
+    call().queue({CallEventType::CallEnded, 1, {}, nullptr});
+    step();
+    call().queue({CallEventType::NoVideo, 3, {}, nullptr});
+    table.pending = false;
+    join(1, "A,android");  // A again, now with a camera, on a new connection
+    EXPECT_EQ(table.seats["A"].android->texture, placeholder) << "a connection is not judged by an earlier one";
+}
+
 TEST_F(VideoConferenceTest, APeerWhoseAnnouncementNamesNoSeatGetsNoPictureAndItsFramesAreDropped) {
     start();
     join(3, "Z,android");

@@ -68,6 +68,10 @@ QImage AssetFiles::image(const std::string& asset, QSize size, const std::string
     return image;
 }
 
+void AssetFiles::forgetDrawings() {
+    std::erase_if(images_, [](const auto& entry) { return isSvg(entry.first.first); });
+}
+
 QString AssetFiles::fontFamily(const std::string& font, const std::string& askedBy) {
     if (font.empty()) return {};
     if (!isFontFile(font)) return QString::fromStdString(font);

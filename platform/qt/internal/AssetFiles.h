@@ -29,6 +29,9 @@ public:
     // The picture of `asset`, an SVG drawn at `size`, any other format at its own size. A null
     // image when the file is missing or cannot be read.
     QImage image(const std::string& asset, QSize size, const std::string& askedBy);
+    // Forgets the SVGs drawn so far (those still shown stay with whoever shows them), for when
+    // every picture is about to be drawn at a new scale.
+    void forgetDrawings();
 
     // The family of a font file's asset path, or `font` itself when it names a family; an empty
     // string (the default font) when the file cannot be used.

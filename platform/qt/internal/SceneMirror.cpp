@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,8 @@ void ElementBridge::setPressed(bool pressed) {
     auto* button = dynamic_cast<engine::Button*>(target_);
     const bool show = pressed && button && alive_ && alive_() && button->interactable;
     targetItem_->setScale(show ? pressedScale : 1.0);
+    for (QQuickItem* child : targetItem_->childItems())
+        if (auto* face = qobject_cast<SpriteItem*>(child)) face->setPressed(show);
 }
 
 void ElementBridge::setValue(double value) {
@@ -164,23 +167,38 @@ QQuickItem* SceneMirror::elementFor(const engine::Component& component) const {
     return nullptr;
 }
 
+// Screen pixels per canvas unit, rounded up to a half so that a window being resized does not
+// draw every picture again at each step; never below one, so that a small window keeps the
+// pictures it had.
+qreal SceneMirror::currentRasterScale() const {
+    qreal scale = canvas_.window() ? canvas_.window()->effectiveDevicePixelRatio() : 1.0;
+    for (const QQuickItem* i = &canvas_; i; i = i->parentItem()) scale *= i->scale();
+    return std::clamp(std::ceil(scale * 2 - 1e-6) / 2, 1.0, 4.0);
+}
+
 void SceneMirror::sync() {
-    const bool unchanged = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ && !inputApplied_ &&
-                           !anyTextureRewritten();
-    if (unchanged) return;
+    const qreal rasterScale = currentRasterScale();
+    const bool sameScene = revision_ == engine_.changeRevision() && canvas_.size() == canvasSize_ &&
+                           rasterScale == rasterScale_ && !inputApplied_;
+    if (rasterScale != rasterScale_) assets_.forgetDrawings();
+    rasterScale_ = rasterScale;
+    if (sameScene) {
+        redrawRewrittenTextures();
+        return;
+    }
     walk();
     revision_ = engine_.changeRevision();
     canvasSize_ = canvas_.size();
     inputApplied_ = false;
 }
 
-// Pixels rewritten in place change no field; their texture's revision says so.
-bool SceneMirror::anyTextureRewritten() const {
-    for (const Element* e : textured_) {
+// Pixels rewritten in place (a camera's frames) change no field: only their pictures are drawn
+// again, without a walk of the scenes.
+void SceneMirror::redrawRewrittenTextures() {
+    for (const auto& [node, e] : textured_) {
         const auto& r = static_cast<const engine::RawImage&>(*e->component);
-        if (r.texture && r.texture->revision != e->textureRevision) return true;
+        if (r.texture && r.texture->revision != e->textureRevision) drawTexture(*node, *e);
     }
-    return false;
 }
 
 void SceneMirror::walk() {
@@ -190,7 +208,6 @@ void SceneMirror::walk() {
     int z = 0;
     const engine::Screen& screen = engine_.screen();
     const engine::ScreenFrame frame = engine::frameFor(screen);
-    pixelsPerUnit_ = static_cast<qreal>(frame.scale * screen.pixelRatio);
     const engine::ParentBox window{screen.design, frame.window, frame.safe, false};
     auto syncScene = [&](engine::Scene& scene) {
         for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++, {}, window, frame.safe);
@@ -268,11 +285,15 @@ void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget tar
     }
     if (!same || matched != entry.elements.size()) rebuildElements(node, entry);
 
-    bool dimmed = false;
+    const engine::Button* button = nullptr;
     for (auto& e : entry.elements) {
         syncElement(node, e, target);
-        if (e.kind == ElementKind::Button && !static_cast<engine::Button&>(*e.component).interactable) dimmed = true;
+        if (e.kind == ElementKind::Button) button = static_cast<engine::Button*>(e.component);
     }
+    const bool dimmed = button && !button->interactable;
+    // A button's plain colour is its key; a button with a picture shows the picture as it is.
+    for (auto& e : entry.elements)
+        if (e.kind == ElementKind::Image) e.picture->setButtonFace(button && e.sprite.empty(), dimmed);
     entry.item->setOpacity(dimmed ? 0.5 : 1.0);
 }
 
@@ -479,11 +500,14 @@ void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inheri
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
     SpriteItem* sprite = e.picture;
-    // Drawn at the size it shows in device pixels, so that vectors stay sharp on any screen.
+    // Drawn at the screen's resolution and at the size it shows (a stretched node is not the size
+    // its layout gives), so that a vector picture stays sharp however large it shows.
     const QQuickItem* shown = itemFor(node);
-    const QSizeF units = shown ? shown->size() : QSizeF(node.size->x, node.size->y);
-    const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * pixelsPerUnit_))),
-                     std::max(1, static_cast<int>(std::lround(units.height() * pixelsPerUnit_))));
+    const QSizeF units = shown ? QSizeF(std::max<qreal>(1, shown->width()), std::max<qreal>(1, shown->height()))
+                               : QSizeF(std::max(1.0f, node.size->x), std::max(1.0f, node.size->y));
+    const qreal scale = rasterScaleFor(units, rasterScale_);
+    const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * scale))),
+                     std::max(1, static_cast<int>(std::lround(units.height() * scale))));
     if (i.sprite != e.sprite || size != e.spriteSize) {
         e.sprite = i.sprite;
         e.spriteSize = size;
@@ -491,16 +515,20 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
         e.missing = !i.sprite->empty() && picture.isNull();
         sprite->setImage(picture, e.missing);
     }
+    sprite->setRasterScale(rasterScale_);
     sprite->setColor(toQColor(i.color));
     const bool fromRight = i.fillMethod == engine::FillMethod::Horizontal && mirrored(node);
     sprite->setFill(static_cast<qreal>(i.fillAmount),
                     fromRight ? SpriteItem::FromRight : static_cast<int>(i.fillMethod.value()));
     sprite->setPreserveAspect(i.preserveAspect);
-    sprite->setPixelScale(pixelsPerUnit_);
 }
 
 void SceneMirror::syncTexture(engine::Node& node, Element& e) {
-    textured_.push_back(&e);
+    textured_.emplace_back(&node, &e);
+    drawTexture(node, e);
+}
+
+void SceneMirror::drawTexture(const engine::Node& node, Element& e) {
     auto& r = static_cast<engine::RawImage&>(*e.component);
     SpriteItem* sprite = e.picture;
     const std::uint64_t revision = r.texture ? r.texture->revision : 0;

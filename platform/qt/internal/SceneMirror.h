@@ -114,7 +114,8 @@ private:
     static ClickTarget clickTarget(engine::Node& node, ClickTarget above);
 
     void walk();
-    [[nodiscard]] bool anyTextureRewritten() const;
+    void redrawRewrittenTextures();
+    [[nodiscard]] qreal currentRasterScale() const;
     void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above, const engine::ParentBox& box,
                   const engine::Rect& safe);
     // A node of a mirrored row, while the layout runs right to left: its labels swap sides too.
@@ -127,6 +128,7 @@ private:
     void syncElement(engine::Node& node, Element& element, ClickTarget inherited);
     void syncSprite(engine::Node& node, Element& element);
     void syncTexture(engine::Node& node, Element& element);
+    void drawTexture(const engine::Node& node, Element& element);
     Element makeElement(engine::Component& component, ElementKind kind, QQuickItem& nodeItem);
     void put(Element& element, std::size_t slot, const char* name, const QVariant& value);
     void dispose(Element& element);
@@ -142,9 +144,9 @@ private:
     std::uint64_t generation_ = 0;
     // What the last walk saw: the engine's change count, and the raw images it drew.
     std::optional<std::uint64_t> revision_;
-    std::vector<const Element*> textured_;
+    std::vector<std::pair<const engine::Node*, Element*>> textured_;
     QSizeF canvasSize_;
-    qreal pixelsPerUnit_ = 1;       // device pixels per canvas unit, for pictures drawn to size
+    qreal rasterScale_ = 1;  // screen pixels per canvas unit at the last walk, see currentRasterScale
     bool inputApplied_ = false;
     std::uint64_t walks_ = 0;
 };

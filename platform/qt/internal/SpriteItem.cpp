@@ -1,5 +1,7 @@
 #include "SpriteItem.h"
 
+#include "ButtonFace.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
@@ -17,6 +19,7 @@ namespace {
 
 // A placeholder or a plain colour cut clockwise is drawn at most this large, then stretched.
 constexpr qreal kPlainComposeSide = 256;
+constexpr qreal kMostPicturePixels = 2048.0 * 2048.0;
 
 // The part of the item a straight cut leaves (all of it for a clockwise one).
 QRectF straightCut(const QRectF& box, qreal fill, int method) {
@@ -62,16 +65,30 @@ void SpriteItem::setFill(qreal amount, int method) {
     changed(wasComposed || composed());
 }
 
-void SpriteItem::setPixelScale(qreal scale) {
-    if (!(scale > 0) || scale == pixelScale_) return;
-    pixelScale_ = scale;
-    changed(composed());
-}
-
 void SpriteItem::setPreserveAspect(bool preserve) {
     if (preserve == preserveAspect_) return;
     preserveAspect_ = preserve;
     changed(composed());
+}
+
+void SpriteItem::setRasterScale(qreal scale) {
+    if (scale == rasterScale_) return;
+    rasterScale_ = scale;
+    changed(composed());
+}
+
+void SpriteItem::setButtonFace(bool face, bool disabled) {
+    if (face == buttonFace_ && disabled == disabled_) return;
+    buttonFace_ = face;
+    disabled_ = disabled;
+    if (!face) pressed_ = false;
+    changed(true);
+}
+
+void SpriteItem::setPressed(bool pressed) {
+    if (pressed == pressed_ || !buttonFace_) return;
+    pressed_ = pressed;
+    changed(true);
 }
 
 void SpriteItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -103,10 +120,13 @@ QRectF SpriteItem::pictureTarget(const QRectF& box, QSizeF picture) const {
     return QRectF(QPointF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2), fitted);
 }
 
-// The item as it shows, drawn at about the picture's own resolution (never above the screen's).
+// The item as it shows: a picture at about its own resolution, a button's key at the screen's,
+// none above the raster scale.
 QImage SpriteItem::compose(const QRectF& box) const {
+    const bool face = buttonFace_ && tinted_.isNull() && !missing_;
     const qreal side = tinted_.isNull() ? kPlainComposeSide : std::max(tinted_.width(), tinted_.height());
-    const qreal scale = std::min<qreal>(pixelScale_, side / std::max(box.width(), box.height()));
+    const qreal wanted = face ? rasterScale_ : std::min(rasterScale_, side / std::max(box.width(), box.height()));
+    const qreal scale = rasterScaleFor(box.size(), wanted);
     QImage out(std::max(1, static_cast<int>(std::ceil(box.width() * scale))),
                std::max(1, static_cast<int>(std::ceil(box.height() * scale))), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
@@ -134,6 +154,9 @@ QImage SpriteItem::compose(const QRectF& box) const {
         painter.setPen(QPen(QColor(255, 255, 255), 2));
         painter.drawLine(box.topLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomLeft());
+    } else if (face) {
+        paintButtonFace(painter, box, color_,
+                        disabled_ ? ButtonState::Disabled : pressed_ ? ButtonState::Pressed : ButtonState::Normal);
     } else if (tinted_.isNull()) {
         painter.fillRect(box, color_);
     } else {
@@ -192,6 +215,12 @@ QSGNode* SpriteItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                                    shown.height() * sy));
     }
     return node;
+}
+
+qreal rasterScaleFor(QSizeF units, qreal wanted) {
+    const qreal pixels = units.width() * units.height() * wanted * wanted;
+    if (pixels <= kMostPicturePixels || pixels <= 0) return wanted;
+    return std::max<qreal>(std::min<qreal>(1, wanted), wanted * std::sqrt(kMostPicturePixels / pixels));
 }
 
 void registerQmlTypes() {

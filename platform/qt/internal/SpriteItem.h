@@ -6,7 +6,9 @@
 //
 // The picture goes to the scene graph as a texture of its own size, and a straight cut is only
 // a part of it shown; only a clockwise cut and the placeholder are drawn into an image first, no
-// larger than the picture nor finer than the screen's pixels. (A painted item would keep two window-sized buffers per picture.)
+// larger than the picture. (A painted item would keep two window-sized buffers per picture.)
+// A button's plain colour is drawn as a shaded key (ButtonFace.h) in the same way, at the
+// screen's own resolution.
 
 #include <QColor>
 #include <QImage>
@@ -28,12 +30,17 @@ public:
     void setColor(const QColor& color);
     void setFill(qreal amount, int method);
     void setPreserveAspect(bool preserve);
-    // Device pixels per item unit: what is drawn into an image first is drawn that fine at most.
-    void setPixelScale(qreal scale);
+    // Screen pixels per item unit, at which what it draws itself is drawn.
+    void setRasterScale(qreal scale);
+    // A plain colour drawn as a button's key, out of play when `disabled`.
+    void setButtonFace(bool face, bool disabled);
+    void setPressed(bool pressed);
 
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
     [[nodiscard]] QSize pictureSize() const { return image_.size(); }
+    // What it would draw itself, as it is now (for tests).
+    [[nodiscard]] QImage drawn() const { return compose(QRectF(0, 0, width(), height())); }
     // What it was last told to show (for tests).
     [[nodiscard]] QVariantList shown() const { return {image_.cacheKey(), color_, fill_, method_, preserveAspect_}; }
 
@@ -44,7 +51,7 @@ protected:
 private:
     void retint();
     // Drawn into an image first rather than shown as a part of the picture.
-    [[nodiscard]] bool composed() const { return missing_ || (method_ == Radial && fill_ < 1); }
+    [[nodiscard]] bool composed() const { return missing_ || buttonFace_ || (method_ == Radial && fill_ < 1); }
     [[nodiscard]] QImage compose(const QRectF& box) const;
     [[nodiscard]] QRectF pictureTarget(const QRectF& box, QSizeF picture) const;
     void changed(bool texture);
@@ -55,12 +62,19 @@ private:
     qreal fill_ = 1;
     int method_ = Horizontal;
     bool preserveAspect_ = false;
-    qreal pixelScale_ = 1;
     bool missing_ = false;
+    bool buttonFace_ = false;
+    bool disabled_ = false;
+    bool pressed_ = false;
+    qreal rasterScale_ = 1;
     bool textureDirty_ = true;  // the texture no longer shows what it should
     bool composedShown_ = false;
     QSize textureSize_;
 };
+
+// The scale at which `units` (item units) are drawn at `wanted` pixels per unit, lowered so
+// that no one picture takes more than about 16 MB.
+[[nodiscard]] qreal rasterScaleFor(QSizeF units, qreal wanted);
 
 // Registers the QML types of the front end (once per process).
 void registerQmlTypes();

@@ -1,3 +1,4 @@
+#include "platform/gst/CallMedia.h"
 #include "platform/gst/GstCall.h"
 #include "tests/platform/gst/LocalSignaling.h"
 #include "tests/platform/gst/TestCallOptions.h"
@@ -21,6 +22,7 @@ struct Client {
     std::unique_ptr<zembrik::gst::GstCall> call;
     std::vector<CallEvent> events;
     std::map<ConnectionId, std::shared_ptr<const video::Frame>> lastFrame;
+    std::map<ConnectionId, int> frames;  // how many came
 
     [[nodiscard]] int count(CallEventType type) const {
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.type == type; }));
@@ -53,8 +55,18 @@ struct GstCallTest : ::testing::Test {
     }
 
     Client& join(std::uint32_t colour, const std::string& address = "4711") {
+        return join(testCallOptions(colour, 320, 240), address);
+    }
+    // A player without a camera and, unless this machine has one, without a microphone.
+    Client& joinWithoutDevices() {
+        auto options = testCallOptions(0, 320, 240);
+        options.testPattern = false;
+        options.cameraDevice = "/dev/no-such-camera";
+        return join(options);
+    }
+    Client& join(const zembrik::gst::CallOptions& options, const std::string& address = "4711") {
         auto client = std::make_unique<Client>();
-        client->call = zembrik::gst::makeGstCall(testCallOptions(colour, 320, 240), hub.connector(), log, [this] {
+        client->call = zembrik::gst::makeGstCall(options, hub.connector(), log, [this] {
             std::lock_guard lock(mutex);
             work = true;
             woken.notify_all();
@@ -62,8 +74,12 @@ struct GstCallTest : ::testing::Test {
         EXPECT_NE(client->call, nullptr);
         Client* c = client.get();
         client->call->CallEvents.subscribe(c, [c](video::ICall&, const CallEvent& e) {
-            if (e.type == CallEventType::FrameUpdate) c->lastFrame[e.connectionId] = e.frame;
-            else c->events.push_back(e);
+            if (e.type == CallEventType::FrameUpdate) {
+                c->lastFrame[e.connectionId] = e.frame;
+                ++c->frames[e.connectionId];
+            } else {
+                c->events.push_back(e);
+            }
         });
         client->call->Configure({});
         client->call->Listen(address);
@@ -148,6 +164,88 @@ TEST_F(GstCallTest, ThreeCallsFormAFullMeshAndEachSeesBothOthers) {
     for (const Client* x : {&a, &b, &c}) {
         EXPECT_EQ(x->count(CallEventType::CallAccepted), 2);
     }
+}
+
+// Without a camera the call offers (or answers) video receive-only: the peer is told, sees no
+// picture of it, and it still sees the peer's. Sound goes out only where there is a microphone.
+TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives) {
+    const bool microphone = zembrik::gst::hasMicrophone();
+    for (const bool withoutFirst : {true, false}) {  // the newcomer offers: both sides of the offer
+        SCOPED_TRACE(withoutFirst ? "the player without a camera answers" : "the player without a camera offers");
+        clients.clear();
+        const long long first = hub.nextListener();
+        Client* bare = nullptr;
+        Client* seen = nullptr;
+        if (withoutFirst) {
+            bare = &joinWithoutDevices();
+            ASSERT_TRUE(pumpUntil([&] { return bare->count(CallEventType::WaitForIncomingCall) == 1; }));
+            seen = &join(BLUE);
+        } else {
+            seen = &join(BLUE);
+            ASSERT_TRUE(pumpUntil([&] { return seen->count(CallEventType::WaitForIncomingCall) == 1; }));
+            bare = &joinWithoutDevices();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return seesColour(*bare, bare->firstPeer(), BLUE); })) << "the peer's picture arrives";
+        EXPECT_EQ(seen->count(CallEventType::NoVideo), 1) << "the peer learns that no picture comes";
+        EXPECT_EQ(bare->count(CallEventType::NoVideo), 0);
+        const ConnectionId toBare = seen->firstPeer();
+        ASSERT_NE(toBare, 0);
+        for (const auto& e : seen->events) {
+            if (e.type == CallEventType::NoVideo) {
+                EXPECT_EQ(e.connectionId, toBare);
+            }
+        }
+        // Long enough for pictures that were sent to arrive: the peer's own keep coming meanwhile.
+        const int ownBefore = seen->frames[video::INVALID_CONNECTION_ID];
+        ASSERT_TRUE(pumpUntil([&] { return seen->frames[video::INVALID_CONNECTION_ID] > ownBefore + 15; }));
+        EXPECT_EQ(seen->frames.count(toBare), 0u) << "no picture from the player without a camera";
+        EXPECT_EQ(bare->frames.count(video::INVALID_CONNECTION_ID), 0u) << "no own picture either: the seat keeps the avatar";
+
+        const auto descriptions = hub.descriptions();
+        int fromBare = 0;
+        for (const auto& d : descriptions) {
+            if (d.from < first) continue;  // the previous round's
+            if (zembrik::gst::describedMedia(d.sdp) == 0) continue;  // an offer before any stream, or its answer
+            const bool isBare = (d.from == first) == withoutFirst;
+            EXPECT_TRUE(zembrik::gst::describesSending(d.sdp, "video") != isBare) << d.sdp;
+            EXPECT_NE(d.sdp.find("m=video"), std::string::npos) << "video is still received: " << d.sdp;
+            if (!isBare) {
+                EXPECT_TRUE(zembrik::gst::describesSending(d.sdp, "audio")) << d.sdp;
+                continue;
+            }
+            ++fromBare;
+            EXPECT_EQ(zembrik::gst::describesSending(d.sdp, "audio"), microphone) << d.sdp;
+            EXPECT_EQ(d.type, withoutFirst ? "answer" : "offer");
+        }
+        EXPECT_GE(fromBare, 1) << "one description, or more after a renegotiation";
+    }
+}
+
+// The encoders work only while somebody is in the call: alone, the own picture plays and nothing is
+// encoded; a peer joining opens the valves and its leaving, the last one, closes them.
+TEST_F(GstCallTest, NothingIsEncodedUntilAPeerJoinsAndAfterTheLastLeaves) {
+    Client& a = join(RED);
+    ASSERT_TRUE(pumpUntil([&] { return a.frames[video::INVALID_CONNECTION_ID] > 15; })) << "the own picture plays";
+    EXPECT_EQ(a.call->encodedBuffers(), 0u);
+
+    Client& b = join(BLUE);
+    ASSERT_TRUE(pumpUntil([&] { return seesColour(b, b.firstPeer(), RED) && seesColour(a, a.firstPeer(), BLUE); }));
+    const auto whileConnected = a.call->encodedBuffers();
+    EXPECT_GT(whileConnected, 0u);
+    ASSERT_TRUE(pumpUntil([&] { return a.call->encodedBuffers() > whileConnected + 10; })) << "and goes on";
+
+    clients[1]->call.reset();  // B leaves
+    ASSERT_TRUE(pumpUntil([&] { return a.count(CallEventType::CallEnded) == 1; }));
+    // A picture already past the valve may still come out of the encoder.
+    const int own = a.frames[video::INVALID_CONNECTION_ID];
+    ASSERT_TRUE(pumpUntil([&] { return a.frames[video::INVALID_CONNECTION_ID] > own + 5; }));
+    const auto afterLeaving = a.call->encodedBuffers();
+    ASSERT_TRUE(pumpUntil([&] { return a.frames[video::INVALID_CONNECTION_ID] > own + 20; }));
+    EXPECT_EQ(a.call->encodedBuffers(), afterLeaving) << "the own picture plays on, nothing is encoded";
+
+    Client& c = join(GREEN);
+    ASSERT_TRUE(pumpUntil([&] { return seesColour(c, c.firstPeer(), RED); })) << "the valves open again";
+    EXPECT_GT(a.call->encodedBuffers(), afterLeaving);
 }
 
 TEST_F(GstCallTest, ASignallingServiceThatGoesAwayEndsTheCallWithAFailure) {

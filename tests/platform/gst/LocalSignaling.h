@@ -1,7 +1,8 @@
 #pragma once
 // The conference signalling of docs/backend-signaling.md in one process: listen, peers with who
 // offers, relayed sdp/ice/text with "from", peer-left when a link goes. One thread delivers
-// every message, as a socket's reader would. It keeps the ice candidates it relayed.
+// every message, as a socket's reader would. It keeps the ice candidates and the session
+// descriptions it relayed.
 
 #include "video/SignalingLink.h"
 
@@ -50,6 +51,22 @@ public:
     std::vector<std::string> candidates() {
         std::lock_guard lock(mutex_);
         return candidates_;
+    }
+
+    // The id the next listener gets.
+    long long nextListener() {
+        std::lock_guard lock(mutex_);
+        return nextId_;
+    }
+
+    struct Description {
+        long long from;
+        std::string type;  // "offer" or "answer"
+        std::string sdp;
+    };
+    std::vector<Description> descriptions() {
+        std::lock_guard lock(mutex_);
+        return descriptions_;
     }
 
 private:
@@ -136,6 +153,7 @@ private:
             for (const auto& [id, l] : listeners_)
                 if (id != from && l.listening && l.address == address) others.push_back(id);
             if (type == "ice") candidates_.push_back(message.at("candidate"));
+            if (type == "sdp") descriptions_.push_back({from, message.at("sdp_type"), message.at("sdp")});
         }
         if (type == "listen") {
             sendTo(from, {{"type", "listening"}, {"address", address}, {"connection_id", from}});
@@ -176,6 +194,7 @@ private:
     std::map<long long, Listener> listeners_;
     std::vector<long long> gone_;
     std::vector<std::string> candidates_;
+    std::vector<Description> descriptions_;
     long long nextId_ = 1;
     bool stopping_ = false;
     std::thread worker_;

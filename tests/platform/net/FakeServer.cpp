@@ -47,7 +47,7 @@ std::string lower(boost::beast::string_view text) {
 class LiveSocket {
 public:
     virtual ~LiveSocket() = default;
-    enum class Kind { Text, Ping, Close };
+    enum class Kind { Text, Ping, Close, Raw };
     virtual void enqueue(Kind kind, std::string text) = 0;
     virtual void drop() = 0;
 };
@@ -81,6 +81,8 @@ private:
             if (kind == Kind::Text) {
                 self->ws.text(true);
                 co_await self->ws.async_write(asio::buffer(text), withError(ec));
+            } else if (kind == Kind::Raw) {
+                co_await asio::async_write(self->ws.next_layer(), asio::buffer(text), withError(ec));
             } else if (kind == Kind::Ping) {
                 co_await self->ws.async_ping({}, withError(ec));
             } else {
@@ -320,6 +322,7 @@ bool FakeServer::waitForSocket(std::chrono::milliseconds timeout) {
 }
 
 void FakeServer::push(const std::string& frame) { impl_->onSocket(LiveSocket::Kind::Text, frame); }
+void FakeServer::pushBytes(const std::string& bytes) { impl_->onSocket(LiveSocket::Kind::Raw, bytes); }
 void FakeServer::closeSocket() { impl_->onSocket(LiveSocket::Kind::Close); }
 void FakeServer::ping() { impl_->onSocket(LiveSocket::Kind::Ping); }
 

@@ -72,6 +72,8 @@ public:
     void setUpgrade(UpgradeMode mode, ScriptedAnswer refusal = {});
     bool waitForSocket(std::chrono::milliseconds timeout = 5s);
     void push(const std::string& frame);
+    // Bytes as they are onto the connection, in one write: frames the test built, or parts of them.
+    void pushBytes(const std::string& bytes);
     void closeSocket();  // a close frame (code 1000)
     void dropSocket();   // the TCP connection ends, no close frame
     void ping();         // a WebSocket ping frame

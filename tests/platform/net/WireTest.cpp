@@ -136,5 +136,36 @@ TEST(SocketEnvelope, OneReaderLeavesNothingOfAFrameInTheNext) {
     EXPECT_FALSE(reader.read("nope", envelope));
 }
 
+// Frames read one after another into one batch: each frame's notifications go after the last
+// frame's, over slots that held others, and a refused frame adds nothing.
+TEST(SocketEnvelope, FramesReadIntoABatchFollowEachOther) {
+    EnvelopeReader reader;
+    Envelope envelope;
+    std::vector<Notification> batch(3);
+    batch[2].subject = "an old subject, long enough to live outside the string";
+    std::size_t count = 0;
+    // Each frame padded as the socket leaves it: more bytes after it, of any value.
+    const auto padded = [](std::string frame) { return frame + std::string(EnvelopeReader::padding, 'x'); };
+    const auto read = [&](const std::string& frame) {
+        const std::string bytes = padded(frame);
+        return reader.readPadded(std::string_view(bytes).substr(0, frame.size()), envelope, batch, count);
+    };
+    EXPECT_TRUE(read(R"({"notifications":{"notifications":[{"subject":"a"},{"subject":"b"}]}})"));
+    EXPECT_TRUE(read(R"({"notifications":{"notifications":[{"subject":"lost"}]},)"
+                     R"("notifications":{"notifications":[{"subject":"c"}]}})"));  // the later key wins
+    EXPECT_FALSE(read("not json"));
+    EXPECT_TRUE(read(R"({"cid":"4","rpc":{"id":"r","payload":"p"}})"));
+    EXPECT_EQ(envelope.cid.value_or(""), "4");
+    // One the full parser reads: a byte-order mark first.
+    EXPECT_TRUE(read("\xef\xbb\xbf" R"({"notifications":{"notifications":[{"subject":"d","code":2}]}})"));
+    EXPECT_FALSE(envelope.cid.has_value());
+    ASSERT_EQ(count, 4u);
+    std::vector<std::string> subjects;
+    for (std::size_t i = 0; i < count; ++i) subjects.push_back(batch[i].subject);
+    EXPECT_EQ(subjects, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(batch[3].code, 2);
+    EXPECT_TRUE(envelope.notifications.empty());
+}
+
 }  // namespace
 }  // namespace transporttest

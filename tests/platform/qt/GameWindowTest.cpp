@@ -277,8 +277,8 @@ TEST_F(DemoWindowTest, AScreenshotShowsTextPicturesAndControls) {
     // The title's white letters, and the yellow Arabic ones.
     EXPECT_GT(count(rectOf("Background/Title"), [](QColor c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; }), 300);
     EXPECT_GT(count(rectOf("Background/ArabicTitle"), [](QColor c) { return c.red() > 200 && c.green() > 180 && c.blue() < 200; }), 200);
-    // A card back: blue, from its SVG.
-    EXPECT_GT(count(rectOf("Background/Cards/Card3"), [](QColor c) { return c.blue() > c.red() + 40; }), 1000);
+    // A card back: burgundy, from its SVG.
+    EXPECT_GT(count(rectOf("Background/Cards/Card3"), [](QColor c) { return c.red() > c.blue() + 40 && c.red() > c.green() + 40; }), 1000);
     // The bet button's colour, beside its label.
     const QColor button = shot.pixelColor((rectOf("Background/Controls/BetButton").topLeft() + QPoint(6, 20)));
     EXPECT_NEAR(button.red(), 0xe8, 8);
@@ -289,6 +289,60 @@ TEST_F(DemoWindowTest, AScreenshotShowsTextPicturesAndControls) {
     const QRect camera = rectOf("Background/Camera");
     for (int x = camera.left() + 2; x < camera.right() - 2; x += 3) colours.insert(shot.pixel(x, camera.center().y()));
     EXPECT_GT(colours.size(), 20u);
+}
+
+TEST_F(DemoWindowTest, AButtonSinksWhilePressedAndGreysOutOfPlay) {
+    engine::Node& betNode = node("Background/Controls/BetButton");
+    auto* face = qobject_cast<platform::qt::SpriteItem*>(window->elementFor(betNode.require<engine::Image>()));
+    ASSERT_NE(face, nullptr);
+    const auto middle = [&] {
+        const QImage drawn = face->drawn();
+        return drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    };
+    const QColor normal = middle();
+    EXPECT_EQ(face->drawn().pixelColor(0, 0).alpha(), 0) << "rounded corners";
+
+    QTest::mousePress(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_LT(middle().value(), normal.value() - 20) << "pressed, the key darkens";
+    QTest::mouseRelease(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_EQ(middle(), normal);
+
+    betNode.require<engine::Button>().interactable = false;
+    frames(1);
+    EXPECT_LT(middle().hsvSaturationF(), normal.hsvSaturationF() * 0.3) << "out of play, it loses its colour";
+    QTest::mousePress(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+    EXPECT_LT(middle().hsvSaturationF(), normal.hsvSaturationF() * 0.3) << "and does not sink";
+    QTest::mouseRelease(window->quickWindow(), Qt::LeftButton, Qt::NoModifier, centre(betNode).toPoint());
+}
+
+TEST_F(WindowTest, VectorPicturesAreDrawnAtTheScreensResolution) {
+    engine::Scene& scene = t.engine().createScene("Sharp");
+    engine::loadLayoutText(scene, R"({"scene": "Sharp", "nodes": [{"name": "Root", "size": [1920, 1080], "children": [
+        {"name": "Card", "size": [100, 140], "image": {"sprite": "assets/cards/Back.svg"}},
+        {"name": "Table", "size": [1580, 720], "image": {"sprite": "assets/pictures/Table.svg"}}]}]})",
+                           "sharp.json");
+    open();
+    frames(2);
+    const auto picture = [&](const char* path) {
+        auto* sprite = qobject_cast<platform::qt::SpriteItem*>(window->elementFor(scene.find(path)->require<engine::Image>()));
+        return sprite ? sprite->pictureSize() : QSize();
+    };
+    // Screen pixels per canvas unit: half a pixel is still drawn at one, so that nothing is lost.
+    const struct {
+        int width, height;
+        QSize card;
+    } cases[] = {{960, 540, {100, 140}}, {1920, 1080, {100, 140}}, {2880, 1620, {150, 210}}, {3840, 2160, {200, 280}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->quickWindow()->resize(c.width, c.height);
+        QCoreApplication::processEvents();
+        frames(2);
+        EXPECT_EQ(picture("Root/Card"), c.card);
+    }
+    // A picture as large as the table stays within about 16 MB however large the screen.
+    const QSize table = picture("Root/Table");
+    EXPECT_LE(static_cast<double>(table.width()) * table.height(), 2048.0 * 2048.0 * 1.01);
+    EXPECT_GT(table.width(), 1580 * 1.9);
 }
 
 TEST_F(WindowTest, MissingOrBrokenAssetsShowAPlaceholderAndAreLoggedOnce) {
@@ -431,9 +485,11 @@ TEST_F(FillTest, VectorsAreDrawnAtTheScreensPixels) {
         auto* card = qobject_cast<platform::qt::SpriteItem*>(
             window->elementFor(scene.find("Back/Row/Card")->require<engine::Image>()));
         ASSERT_NE(card, nullptr);
+        // At least as fine as the screen's pixels, and at most twice as fine (the scale goes by halves).
         const qreal devicePixels = w / 1920.0 * window->quickWindow()->devicePixelRatio();
-        EXPECT_NEAR(card->pictureSize().width(), 90 * devicePixels, 1);
-        EXPECT_NEAR(card->pictureSize().height(), 126 * devicePixels, 1);
+        EXPECT_GE(card->pictureSize().width(), 90 * devicePixels - 1);
+        EXPECT_GE(card->pictureSize().height(), 126 * devicePixels - 1);
+        EXPECT_LE(card->pictureSize().width(), 90 * std::max<qreal>(1, devicePixels) * 2);
     }
 }
 
@@ -607,7 +663,9 @@ TEST_F(ChangesTest, AnyOneChangeShowsAtTheNextFrameAndNoChangeWalksNothing) {
         EXPECT_EQ(window->sceneWalks(), walks) << "nothing changed, yet the scene was walked";
         change.make(*this);
         frames(1);
-        EXPECT_EQ(window->sceneWalks(), walks + 1);
+        // Pixels rewritten in place are drawn again without a walk: a camera's frames walk nothing.
+        const bool pixelsOnly = std::string_view(change.what) == "texture rewritten";
+        EXPECT_EQ(window->sceneWalks(), walks + (pixelsOnly ? 0 : 1));
         EXPECT_NE(change.shown(*this), before);
     }
     EXPECT_TRUE(logged.empty()) << logged.front();

@@ -151,6 +151,4 @@ TEST_F(MenuPanelTest, AHiddenMenusButtonsCannotBePressed) {
     EXPECT_FALSE(exitPanel->node().activeSelf());
 }
 
-TEST(RulesPanelAlone, _) {}
-
 }  // namespace
