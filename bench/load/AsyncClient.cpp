@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace zembrik::bench {
+namespace bench {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -209,4 +209,4 @@ asio::awaitable<void> AsyncClient::closeSocket() {
     }
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

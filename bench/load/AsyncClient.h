@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-namespace zembrik::bench {
+namespace bench {
 
 using Clock = std::chrono::steady_clock;
 using testing::ReceivedNotification;
@@ -87,4 +87,4 @@ private:
     std::uint64_t nextCid_ = 1;
 };
 
-}  // namespace zembrik::bench
+}  // namespace bench

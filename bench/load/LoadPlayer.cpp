@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace zembrik::bench {
+namespace bench {
 
 namespace {
 
@@ -289,4 +289,4 @@ asio::awaitable<void> LoadPlayer::leave() {
     co_await client_.closeSocket();
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

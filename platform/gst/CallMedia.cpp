@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::size_t describedMedia(std::string_view sdp) {
     return count;
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 enum class Feed {
     None,       // nothing is sent
@@ -39,4 +39,4 @@ bool describesSending(std::string_view sdp, std::string_view media);
 // The m-lines of `sdp`: none in a first offer made before any stream was added.
 std::size_t describedMedia(std::string_view sdp);
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -704,4 +704,4 @@ std::unique_ptr<GstCall> makeGstCall(CallOptions options, video::SignalingConnec
     }
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

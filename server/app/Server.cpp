@@ -30,7 +30,7 @@
 #include "server/store/Schema.h"
 
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -207,4 +207,4 @@ void Server::post(std::function<void(ServerContext&)> task) {
     impl_->loop.post([impl = impl_.get(), task = std::move(task)] { task(impl->context); });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

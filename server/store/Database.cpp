@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 [[noreturn]] void fail(sqlite3* db, int code, const std::string& during) {
@@ -175,4 +175,4 @@ void Database::Transaction::commit() {
     open_ = false;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

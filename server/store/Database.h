@@ -14,7 +14,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace zembrik::server {
+namespace server {
 
 class DatabaseError : public std::runtime_error {
 public:
@@ -110,4 +110,4 @@ private:
     std::unordered_map<std::string, Cached> cache_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -159,4 +159,4 @@ void migrateTo(Database& db, int target) {
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

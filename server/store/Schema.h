@@ -5,7 +5,7 @@
 
 #include "server/store/Database.h"
 
-namespace zembrik::server {
+namespace server {
 
 // Applies the missing migrations; throws DatabaseError when the file is newer than this build.
 void migrate(Database& db);
@@ -14,4 +14,4 @@ void migrateTo(Database& db, int version);
 [[nodiscard]] int schemaVersion(Database& db);
 [[nodiscard]] int latestSchemaVersion();
 
-}  // namespace zembrik::server
+}  // namespace server

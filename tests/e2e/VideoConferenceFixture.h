@@ -35,14 +35,14 @@ struct RemotePeer {
     std::string address;
     engine::Engine& wakes;
     engine::Log log;  // before the call: GStreamer's threads may log until the call has gone
-    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::unique_ptr<platform::gst::GstCall> call;
     int accepted = 0;
     int listeningFailed = 0;
     int noVideo = 0;  // connections that said they send no picture
     std::map<video::ConnectionId, int> frames;
     std::vector<std::string> heard;
 
-    RemotePeer(const zembrik::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
+    RemotePeer(const server::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
         : player(server, device), wakes(app) {}
 
     std::uint32_t colour() const { return app::testColourOf(player.session().userId); }
@@ -50,14 +50,14 @@ struct RemotePeer {
     // Without `camera` the player has neither camera nor (on this machine) microphone.
     void joinCall(const std::string& code, bool camera = true) {
         address = code;
-        zembrik::gst::CallOptions options;
+        platform::gst::CallOptions options;
         options.network.signalingUrl = signalingUrl;
         options.token = player.session().token;
         options.testPattern = camera;
         if (!camera) options.cameraDevice = "/dev/no-such-camera";
         options.testColour = colour();
         options.playAudio = false;
-        call = zembrik::gst::makeGstCall(options, QuorvexUtilities::ServerLink::Transport::makeSignalingConnector(), log,
+        call = platform::gst::makeGstCall(options, QuorvexUtilities::ServerLink::Transport::makeSignalingConnector(), log,
                                          [this] { wakes.wake(); });
         ASSERT_NE(call, nullptr);
         call->CallEvents.subscribe(this, [this](video::ICall& c, const video::CallEvent& e) {
@@ -80,7 +80,7 @@ struct RemotePeer {
 
 struct VideoConferenceE2E : ::testing::Test {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}};
     app::SceneContext context = e2e::sceneContextFor(server);
     engine::headless::TempFolder installation;
     engine::Engine* appEngine = nullptr;
@@ -92,7 +92,7 @@ struct VideoConferenceE2E : ::testing::Test {
         context.settings.video.testPattern = true;
         context.makeCall = [this](const app::CallRequest& request) {
             auto call = app::gstCallMaker(context.settings.video, *appEngine)(request);
-            appCall = dynamic_cast<zembrik::gst::GstCall*>(call.get());
+            appCall = dynamic_cast<platform::gst::GstCall*>(call.get());
             return call;
         };
     }
@@ -150,7 +150,7 @@ struct VideoConferenceE2E : ::testing::Test {
         return *GameManager::Instance->getPlayerById(p.player.session().userId)->references.profilePic;
     }
     // The app's call while it is still the conference's (a reset replaces it).
-    zembrik::gst::GstCall* liveAppCall() const {
+    platform::gst::GstCall* liveAppCall() const {
         return GameManager::Instance && conference().mCall.get() == appCall ? appCall : nullptr;
     }
     static engine::RawImage& seatImage(const RemotePeer& p) {
@@ -164,7 +164,7 @@ struct VideoConferenceE2E : ::testing::Test {
     static engine::Node& icon() { return *GameManager::Instance->references.gameHUD.callDisconnectIcon; }
 
     std::int32_t code = 0;
-    zembrik::gst::GstCall* appCall = nullptr;  // the last the app made; compared, never read, once replaced
+    platform::gst::GstCall* appCall = nullptr;  // the last the app made; compared, never read, once replaced
     std::string systemLanguage = "English";   // the device's language
     std::function<void(MenuApp&)> onAppMade;  // e.g. a window on the app, before it signs in
 };

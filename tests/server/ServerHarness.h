@@ -19,7 +19,7 @@
 #include <thread>
 #include <type_traits>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 using testing::ProtocolClient;
 
@@ -87,4 +87,4 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -6,8 +6,8 @@
 
 namespace {
 
-using zembrik::gst::describedMedia;
-using zembrik::gst::describesSending;
+using platform::gst::describedMedia;
+using platform::gst::describesSending;
 
 std::string description(const std::string& session, const std::string& media) {
     return "v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n" + session + media;

@@ -19,7 +19,7 @@ using video::ConnectionId;
 
 // One client: a real call over loopback, its events as the main thread sees them.
 struct Client {
-    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::unique_ptr<platform::gst::GstCall> call;
     std::vector<CallEvent> events;
     std::map<ConnectionId, std::shared_ptr<const video::Frame>> lastFrame;
     std::map<ConnectionId, int> frames;  // how many came
@@ -64,9 +64,9 @@ struct GstCallTest : ::testing::Test {
         options.cameraDevice = "/dev/no-such-camera";
         return join(options);
     }
-    Client& join(const zembrik::gst::CallOptions& options, const std::string& address = "4711") {
+    Client& join(const platform::gst::CallOptions& options, const std::string& address = "4711") {
         auto client = std::make_unique<Client>();
-        client->call = zembrik::gst::makeGstCall(options, hub.connector(), log, [this] {
+        client->call = platform::gst::makeGstCall(options, hub.connector(), log, [this] {
             std::lock_guard lock(mutex);
             work = true;
             woken.notify_all();
@@ -169,7 +169,7 @@ TEST_F(GstCallTest, ThreeCallsFormAFullMeshAndEachSeesBothOthers) {
 // Without a camera the call offers (or answers) video receive-only: the peer is told, sees no
 // picture of it, and it still sees the peer's. Sound goes out only where there is a microphone.
 TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives) {
-    const bool microphone = zembrik::gst::hasMicrophone();
+    const bool microphone = platform::gst::hasMicrophone();
     for (const bool withoutFirst : {true, false}) {  // the newcomer offers: both sides of the offer
         SCOPED_TRACE(withoutFirst ? "the player without a camera answers" : "the player without a camera offers");
         clients.clear();
@@ -205,16 +205,16 @@ TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives)
         int fromBare = 0;
         for (const auto& d : descriptions) {
             if (d.from < first) continue;  // the previous round's
-            if (zembrik::gst::describedMedia(d.sdp) == 0) continue;  // an offer before any stream, or its answer
+            if (platform::gst::describedMedia(d.sdp) == 0) continue;  // an offer before any stream, or its answer
             const bool isBare = (d.from == first) == withoutFirst;
-            EXPECT_TRUE(zembrik::gst::describesSending(d.sdp, "video") != isBare) << d.sdp;
+            EXPECT_TRUE(platform::gst::describesSending(d.sdp, "video") != isBare) << d.sdp;
             EXPECT_NE(d.sdp.find("m=video"), std::string::npos) << "video is still received: " << d.sdp;
             if (!isBare) {
-                EXPECT_TRUE(zembrik::gst::describesSending(d.sdp, "audio")) << d.sdp;
+                EXPECT_TRUE(platform::gst::describesSending(d.sdp, "audio")) << d.sdp;
                 continue;
             }
             ++fromBare;
-            EXPECT_EQ(zembrik::gst::describesSending(d.sdp, "audio"), microphone) << d.sdp;
+            EXPECT_EQ(platform::gst::describesSending(d.sdp, "audio"), microphone) << d.sdp;
             EXPECT_EQ(d.type, withoutFirst ? "answer" : "offer");
         }
         EXPECT_GE(fromBare, 1) << "one description, or more after a renegotiation";
@@ -257,9 +257,9 @@ TEST_F(GstCallTest, ASignallingServiceThatGoesAwayEndsTheCallWithAFailure) {
 
 TEST_F(GstCallTest, NoSignallingServiceMeansListeningFailed) {
     engine::Log quiet;
-    zembrik::gst::CallOptions options;
+    platform::gst::CallOptions options;
     options.testPattern = true;
-    auto call = zembrik::gst::makeGstCall(options, nullptr, quiet, {});
+    auto call = platform::gst::makeGstCall(options, nullptr, quiet, {});
     ASSERT_NE(call, nullptr);
     std::vector<CallEventType> seen;
     call->CallEvents.subscribe(&seen, [&](video::ICall&, const CallEvent& e) {

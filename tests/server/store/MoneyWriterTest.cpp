@@ -16,16 +16,16 @@
 namespace gametest {
 namespace {
 
-using zembrik::server::CommitGate;
-using zembrik::server::Database;
-using zembrik::server::LedgerWrite;
-using zembrik::server::MoneyWriter;
-using zembrik::server::SqliteLedger;
-using zembrik::server::SqliteMoneyStore;
-using zembrik::server::Statement;
-using zembrik::server::test::kScratchAccounts;
-using zembrik::server::test::ScratchDatabase;
-using zembrik::server::test::ScratchFolder;
+using server::CommitGate;
+using server::Database;
+using server::LedgerWrite;
+using server::MoneyWriter;
+using server::SqliteLedger;
+using server::SqliteMoneyStore;
+using server::Statement;
+using server::test::kScratchAccounts;
+using server::test::ScratchDatabase;
+using server::test::ScratchFolder;
 
 // A fresh connection's view of the file, as a restarted server would read it.
 std::optional<Coins> balanceInFile(const std::filesystem::path& file, const std::string& userId) {
@@ -159,7 +159,7 @@ TEST(MoneyWriter, AFailedBatchIsRetriedAloneBeforeWhatWaitedBehindIt) {
         bool release = false;
         std::uint64_t committed = 0;
     } log;
-    struct HeldStore : zembrik::server::MoneyStore {
+    struct HeldStore : server::MoneyStore {
         explicit HeldStore(Log& l) : log(l) {}
         void commit(std::span<const LedgerWrite> batch) override {
             std::unique_lock lock(log.mutex);

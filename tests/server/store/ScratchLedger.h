@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
 
@@ -53,4 +53,4 @@ private:
     MoneyWriter writer_;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test
