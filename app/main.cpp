@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
     platform::qt::WindowOptions window;
     window.title = "zembrik";
     window.assetRoot = context.assetRoot;
-    window.width = 1280;
-    window.height = 720;
+    window.width = options.width;
+    window.height = options.height;
+    window.safeArea = options.safeArea;
+    window.fonts = {context.settings.assets.fonts.LTRFont, context.settings.assets.fonts.RTLFont};
     std::optional<platform::qt::GameWindow> gameWindow;
     try {
         gameWindow.emplace(engine, window);

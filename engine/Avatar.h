@@ -18,7 +18,8 @@ class FontFace;
 
 class AvatarPainter {
 public:
-    static constexpr int SIZE = 128;  // pixels a side
+    // Pixels a side: the largest seat (240 canvas units) at 2560 x 1440, or at a pixel ratio of 2.
+    static constexpr int SIZE = 320;
 
     // The fonts are tried in order for each letter; one that cannot be read is left out (a
     // painter without fonts draws the colour alone).

@@ -57,6 +57,18 @@ void Engine::setSystemServices(std::shared_ptr<SystemServices> services) {
     if (services) systemServices_ = std::move(services);
 }
 
+void Engine::setScreen(const Screen& screen) {
+    if (screen == screen_) return;
+    screen_ = screen;
+    changed();
+}
+
+void Engine::setRightToLeft(bool rightToLeft) {
+    if (rightToLeft == rightToLeft_) return;
+    rightToLeft_ = rightToLeft;
+    changed();
+}
+
 void Engine::runFrame(float deltaTime) {
     ++frame_;
     time_ += deltaTime;
@@ -237,6 +249,9 @@ Node& Engine::instantiate(const Node& original, Node& parent) {
         to.position = from.position;
         to.rotation = from.rotation;
         to.size = from.size;
+        to.anchor = from.anchor;
+        to.bleed = from.bleed;
+        to.mirror = from.mirror;
         for (const auto& c : from.components_) {
             if (c->destroyed_) continue;
             auto cloned = c->clone();

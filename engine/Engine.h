@@ -9,6 +9,7 @@
 #include "Device.h"
 #include "Log.h"
 #include "Node.h"
+#include "Placement.h"
 #include "Preferences.h"
 #include "Scene.h"
 #include "SystemServices.h"
@@ -61,6 +62,14 @@ public:
     SystemServices& systemServices() { return *systemServices_; }
     void setSystemServices(std::shared_ptr<SystemServices> services);
 
+    // The window the nodes are shown in (the front end keeps it up to date; headless: the
+    // design size) and the way rows run (right to left while such a language is in use). A
+    // change of either counts as a change (changeRevision).
+    [[nodiscard]] const Screen& screen() const { return screen_; }
+    void setScreen(const Screen& screen);
+    [[nodiscard]] bool rightToLeft() const { return rightToLeft_; }
+    void setRightToLeft(bool rightToLeft);
+
     // Scenes.
     void registerScene(const std::string& name, SceneBuilder builder);
     [[nodiscard]] bool hasScene(const std::string& name) const { return builders_.count(name) != 0; }
@@ -87,7 +96,7 @@ public:
 
     // Counts every change a front end draws: a node made, destroyed, shown or hidden, or moved to
     // the long-lived scene, a component attached, a scene made or destroyed, and any new value of
-    // a node's or an element's Watched fields. While it stands still there is nothing new to draw
+    // a node's or an element's Watched fields, the screen and the direction. While it stands still there is nothing new to draw
     // (but the pixels of a texture rewritten in place: see Texture::revision), and every node and
     // component a front end holds a pointer to is still there.
     [[nodiscard]] std::uint64_t changeRevision() const { return changeRevision_; }
@@ -137,6 +146,8 @@ private:
     // Set by wake() and taken by waitForWork(); a wake while it is set is already on its way.
     std::atomic<bool> woken_{false};
     std::uint64_t changeRevision_ = 0;
+    Screen screen_;
+    bool rightToLeft_ = false;
 };
 
 }  // namespace engine

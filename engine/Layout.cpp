@@ -28,6 +28,9 @@ struct NodePlan {
     Vec2 position;
     Vec2 size;
     float rotation = 0;
+    Anchor anchor;
+    bool bleed = false;
+    bool mirror = false;
     // Drawn in this order: pictures under text, controls on top.
     std::optional<Image> image;
     std::optional<RawImage> rawImage;
@@ -41,7 +44,7 @@ struct NodePlan {
 };
 
 constexpr std::string_view nodeKeys =
-    "name, active, position, size, rotation, template, children and the elements text, image, rawImage, button, "
+    "name, active, position, size, rotation, anchor, bleed, mirror, template, children and the elements text, image, rawImage, button, "
     "toggle, slider, input, audio";
 
 std::string describe(const Json& value) {
@@ -140,6 +143,7 @@ public:
     NodePlan node(const Json& value, const std::string& parentPath, std::size_t index) const;
 
 private:
+    Anchor anchor(const Json& value, const std::string& where) const;
     Text text(const Json& value, const std::string& where) const;
     Image image(const Json& value, const std::string& where) const;
     Slider slider(const Json& value, const std::string& where) const;
@@ -165,6 +169,24 @@ Text Reader::text(const Json& value, const std::string& where) const {
     if (value.contains("font")) t.font = string(value["font"], where, "text.font");
     if (value.contains("raycastTarget")) t.raycastTarget = boolean(value["raycastTarget"], where, "text.raycastTarget");
     return t;
+}
+
+// A word for the common pins, or [x, y] with a word for each axis.
+Anchor Reader::anchor(const Json& value, const std::string& where) const {
+    constexpr std::array<std::pair<std::string_view, Anchor>, 10> words{{
+        {"center", {Pin::Center, Pin::Center}},  {"top", {Pin::Center, Pin::Start}},
+        {"bottom", {Pin::Center, Pin::End}},     {"left", {Pin::Start, Pin::Center}},
+        {"right", {Pin::End, Pin::Center}},      {"topLeft", {Pin::Start, Pin::Start}},
+        {"topRight", {Pin::End, Pin::Start}},    {"bottomLeft", {Pin::Start, Pin::End}},
+        {"bottomRight", {Pin::End, Pin::End}},   {"fill", {Pin::Stretch, Pin::Stretch}},
+    }};
+    if (!value.is_array()) return choice(value, words, where, "anchor");
+    if (value.size() != 2) fail(where, "anchor: expected a word or [x, y], got " + describe(value));
+    constexpr std::array<std::pair<std::string_view, Pin>, 4> xs{
+        {{"left", Pin::Start}, {"center", Pin::Center}, {"right", Pin::End}, {"stretch", Pin::Stretch}}};
+    constexpr std::array<std::pair<std::string_view, Pin>, 4> ys{
+        {{"top", Pin::Start}, {"center", Pin::Center}, {"bottom", Pin::End}, {"stretch", Pin::Stretch}}};
+    return {choice(value[0], xs, where, "anchor[0]"), choice(value[1], ys, where, "anchor[1]")};
 }
 
 Image Reader::image(const Json& value, const std::string& where) const {
@@ -216,6 +238,9 @@ NodePlan Reader::node(const Json& value, const std::string& parentPath, std::siz
         else if (key == "position") plan.position = pair(v, false, where, "position", "[x, y]");
         else if (key == "size") plan.size = pair(v, true, where, "size", "[w, h] with w, h");
         else if (key == "rotation") plan.rotation = number(v, where, "rotation");
+        else if (key == "anchor") plan.anchor = anchor(v, where);
+        else if (key == "bleed") plan.bleed = boolean(v, where, "bleed");
+        else if (key == "mirror") plan.mirror = boolean(v, where, "mirror");
         else if (key == "template") {
             if (boolean(v, where, "template") && value.contains("active") && value["active"] == true)
                 fail(where, "a template is always hidden: remove \"active\": true");
@@ -275,6 +300,9 @@ void build(const NodePlan& plan, Node& node) {
     node.position = plan.position;
     node.size = plan.size;
     node.rotation = plan.rotation;
+    node.anchor = plan.anchor;
+    node.bleed = plan.bleed;
+    node.mirror = plan.mirror;
     if (!plan.active) node.setActive(false);  // before any component, so none wakes up in a hidden node
     if (plan.image) node.add<Image>(*plan.image);
     if (plan.rawImage) node.add<RawImage>(*plan.rawImage);

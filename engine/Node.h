@@ -22,6 +22,16 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
 };
 
+// How a node keeps its place when its parent's box is not the size the layout drew: along each
+// axis it keeps its distance to the start edge (left, top), the centre, the end edge, or both
+// edges (it stretches).
+enum class Pin { Start, Center, End, Stretch };
+struct Anchor {
+    Pin x = Pin::Center;
+    Pin y = Pin::Center;
+    bool operator==(const Anchor&) const = default;
+};
+
 class Node {
 public:
     Node(Engine& engine, Scene& scene, std::string name, Node* parent);
@@ -39,6 +49,9 @@ public:
     Watched<Vec2, Node> position{this};     // relative to the parent
     Watched<float, Node> rotation{this, 0};  // degrees, counter-clockwise
     Watched<Vec2, Node> size{this};         // 0: the layout's own
+    Watched<Anchor, Node> anchor{this};     // see engine/Placement.h
+    Watched<bool, Node> bleed{this, false};  // placed in the parent's whole box, not only its safe part
+    Watched<bool, Node> mirror{this, false};  // its children are reflected while the layout runs right to left
 
     // A shown value changed: see Watched.
     void valueChanged() const;

@@ -83,6 +83,7 @@ void LocalizationManager::setLanguage(const std::string& id) {
         currentLanguage.setLog(&engine().log());
     }
     currentFont = currentLanguage.isRTL ? RTLFont : LTRFont;
+    engine().setRightToLeft(currentLanguage.isRTL);
     resetInitiated();
     onLanguageChanged.raise(currentLanguage);
 }

@@ -3,14 +3,17 @@
 #include "Scenes.h"
 
 #include "app/scenes/ConnectionWiring.h"
+#include "app/scenes/LocalizedLabels.h"
 #include "diagnostics/AnalyticsManager.h"
 #include "diagnostics/CustomPushManager.h"
 #include "diagnostics/DesignEventsManager.h"
 #include "diagnostics/LogManager.h"
 #include "engine/Engine.h"
+#include "engine/Layout.h"
 #include "localization/LocalizationManager.h"
 #include "server_link/ConnectionHandler.h"
 #include "server_link/NetworkManager.h"
+#include "startup/PortraitHint.h"
 #include "startup/signin/CustomFacebookManager.h"
 #include "startup/signin/SocialAuthManager.h"
 #include "engine/Device.h"
@@ -79,6 +82,10 @@ void registerBootScene(engine::Engine& engine, const SceneContext& context) {
             return facebook.sendLogCustomEvent(name);
         };
         root.addChild("SocialAuthManager").add<SocialAuthManager>();
+        const auto hint = engine::loadLayout(scene, context.assetRoot / "layouts/PortraitHint.json");
+        engine::Node& hintRoot = *hint.roots.front();
+        localizeLabels(hintRoot);
+        hintRoot.add<PortraitHint>().cover = &hintRoot.child("Cover");
         scene.createRoot("Boot").add<Boot>(context.settings.scenes.splash);
     });
 }

@@ -42,6 +42,39 @@ public:
                 },
                 "with --screenshot: seconds to wait first (default 5)")
             ->type_name("SECONDS");
+        app_.add_option_function<std::string>(
+                "--size",
+                [&line](const std::string& v) {
+                    int w = 0, h = 0;
+                    const char* end = v.data() + v.size();
+                    const auto first = std::from_chars(v.data(), end, w);
+                    const bool ok = first.ec == std::errc() && first.ptr != end && *first.ptr == 'x' &&
+                                    std::from_chars(first.ptr + 1, end, h).ptr == end;
+                    if (!ok || w < 200 || h < 200 || w > 16384 || h > 16384)
+                        throw CLI::ValidationError("--size wants WIDTHxHEIGHT, each from 200 to 16384 pixels");
+                    line.width = w;
+                    line.height = h;
+                },
+                "the window's first size (default 1280x720)")
+            ->type_name("WxH");
+        app_.add_option_function<std::string>(
+                "--safe-area",
+                [&line](const std::string& v) {
+                    float in[4] = {};
+                    const char* at = v.data();
+                    const char* end = v.data() + v.size();
+                    bool ok = true;
+                    for (int i = 0; i < 4 && ok; ++i) {
+                        const auto [next, error] = std::from_chars(at, end, in[i]);
+                        ok = error == std::errc() && std::isfinite(in[i]) && in[i] >= 0 && in[i] <= 4096 &&
+                             (i == 3 ? next == end : next != end && *next == ',');
+                        if (ok && i < 3) at = next + 1;
+                    }
+                    if (!ok) throw CLI::ValidationError("--safe-area wants LEFT,TOP,RIGHT,BOTTOM in pixels");
+                    line.safeArea = {in[0], in[1], in[2], in[3]};
+                },
+                "keep this much of the window's edges clear, as a phone's notch would")
+            ->type_name("LEFT,TOP,RIGHT,BOTTOM");
         app_.allow_extras();  // to name the first unknown word, in the order given
     }
 
@@ -75,6 +108,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (const auto extra = description.app().remaining(); !extra.empty()) {
         parsed.error = (extra.front().starts_with("-") ? "unknown option " : "unexpected argument ") + extra.front();
+        return parsed;
+    }
+    // Half the window at most on each axis, so that a safe part is left.
+    if ((line.safeArea.left + line.safeArea.right) * 2 > static_cast<float>(line.width) ||
+        (line.safeArea.top + line.safeArea.bottom) * 2 > static_cast<float>(line.height)) {
+        parsed.error = "--safe-area leaves less than half the window";
         return parsed;
     }
     if (!line.screenshot && description.app().count("--after") > 0) {

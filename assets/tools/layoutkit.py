@@ -31,16 +31,25 @@ def hidden(n):
     return n
 
 
-def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK):
-    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True))
+def button(name, position, label, size=(250, 96), color="#e0a526", label_color=DARK, **extra):
+    return node(name, position, size, image={"color": color}, button={}, text=text(label, 40, label_color, True),
+                **extra)
 
 
 def close_button(position):
     return button("CloseButton", position, "X", (70, 70), color="#000000", label_color=WHITE)
 
 
+def screen(name, children, **elements):
+    """A scene's background: it fills the whole window, under the notch too; what it holds
+    stays inside the safe area."""
+    return node(name, size=(1920, 1080), anchor="fill", bleed=True, children=children, **elements)
+
+
 def panel(name, size, title, children, color="#141414ff"):
-    return hidden(node(name, size=size, image={"color": color},
+    # Mirrored in a right-to-left language: the close button, the labels and their switches
+    # swap sides.
+    return hidden(node(name, size=size, image={"color": color}, mirror=True,
                        children=[node("Title", (0, -size[1] / 2 + 50), (size[0] - 40, 70), text=text(title, 44, CREAM, True))]
                        + children))
 

@@ -5,7 +5,7 @@ The two seat templates share one shape at two sizes, so they are generated rathe
 written twice by hand. A label written "@id" shows the text of that id in the current language
 (assets/localization/). Run from anywhere: python3 assets/tools/make_game_layout.py
 """
-from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, text, write
+from layoutkit import CREAM, DARK, GOLD, WHITE, button, close_button, hidden, node, panel, screen, text, write
 from shared_panels import friends_panel, profile_panel, settings_panel
 
 
@@ -51,18 +51,18 @@ def arrow(name, color, length):
     ]))
 
 
-def local_cards(name, position, card_size, gap, highlight):
+def local_cards(name, position, card_size, gap, highlight, **extra):
     w, h = card_size
     cards = []
     for i in range(4):
         children = [hidden(node("Highlight", (0, h / 2 + 14), (w - 10, 12), image={"color": GOLD}))] if highlight else []
         cards.append(node(f"Card{i}", ((i - 1.5) * (w + gap), 0), card_size,
                           image={"sprite": "cards/Back.svg"}, children=children))
-    return node(name, position, children=cards)
+    return node(name, position, children=cards, **extra)
 
 
 def slider(name):
-    return hidden(node(name, (300, 200), (640, 160), image={"color": "#000000c8"}, children=[
+    return hidden(node(name, (300, 200), (640, 160), image={"color": "#000000c8"}, anchor="bottom", children=[
         node("MinAmountText", (-270, -25), (100, 44), text=text("", 28, CREAM)),
         node("Slider", (0, -25), (420, 44), slider={"min": 0, "max": 1, "wholeNumbers": True}),
         node("MaxAmountText", (270, -25), (100, 44), text=text("", 28, CREAM)),
@@ -78,7 +78,7 @@ layout = {
     "scene": "Game",
     "canvas": [1920, 1080],
     "nodes": [
-        node("Game", size=(1920, 1080), image={"color": "#0d2416"}, children=[
+        screen("Game", image={"color": "#0d2416"}, children=[
             # The rail and the felt are one picture; the felt's node holds what lies on it.
             node("TableRim", (0, -20), (1580, 720), image={"sprite": "pictures/Table.svg"}),
             node("Table", (0, -20), (1520, 660), children=[
@@ -92,17 +92,18 @@ layout = {
             ]),
             node("Seats", children=[node(f"Seat{i}", p) for i, p in enumerate(SEATS)]),
             node("Players", children=[seat("PlayerTop", 200, True), seat("PlayerBottom", 240, False)]),
-            node("Controls", children=[
-                local_cards("Cards", (300, 410), (120, 168), 14, True),
-                hidden(button("BetButton", (800, 300), "@table_bet")),
-                hidden(button("WithdrawButton", (800, 420), "@table_status_withdraw", color="#b3412e", label_color=WHITE)),
-                hidden(button("OfferButton", (800, 300), "@table_status_offer")),
-                hidden(button("ChallengeButton", (800, 420), "@table_status_challenge", color="#b3412e", label_color=WHITE)),
-                hidden(button("AcceptOfferButton", (800, 180), "@table_accept", color="#3a9d4f", label_color=WHITE)),
-                hidden(button("CounterOfferButton", (800, 300), "@table_status_ask", color="#3b7dd8", label_color=WHITE)),
-                hidden(button("DeclineOfferButton", (800, 420), "@table_decline", color="#b3412e", label_color=WHITE)),
+            # The player's own cards along the bottom edge, the moves at the bottom right corner.
+            node("Controls", size=(1920, 1080), anchor="fill", children=[
+                local_cards("Cards", (300, 410), (120, 168), 14, True, anchor="bottom"),
+                hidden(button("BetButton", (800, 300), "@table_bet", anchor="bottomRight")),
+                hidden(button("WithdrawButton", (800, 420), "@table_status_withdraw", color="#b3412e", label_color=WHITE, anchor="bottomRight")),
+                hidden(button("OfferButton", (800, 300), "@table_status_offer", anchor="bottomRight")),
+                hidden(button("ChallengeButton", (800, 420), "@table_status_challenge", color="#b3412e", label_color=WHITE, anchor="bottomRight")),
+                hidden(button("AcceptOfferButton", (800, 180), "@table_accept", color="#3a9d4f", label_color=WHITE, anchor="bottomRight")),
+                hidden(button("CounterOfferButton", (800, 300), "@table_status_ask", color="#3b7dd8", label_color=WHITE, anchor="bottomRight")),
+                hidden(button("DeclineOfferButton", (800, 420), "@table_decline", color="#b3412e", label_color=WHITE, anchor="bottomRight")),
                 slider("BetSlider"), slider("OfferSlider"), slider("CounterOfferSlider"),
-                hidden(node("CounterOfferText", (300, 90), (640, 50), text=text("", 32, CREAM))),
+                hidden(node("CounterOfferText", (300, 90), (640, 50), text=text("", 32, CREAM), anchor="bottom")),
             ]),
             node("Effects", children=[hidden(node("Card", size=(90, 126), image={"sprite": "cards/Back.svg"})),
                                       node("Coins", children=[hidden(node(f"Coin{i}", size=(56, 56),
@@ -115,15 +116,20 @@ layout = {
             ])),
             node("Video"),
             hidden(node("VideoTemplate")),
-            node("HUD", children=[
-                button("MenuButton", (-860, -490), "@table_menu", (160, 70), color="#000000a0", label_color=WHITE),
-                button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE),
-                button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE),
-                button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE),
+            # The corners of any window; the menu on the start side.
+            node("HUD", size=(1920, 1080), anchor="fill", mirror=True, children=[
+                button("MenuButton", (-860, -490), "@table_menu", (160, 70), color="#000000a0", label_color=WHITE,
+                       anchor="topLeft"),
+                button("SettingsButton", (-680, -490), "@table_media", (160, 70), color="#000000a0", label_color=WHITE,
+                       anchor="topLeft"),
+                button("FriendsButton", (680, -490), "@table_friends", (160, 70), color="#000000a0", label_color=WHITE,
+                       anchor="topRight"),
+                button("AddBotButton", (860, -490), "@table_add_bot", (160, 70), color="#000000a0", label_color=WHITE,
+                       anchor="topRight"),
                 hidden(node("CallDisconnectIcon", (0, -495), (520, 56), image={"color": "#b3412ec0"},
-                            text=text("@table_video_reconnecting", 28))),
+                            text=text("@table_video_reconnecting", 28), anchor="top")),
                 # A private table's code, bottom left, clear of the seats; a tap shares it.
-                node("TableCodeBadge", (-735, 495), children=[
+                node("TableCodeBadge", (-735, 495), anchor="bottomLeft", children=[
                     hidden(button("Code", (0, 0), "", (420, 64), color="#000000a0", label_color=GOLD)),
                     hidden(node("Toast", (0, -60), (420, 44), image={"color": "#000000c0"},
                                 text=text("@menu_share_done", 24, GOLD))),

@@ -5,7 +5,7 @@
 A label written "@id" shows the text of that id in the current language (assets/localization/).
 Run from anywhere: python3 assets/tools/make_menu_layout.py
 """
-from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, text, write
+from layoutkit import CREAM, DARK, GOLD, WHITE, button, hidden, node, panel, screen, text, write
 from shared_panels import friends_panel, logs_panel, permission_panel
 from reward_panels import daily_reward_panel, reward_panel, wheel_panel
 
@@ -35,7 +35,7 @@ onboarding = {
     "scene": "Onboarding",
     "canvas": [1920, 1080],
     "nodes": [
-        node("Onboarding", size=(1920, 1080), image={"color": BACKGROUND}, children=[
+        screen("Onboarding", image={"color": BACKGROUND}, children=[
             node("Title", (0, -400), (1400, 160), text=text("zembrik", 120, CREAM, True)),
             node("Felt", (0, 90), (1300, 740), image={"sprite": "pictures/FeltPanel.svg"}),
             node("Welcome", (0, -170), (1200, 70), text=text("@onboarding_welcome", 40)),
@@ -46,16 +46,20 @@ onboarding = {
     ],
 }
 
-header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, children=[
-    node("ProfileButton", (-860, 0), (120, 120), button={}, children=[picture("ProfileImage", (0, 0), (110, 110))]),
-    node("LevelText", (-650, -25), (260, 50), text=text("", 30, CREAM, True, align="left")),
-    node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, children=[
+# Across the top of any window; the player on the start side, the coins on the end side.
+header = node("Header", (0, -470), (1920, 140), image={"color": "#000000b0"}, anchor=["stretch", "top"], bleed=True,
+              mirror=True, children=[
+    node("ProfileButton", (-860, 0), (120, 120), button={}, anchor="left",
+         children=[picture("ProfileImage", (0, 0), (110, 110))]),
+    node("LevelText", (-650, -25), (260, 50), text=text("", 30, CREAM, True, align="left"), anchor="left"),
+    node("LevelBar", (-650, 28), (260, 22), image={"color": GREY}, anchor="left", mirror=True, children=[
         node("Fill", size=(260, 22), image={"color": GOLD, "fill": 0})]),
-    node("NameText", (-110, 0), (720, 56), text=text("", 34, WHITE, True, align="left")),
+    node("NameText", (-110, 0), (720, 56), text=text("", 34, WHITE, True, align="left"), anchor="left"),
     reward_panel((700, 135)),
-    node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}),
-    node("CoinsText", (680, 0), (220, 70), text=text("", 44, CREAM, True, align="left")),
-    hidden(button("LogsButton", (870, 0), "@mainmenu_logs", (130, 70), color="#000000a0", label_color=WHITE)),
+    node("CoinIcon", (520, 0), (80, 80), image={"sprite": "icons/CoinIcon.svg"}, anchor="right"),
+    node("CoinsText", (680, 0), (220, 70), text=text("", 44, CREAM, True, align="left"), anchor="right"),
+    hidden(button("LogsButton", (870, 0), "@mainmenu_logs", (130, 70), color="#000000a0", label_color=WHITE,
+                  anchor="right")),
 ])
 
 # The badge counts the friend requests that wait for an answer.
@@ -77,15 +81,16 @@ main_menu = {
     "scene": "MainMenu",
     "canvas": [1920, 1080],
     "nodes": [
-        node("MainMenu", size=(1920, 1080), image={"color": BACKGROUND}, children=[
+        screen("MainMenu", image={"color": BACKGROUND}, children=[
             node("Felt", (0, 130), (1660, 700), image={"sprite": "pictures/FeltPanel.svg"}),
             # The camera's picture arrives turned a quarter turn; the surfaces turn it back.
-            hidden(node("VideoBackground", size=(1920, 1080), children=[
-                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={})) for n in ("BgImg", "BgImgIOS")])),
+            hidden(node("VideoBackground", size=(1920, 1080), anchor="fill", bleed=True, children=[
+                hidden(node(n, size=(1080, 1920), rotation=-90, rawImage={}, anchor="fill"))
+                for n in ("BgImg", "BgImgIOS")])),
             node("Title", (0, -305), (1400, 140), text=text("zembrik", 100, CREAM, True)),
             header,
             button("CameraButton", (-720, 430), "@mainmenu_camera", (220, 70), color="#000000a0", label_color=WHITE),
-            node("Tables", children=[
+            node("Tables", mirror=True, children=[
                 tile("PublicButton", -540, "@mainmenu_public", "@mainmenu_public_note", "#e0a526"),
                 tile("PrivateButton", 0, "@mainmenu_private", "@mainmenu_private_note", "#6ec6ff"),
                 tile("CodeButton", 540, "@mainmenu_code", "@mainmenu_code_note", "#9ccc65"),
@@ -133,6 +138,7 @@ main_menu = {
             panel("LanguagePanel", language, "@language_panel_title", [
                 node("Rows", (0, -40)),
                 {"name": "RowTemplate", "template": True, "size": [460, 90], "image": {"color": GREY}, "button": {},
+                 "mirror": True,
                  "children": [
                      hidden(node("SelectedFrame", size=(480, 100), image={"color": GOLD + "80"})),
                      node("Label", size=(440, 80), text=text("", 40)),

@@ -17,9 +17,9 @@ SLOT_RADIUS = 225
 
 def reward_panel(position):
     """Hangs under the header: the countdown, then the claim or the wheel's button."""
-    return node("RewardPanel", position, (440, 130), image={"color": "#000000b0"}, children=[
+    return node("RewardPanel", position, (440, 130), image={"color": "#000000b0"}, anchor="right", mirror=True, children=[
         # A segmented bar, one segment per claim of the series, filled once claimed.
-        node("Marks", (0, -38), children=[
+        node("Marks", (0, -38), mirror=True, children=[
             node(f"Mark{i}", (-168 + 84 * i, 0), (72, 14), image={"color": "#ffffff30"}, children=[
                 hidden(node("Done", size=(72, 14), image={"color": GOLD}))]) for i in range(SERIES)]),
         node("CounterPanel", (-70, 24), (230, 58), image={"color": "#ffffff20"}, children=[
@@ -49,7 +49,7 @@ def daily_reward_panel():
     size = (1500, 600)
     return panel("DailyRewardPanel", size, "@daily_title", [
         node("Note", (0, -195), (1300, 50), text=text("@daily_note", 28, CREAM)),
-        node("Rows", (0, 0), children=[daily_row(d, -600 + 200 * (d - 1)) for d in range(1, len(DAILY_COINS) + 1)]),
+        node("Rows", (0, 0), mirror=True, children=[daily_row(d, -600 + 200 * (d - 1)) for d in range(1, len(DAILY_COINS) + 1)]),
         button("OkButton", (0, 230), "@mainmenu_ok", (260, 80)),
         close_button((size[0] / 2 - 50, -size[1] / 2 + 50)),
     ], PANEL)

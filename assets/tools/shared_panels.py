@@ -46,6 +46,7 @@ def answer_button(name, position, label, color):
 def friend_row():
     return {
         "name": "RowTemplate", "template": True, "position": [0, -225], "size": [860, 110], "image": {"color": "#ffffff14"},
+        "mirror": True,
         "children": [
             node("AvatarIcon", (-370, 0), (90, 90), image={"sprite": "avatars/Default.svg"}, rawImage={}),
             node("DisplayNameText", (-110, -18), (400, 50), text=text("", 34, WHITE, True, align="left")),
@@ -81,7 +82,7 @@ def tab(name, position, label, notification=False):
                 node("Label", size=(280, 60), text=text(label, 36, WHITE, True))]
     if notification:
         children.append(hidden(node("NotificationIcon", (150, -26), (28, 28), image={"color": RED})))
-    return node(name, position, (300, 76), image={"color": "#ffffff14"}, button={}, children=children)
+    return node(name, position, (300, 76), image={"color": "#ffffff14"}, button={}, mirror=True, children=children)
 
 
 def friends_panel():

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -27,12 +28,16 @@ struct GameWindow::Impl {
     [[nodiscard]] int frameInterval() const;  // milliseconds
     void onFrame();
     void runFrame(float deltaTime);
+    // Tells the engine the window's shape and fits the canvas to it.
+    void fitCanvas();
+    void setFonts();
 
     engine::Engine& engine;
     WindowOptions options;
     AssetFiles assets;
     QQuickView view;
     std::unique_ptr<SceneMirror> mirror;
+    QQuickItem* canvas = nullptr;
     QElapsedTimer sinceFrame;
     QTimer tick;
     QTimer idle;
@@ -44,19 +49,18 @@ void GameWindow::Impl::setUp() {
     QObject::connect(view.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
         for (const auto& w : warnings) engine.log().warning("QML: " + w.toString().toStdString());
     });
+    setFonts();
     view.setTitle(QString::fromStdString(options.title));
     view.setColor(Qt::black);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(options.width, options.height);
-    view.setInitialProperties({{"canvasWidth", static_cast<qreal>(options.canvas.x)},
-                               {"canvasHeight", static_cast<qreal>(options.canvas.y)}});
     view.setSource(QUrl(QStringLiteral("qrc:/zembrik/qml/Root.qml")));
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
         std::string errors;
         for (const auto& e : view.errors()) errors += "\n" + e.toString().toStdString();
         throw std::runtime_error("the window's QML does not load:" + errors);
     }
-    auto* canvas = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("canvas"));
+    canvas = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("canvas"));
     if (!canvas) throw std::runtime_error("the window's QML has no item named 'canvas'");
     mirror = std::make_unique<SceneMirror>(engine, *view.engine(), *canvas, assets);
 
@@ -102,6 +106,7 @@ void GameWindow::Impl::runFrame(float deltaTime) {
     // Nothing may leave through Qt's event loop: a failing frame is logged and the next one runs.
     try {
         mirror->applyInput();
+        fitCanvas();
         engine.runFrame(deltaTime);
         mirror->sync();
     } catch (const std::exception& e) {
@@ -109,9 +114,35 @@ void GameWindow::Impl::runFrame(float deltaTime) {
     }
 }
 
+void GameWindow::Impl::setFonts() {
+    QStringList families;
+    for (const auto& font : options.fonts)
+        if (const QString family = assets.fontFamily(font, "the window"); !family.isEmpty()) families << family;
+    if (families.isEmpty()) return;
+    const QString main = families.takeFirst();
+    QFont::removeSubstitutions(main);
+    QFont::insertSubstitutions(main, families);
+    QFont font = QGuiApplication::font();
+    font.setFamily(main);
+    QGuiApplication::setFont(font);
+}
+
+void GameWindow::Impl::fitCanvas() {
+    engine::Screen screen;
+    screen.size = {static_cast<float>(view.width()), static_cast<float>(view.height())};
+    screen.safeArea = options.safeArea;
+    screen.pixelRatio = static_cast<float>(view.devicePixelRatio());
+    screen.design = options.canvas;
+    engine.setScreen(screen);
+    const engine::ScreenFrame frame = engine::frameFor(screen);
+    canvas->setScale(static_cast<qreal>(frame.scale));
+    canvas->setSize(QSizeF(static_cast<qreal>(frame.window.w), static_cast<qreal>(frame.window.h)));
+}
+
 GameWindow::GameWindow(engine::Engine& engine, WindowOptions options)
     : impl_(std::make_unique<Impl>(engine, std::move(options))) {
     impl_->setUp();
+    impl_->fitCanvas();
     impl_->mirror->sync();
 }
 

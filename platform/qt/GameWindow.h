@@ -1,14 +1,16 @@
 #pragma once
 // The game's window: it runs the engine's frames at the display's pace and shows the
-// engine's nodes through Qt Quick, scaled to the window with the canvas's proportions kept.
+// engine's nodes through Qt Quick, filling the window: the canvas's design fits the safe area
+// and the nodes that pin to an edge or stretch take the rest (engine/Placement.h).
 // Input on the shown elements reaches their components before the next frame.
 
-#include "engine/Node.h"
+#include "engine/Placement.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QQuickItem;
 class QQuickWindow;
@@ -24,6 +26,13 @@ struct WindowOptions {
     std::string title = "zembrik";
     std::filesystem::path assetRoot;      // the folder that asset paths ("assets/...") start from
     engine::Vec2 canvas{1920, 1080};      // the layouts' design size
+    // What the system keeps for itself at the window's edges, in logical pixels (a phone's
+    // notch); the desktop has none, but one can be set to see how the layouts take it.
+    engine::Insets safeArea;
+    // The font of the texts that name none, then the fonts for the scripts it lacks (families or
+    // font files in the assets). The same whatever the system's language: left to the system,
+    // the default and its fallbacks follow the locale. Empty: the system's.
+    std::vector<std::string> fonts;
     int width = 960;                      // the window's first size
     int height = 540;
     float maxFrameSeconds = 0.1f;         // a longer frame (a stall, a debugger) counts as this long

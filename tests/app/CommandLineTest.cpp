@@ -9,7 +9,8 @@ namespace {
 
 TEST(CommandLine, TakesEveryOption) {
     const auto parsed = parseCommandLine({"--settings", "my.toml", "--backend", "http://127.0.0.1:7350", "--verbose",
-                                          "--join", "832650", "--screenshot", "shot.png", "--after", "2.5"});
+                                          "--join", "832650", "--screenshot", "shot.png", "--after", "2.5", "--size",
+                                          "2340x1080", "--safe-area", "80,0,80,24.5"});
     ASSERT_TRUE(parsed.line) << parsed.error;
     EXPECT_EQ(parsed.line->sources.settingsFile, "my.toml");
     EXPECT_EQ(parsed.line->sources.backend, "http://127.0.0.1:7350");
@@ -17,11 +18,16 @@ TEST(CommandLine, TakesEveryOption) {
     EXPECT_EQ(parsed.line->join, "832650");
     EXPECT_EQ(parsed.line->screenshot, "shot.png");
     EXPECT_DOUBLE_EQ(parsed.line->screenshotAfter, 2.5);
+    EXPECT_EQ(parsed.line->width, 2340);
+    EXPECT_EQ(parsed.line->height, 1080);
+    EXPECT_EQ(parsed.line->safeArea, (engine::Insets{80, 0, 80, 24.5f}));
 
     const auto none = parseCommandLine({});
     ASSERT_TRUE(none.line);
     EXPECT_FALSE(none.line->screenshot);
     EXPECT_DOUBLE_EQ(none.line->screenshotAfter, 5);
+    EXPECT_EQ(none.line->width, 1280);
+    EXPECT_EQ(none.line->safeArea, engine::Insets{});
     EXPECT_TRUE(parseCommandLine({"--help"}).help);
 }
 
@@ -35,6 +41,15 @@ TEST(CommandLine, ARefusalNamesTheWordAtFault) {
         {{"--settings"}, "--settings"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--verbose", "extra"}, "unexpected argument extra"},
+        {{"--size", "1280"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "1280x"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "100x100"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "1280x720x3"}, "--size wants WIDTHxHEIGHT"},
+        {{"--safe-area", "1,2,3"}, "--safe-area wants LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area wants LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "-1,0,0,0"}, "--safe-area wants LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "nan,0,0,0"}, "--safe-area wants LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "400,0,300,0"}, "--safe-area leaves less than half the window"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = parseCommandLine(arguments);

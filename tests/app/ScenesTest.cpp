@@ -57,6 +57,50 @@ TEST_F(ArabicScenesTest, TheTableSpeaksArabicRightToLeftAndEveryLabelIsLocalized
     expectArabic("Game", "Game/HUD/AddBotButton", "+ روبوت");
 }
 
+engine::Screen windowOf(float w, float h) {
+    engine::Screen screen;
+    screen.size = {w, h};
+    return screen;
+}
+
+// The hint covers every scene while the window is portrait, in the language in use, and goes
+// once the phone is turned; the rows run right to left only in Arabic.
+void turnThePhone(engine::headless::TestEngine& t, const app::SceneContext& context, FakeBackendState& backend,
+                  const std::string& message, bool rightToLeft) {
+    engine::Engine& e = t.engine();
+    backend.autoConnect = false;
+    app::registerScenes(e, context);
+    e.loadScene(app::kBootScene);
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_EQ(e.rightToLeft(), rightToLeft);
+    engine::Node* cover = e.longLivedScene().find("PortraitHint/Cover");
+    ASSERT_NE(cover, nullptr);
+    const struct {
+        float w, h;
+        bool shown;
+    } windows[] = {{1280, 720, false}, {720, 1280, true}, {1080, 2340, true}, {1024, 768, false}, {900, 900, false}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        e.setScreen(windowOf(w.w, w.h));
+        e.runFrame(0.02f);
+        EXPECT_EQ(cover->activeInHierarchy(), w.shown);
+        if (!w.shown) continue;
+        const auto& text = cover->child("Message").require<engine::Text>();
+        EXPECT_EQ(text.text, message);
+        EXPECT_EQ(text.rightToLeft, rightToLeft);
+    }
+}
+
+TEST_F(ScenesTest, APortraitWindowAsksToTurnThePhone) {
+    turnThePhone(t, context, backend, "Turn your phone", false);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(ArabicScenesTest, APortraitWindowAsksToTurnThePhoneInArabic) {
+    turnThePhone(t, context, backend, "أدر هاتفك", true);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 TEST_F(ScenesTest, TheSplashHandsANewcomerToOnboardingAndAGuestReachesTheMenuAndAPublicTable) {
     backend.autoConnect = false;
     app::registerScenes(e, context);

@@ -7,6 +7,8 @@ namespace platform::qt {
 
 namespace {
 
+constexpr std::size_t kMaxImages = 512;
+
 bool isSvg(const std::string& asset) {
     const auto dot = asset.rfind('.');
     if (dot == std::string::npos) return false;
@@ -60,6 +62,8 @@ QImage AssetFiles::image(const std::string& asset, QSize size, const std::string
                                       reader.errorString().toStdString() + "; showing a placeholder");
         }
     }
+    // Vectors are drawn again at each new size a resized window asks for: keep the cache bounded.
+    if (images_.size() >= kMaxImages) images_.clear();
     images_[key] = image;
     return image;
 }

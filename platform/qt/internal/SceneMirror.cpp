@@ -206,12 +206,16 @@ void SceneMirror::walk() {
     textured_.clear();
     ++generation_;
     int z = 0;
+    const engine::Screen& screen = engine_.screen();
+    const engine::ScreenFrame frame = engine::frameFor(screen);
+    const engine::ParentBox window{screen.design, frame.window, frame.safe, false};
     auto syncScene = [&](engine::Scene& scene) {
-        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++, {});
+        for (const auto& root : scene.roots()) syncNode(*root, canvas_, z++, {}, window, frame.safe);
     };
-    syncScene(engine_.longLivedScene());
+    // What lives for the whole run (the portrait hint) sits over every scene.
     for (const auto& name : engine_.loadedScenes())
         if (auto* scene = engine_.findScene(name)) syncScene(*scene);
+    syncScene(engine_.longLivedScene());
 
     for (auto it = nodes_.begin(); it != nodes_.end();) {
         if (it->second.seen == generation_) {
@@ -238,7 +242,8 @@ void SceneMirror::dispose(Element& element) {
     element.picture = nullptr;
 }
 
-void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above) {
+void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above,
+                           const engine::ParentBox& box, const engine::Rect& safe) {
     Entry& entry = nodes_[&node];
     if (!entry.item) entry.item = new QQuickItem();
     entry.seen = generation_;
@@ -246,16 +251,21 @@ void SceneMirror::syncNode(engine::Node& node, QQuickItem& parentItem, int z, Cl
     if (item.parentItem() != &parentItem) item.setParentItem(&parentItem);
     item.setZ(z);
     item.setVisible(node.activeSelf() && !node.destroyed());
-    const qreal w = node.size->x, h = node.size->y;
-    item.setSize(QSizeF(w, h));
-    // Positions are the centre's offset from the parent's centre.
-    item.setPosition(QPointF(parentItem.width() / 2 + node.position->x - w / 2,
-                             parentItem.height() / 2 + node.position->y - h / 2));
-    item.setRotation(qtRotation(node.rotation));
+    const engine::Rect placed = engine::place(node, box);
+    item.setSize(QSizeF(placed.w, placed.h));
+    item.setPosition(QPointF(placed.x, placed.y));
+    const float turn = node.rotation;
+    item.setRotation(qtRotation(box.mirrored ? -turn : turn));
     const ClickTarget here = clickTarget(node, above);
     syncElements(node, entry, here);
+    const engine::Rect inside{safe.x - placed.x, safe.y - placed.y, safe.w, safe.h};
+    const engine::ParentBox children = engine::childBox(node, placed, inside, engine_.rightToLeft());
     int childZ = 0;
-    for (const auto& child : node.children()) syncNode(*child, item, childZ++, here);
+    for (const auto& child : node.children()) syncNode(*child, item, childZ++, here, children, inside);
+}
+
+bool SceneMirror::mirrored(const engine::Node& node) const {
+    return engine_.rightToLeft() && node.parent() && node.parent()->mirror;
 }
 
 void SceneMirror::syncElements(engine::Node& node, Entry& entry, ClickTarget target) {
@@ -401,7 +411,12 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
         {"color", of<Text>([](const Text& t) { return toQColor(t.color); })},
         {"pixelSize", of<Text>([](const Text& t) { return t.fontSize > 0 ? t.fontSize : defaultFontSize; })},
         {"bold", of<Text>([](const Text& t) { return t.bold.value(); })},
-        {"align", of<Text>([](const Text& t) { return qtAlign(t.align); })},
+        {"align", [](const Reading& in) {
+             auto align = static_cast<const Text&>(*in.element.component).align.value();
+             if (in.mirror.mirrored(in.node) && align != engine::TextAlign::Center)
+                 align = align == engine::TextAlign::Left ? engine::TextAlign::Right : engine::TextAlign::Left;
+             return QVariant(qtAlign(align));
+         }},
         {"rtl", of<Text>([](const Text& t) { return t.rightToLeft.value(); })},
         {"family", family},
         {"raycast", of<Text>([](const Text& t) { return t.raycastTarget.value(); })},
@@ -419,6 +434,8 @@ const std::vector<SceneMirror::Property>& SceneMirror::propertiesOf(ElementKind 
     static const std::vector<Property> toggle{
         {"isOn", of<engine::Toggle>([](const engine::Toggle& t) { return t.isOn(); })},
         {"interactable", of<engine::Toggle>([](const engine::Toggle& t) { return t.interactable.value(); })},
+        // A switch turns on towards the end of the line, the left while rows run right to left.
+        {"rightToLeft", [](const Reading& in) { return QVariant(in.mirror.engine_.rightToLeft()); }},
     };
     using engine::Slider;
     // The bounds go before the value, which the delegate clamps to them.
@@ -483,8 +500,11 @@ void SceneMirror::syncElement(engine::Node& node, Element& e, ClickTarget inheri
 void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     auto& i = static_cast<engine::Image&>(*e.component);
     SpriteItem* sprite = e.picture;
-    // Drawn at the screen's resolution, so that a vector picture stays sharp however large it shows.
-    const QSizeF units(std::max(1.0f, node.size->x), std::max(1.0f, node.size->y));
+    // Drawn at the screen's resolution and at the size it shows (a stretched node is not the size
+    // its layout gives), so that a vector picture stays sharp however large it shows.
+    const QQuickItem* shown = itemFor(node);
+    const QSizeF units = shown ? QSizeF(std::max<qreal>(1, shown->width()), std::max<qreal>(1, shown->height()))
+                               : QSizeF(std::max(1.0f, node.size->x), std::max(1.0f, node.size->y));
     const qreal scale = rasterScaleFor(units, rasterScale_);
     const QSize size(std::max(1, static_cast<int>(std::lround(units.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(units.height() * scale))));
@@ -497,7 +517,9 @@ void SceneMirror::syncSprite(engine::Node& node, Element& e) {
     }
     sprite->setRasterScale(rasterScale_);
     sprite->setColor(toQColor(i.color));
-    sprite->setFill(static_cast<qreal>(i.fillAmount), static_cast<int>(i.fillMethod.value()));
+    const bool fromRight = i.fillMethod == engine::FillMethod::Horizontal && mirrored(node);
+    sprite->setFill(static_cast<qreal>(i.fillAmount),
+                    fromRight ? SpriteItem::FromRight : static_cast<int>(i.fillMethod.value()));
     sprite->setPreserveAspect(i.preserveAspect);
 }
 

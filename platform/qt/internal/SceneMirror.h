@@ -116,7 +116,10 @@ private:
     void walk();
     void redrawRewrittenTextures();
     [[nodiscard]] qreal currentRasterScale() const;
-    void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above);
+    void syncNode(engine::Node& node, QQuickItem& parentItem, int z, ClickTarget above, const engine::ParentBox& box,
+                  const engine::Rect& safe);
+    // A node of a mirrored row, while the layout runs right to left: its labels swap sides too.
+    [[nodiscard]] bool mirrored(const engine::Node& node) const;
     void syncElements(engine::Node& node, Entry& entry, ClickTarget target);
     void rebuildElements(engine::Node& node, Entry& entry);
     struct Reading;

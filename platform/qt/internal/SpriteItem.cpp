@@ -26,6 +26,7 @@ QRectF straightCut(const QRectF& box, qreal fill, int method) {
     switch (method) {
     case SpriteItem::Vertical: return QRectF(0, box.height() * (1 - fill), box.width(), box.height() * fill);
     case SpriteItem::Radial: return box;
+    case SpriteItem::FromRight: return QRectF(box.width() * (1 - fill), 0, box.width() * fill, box.height());
     default: return QRectF(0, 0, box.width() * fill, box.height());
     }
 }

@@ -20,7 +20,8 @@ namespace platform::qt {
 class SpriteItem : public QQuickItem {
     Q_OBJECT
 public:
-    enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2 };
+    // FromRight: a horizontal fill in a row that runs right to left.
+    enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2, FromRight = 3 };
 
     explicit SpriteItem(QQuickItem* parent = nullptr);
 

@@ -6,6 +6,7 @@ Item {
     property QtObject bridge
     property bool isOn: false
     property bool interactable: true
+    property bool rightToLeft: false
     anchors.fill: parent
 
     Rectangle {
@@ -21,7 +22,7 @@ Item {
             height: width
             radius: width / 2
             y: (track.height - height) / 2
-            x: toggle.isOn ? track.width - width - y : y
+            x: toggle.isOn !== toggle.rightToLeft ? track.width - width - y : y
             color: "white"
         }
     }

@@ -14,7 +14,10 @@
 #include "engine/headless/TestEngine.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -379,6 +382,144 @@ TEST_F(WindowTest, MissingOrBrokenAssetsShowAPlaceholderAndAreLoggedOnce) {
     // An absolute path is not an asset path either.
     EXPECT_THAT(logged, Contains("Asset '/etc/passwd' (node 'Root/G') is outside the assets folder and is not loaded"));
     EXPECT_TRUE(window->saveScreenshot(std::filesystem::path(ZEMBRIK_TEST_OUTPUT) / "placeholders-screenshot.png"));
+}
+
+// A background that fills the window, a button in its top left corner, a row that turns round
+// right to left with its left-aligned label, and a vector picture.
+struct FillTest : WindowTest {
+    FillTest() {
+        engine::loadLayoutText(scene, R"({"scene": "Fill", "nodes": [
+            {"name": "Back", "size": [1920, 1080], "anchor": "fill", "bleed": true, "image": {"color": "#204060"},
+             "children": [
+               {"name": "Corner", "position": [-900, -500], "size": [100, 60], "anchor": "topLeft", "button": {}},
+               {"name": "Row", "position": [0, 300], "size": [800, 100], "mirror": true, "children": [
+                 {"name": "Label", "position": [-300, 0], "size": [200, 100], "text": {"text": "a", "align": "left"}},
+                 {"name": "Card", "position": [300, 0], "size": [90, 126], "image": {"sprite": "assets/cards/Back.svg"}}
+               ]}
+             ]}]})",
+                               "fill.json");
+        open();
+    }
+    void resize(int w, int h) {
+        window->quickWindow()->resize(w, h);
+        QCoreApplication::processEvents();
+        frames(2);
+    }
+    QRectF onScreen(const std::string& path) {
+        QQuickItem& i = item(*scene.find(path));
+        return i.mapRectToScene(QRectF(0, 0, i.width(), i.height()));
+    }
+    engine::Scene& scene = t.engine().createScene("Fill");
+};
+
+void expectRect(const QRectF& got, const QRectF& want) {
+    EXPECT_NEAR(got.x(), want.x(), 0.5);
+    EXPECT_NEAR(got.y(), want.y(), 0.5);
+    EXPECT_NEAR(got.width(), want.width(), 0.5);
+    EXPECT_NEAR(got.height(), want.height(), 0.5);
+}
+
+TEST_F(FillTest, EveryWindowShapeIsFilledAndCornersStayInTheirCorners) {
+    // The corner keeps 10 canvas units to the window's top and left edges, at the window's scale.
+    const auto corner = [](qreal scale) { return QRectF(10 * scale, 10 * scale, 100 * scale, 60 * scale); };
+    const struct {
+        int w, h;
+        QRectF corner;  // window pixels
+    } windows[] = {
+        {960, 540, corner(0.5)},            // the canvas at half size
+        {1170, 540, corner(0.5)},           // 19.5:9: wider, the same scale
+        {512, 384, corner(512 / 1920.0)},   // 4:3: the width sets the scale
+        {1280, 720, corner(2 / 3.0)},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        resize(w.w, w.h);
+        expectRect(onScreen("Back"), QRectF(0, 0, w.w, w.h));
+        expectRect(onScreen("Back/Corner"), w.corner);
+        const QImage shot = window->quickWindow()->grabWindow();
+        for (const QPoint at : {QPoint(1, 1), QPoint(shot.width() - 2, 1), QPoint(1, shot.height() - 2),
+                                QPoint(shot.width() - 2, shot.height() - 2)})
+            EXPECT_EQ(shot.pixelColor(at).name(), QString("#204060")) << at.x() << "," << at.y();  // no bars
+    }
+}
+
+TEST_F(FillTest, ASafeAreaKeepsWhatIsPinnedClearOfTheNotchButNotTheBackground) {
+    window.reset();
+    platform::qt::WindowOptions options;
+    options.assetRoot = ZEMBRIK_SOURCE_DIR;
+    options.driveFrames = false;
+    options.width = 1170;
+    options.height = 540;
+    options.safeArea = {60, 0, 60, 20};
+    window = std::make_unique<platform::qt::GameWindow>(t.engine(), options);
+    window->show();
+    frames(2);
+    expectRect(onScreen("Back"), QRectF(0, 0, 1170, 540));
+    const QRectF corner = onScreen("Back/Corner");
+    EXPECT_GE(corner.left(), 60);
+    EXPECT_EQ(t.engine().screen().safeArea, (engine::Insets{60, 0, 60, 20}));
+}
+
+TEST_F(FillTest, ARowTurnsRoundRightToLeftWithItsLabelsAlignedToTheOtherSide) {
+    frames(2);
+    const QRectF ltr = onScreen("Back/Row/Label");
+    QQuickItem* label = window->elementFor(scene.find("Back/Row/Label")->require<engine::Text>());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("align").toInt(), static_cast<int>(Qt::AlignLeft));
+    t.engine().setRightToLeft(true);
+    frames(1);
+    const QRectF rtl = onScreen("Back/Row/Label");
+    const QRectF row = onScreen("Back/Row");
+    EXPECT_NEAR(rtl.center().x() - row.center().x(), row.center().x() - ltr.center().x(), 0.5);  // reflected
+    EXPECT_NEAR(rtl.y(), ltr.y(), 0.5);
+    EXPECT_EQ(label->property("align").toInt(), static_cast<int>(Qt::AlignRight));
+    t.engine().setRightToLeft(false);
+    frames(1);
+    expectRect(onScreen("Back/Row/Label"), ltr);
+}
+
+TEST_F(FillTest, VectorsAreDrawnAtTheScreensPixels) {
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(w));
+        resize(w, h);
+        auto* card = qobject_cast<platform::qt::SpriteItem*>(
+            window->elementFor(scene.find("Back/Row/Card")->require<engine::Image>()));
+        ASSERT_NE(card, nullptr);
+        // At least as fine as the screen's pixels, and at most twice as fine (the scale goes by halves).
+        const qreal devicePixels = w / 1920.0 * window->quickWindow()->devicePixelRatio();
+        EXPECT_GE(card->pictureSize().width(), 90 * devicePixels - 1);
+        EXPECT_GE(card->pictureSize().height(), 126 * devicePixels - 1);
+        EXPECT_LE(card->pictureSize().width(), 90 * std::max<qreal>(1, devicePixels) * 2);
+    }
+}
+
+// Left to the system, a label without a font of its own follows the locale: "Sans Serif" is
+// DejaVu under an Arabic locale, and Arabic letters fall back to DejaVu under any. With the
+// window's fonts, the same families draw the same letters whichever language the system has.
+TEST_F(WindowTest, LabelsWithoutAFontOfTheirOwnUseTheWindowsFontsForEveryScript) {
+    engine::Scene& scene = t.engine().createScene("Fonts");
+    engine::loadLayoutText(scene, R"({"scene": "Fonts", "nodes": [
+        {"name": "Name", "size": [600, 80], "text": {"text": "نور Nour 45"}}]})", "fonts.json");
+    platform::qt::WindowOptions options;
+    options.assetRoot = ZEMBRIK_SOURCE_DIR;
+    options.driveFrames = false;
+    options.fonts = {"Noto Sans", "Noto Sans Arabic"};
+    window = std::make_unique<platform::qt::GameWindow>(t.engine(), options);
+    window->show();
+    frames(2);
+    QQuickItem* label = window->elementFor(scene.find("Name")->require<engine::Text>());
+    ASSERT_NE(label, nullptr);
+    const QFont font = label->property("font").value<QFont>();
+    EXPECT_EQ(font.family(), "Noto Sans");
+    QTextLayout layout(QString::fromUtf8("نور Nour 45"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const auto& run : layout.glyphRuns()) families << run.rawFont().familyName();
+    families.sort();
+    families.removeDuplicates();
+    EXPECT_EQ(families, (QStringList{"Noto Sans", "Noto Sans Arabic"}));
 }
 
 TEST_F(WindowTest, DrivenFramesFollowTheWindowWithAMeasuredAndBoundedDuration) {

@@ -72,6 +72,11 @@ TEST_F(LayoutTest, WrongLayoutsAreRefusedWithFileNodeAndReasonAndAddNothing) {
          {"rawImage: unknown key 'sprite'"}},
         {"audio volume above one", under(R"({"name": "P", "audio": {"clip": "a.wav", "volume": 2}})"), {"audio.volume"}},
         {"two siblings of one name", under(R"({"name": "P"}, {"name": "P"})"), {"node 'Root'", "two children are named 'P'"}},
+        {"unknown anchor", under(R"({"name": "P", "anchor": "middle"})"), {"node 'Root/P'", "anchor: expected one of", "\"topLeft\""}},
+        {"anchor with one axis", under(R"({"name": "P", "anchor": ["left"]})"), {"anchor: expected a word or [x, y]"}},
+        {"anchor with a wrong axis word", under(R"({"name": "P", "anchor": ["top", "left"]})"), {"anchor[0]: expected one of"}},
+        {"mirror as text", under(R"({"name": "P", "mirror": "yes"})"), {"mirror: expected true or false"}},
+        {"bleed as a number", under(R"({"name": "P", "bleed": 1})"), {"bleed: expected true or false"}},
         {"deep error path", under(R"({"name": "P", "children": [{"name": "Q", "toggle": {"isOn": "yes"}}]})"),
          {"node 'Root/P/Q'", "toggle.isOn: expected true or false"}},
     };
@@ -201,6 +206,7 @@ TEST_F(LayoutTest, BuildsTheNodesAndElementsAsWritten) {
 
 TEST_F(LayoutTest, ACopyOfATemplateKeepsEverySettingAndComesHidden) {
     engine::loadLayoutText(scene, under(R"({"name": "Seat", "template": true, "size": [50, 60],
+        "anchor": ["right", "stretch"], "bleed": true, "mirror": true,
         "image": {"sprite": "s.svg", "fillMethod": "vertical", "raycastTarget": false},
         "children": [{"name": "Name", "text": {"text": "x", "align": "left", "font": "Serif", "raycastTarget": false}},
                      {"name": "Bet", "slider": {"min": 0, "max": 3, "vertical": true}}]})"),
@@ -209,6 +215,9 @@ TEST_F(LayoutTest, ACopyOfATemplateKeepsEverySettingAndComesHidden) {
     engine::Node& copy = t.engine().instantiate(root.child("Seat"), root);
     EXPECT_FALSE(copy.activeSelf());
     EXPECT_EQ(copy.size, (engine::Vec2{50, 60}));
+    EXPECT_EQ(copy.anchor, (engine::Anchor{engine::Pin::End, engine::Pin::Stretch}));
+    EXPECT_TRUE(copy.bleed);
+    EXPECT_TRUE(copy.mirror);
     EXPECT_EQ(copy.require<engine::Image>().fillMethod, engine::FillMethod::Vertical);
     EXPECT_FALSE(copy.require<engine::Image>().raycastTarget);
     const auto& name = copy.child("Name").require<engine::Text>();
