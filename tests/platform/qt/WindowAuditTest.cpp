@@ -93,7 +93,7 @@ const Case cases[] = {
      {}},
     {"AnElementOffTheWindow",
      R"([{"name":"Root","size":[1920,1080],"children":[
-          {"name":"Off","position":[1000,0],"size":[200,100],"image":{}}]}])",
+          {"name":"Off","position":[1400,0],"size":[200,100],"image":{}}]}])",
      {{"outside the safe area", "Root/Off"}}},
     {"AnElementInTheSafeAreasInset",
      R"([{"name":"Root","size":[1920,1080],"image":{"color":"#000000"},"children":[
