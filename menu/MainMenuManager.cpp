@@ -52,7 +52,7 @@ void MainMenuManager::onEnable() {
     auto& proxies = network->proxyManager;
     subscriptions_.on(proxies.userProxy.onUserReceived, this, &MainMenuManager::onUserReceived);
     subscriptions_.on(proxies.roomProxy.onTableInfoReceived, this, &MainMenuManager::onRoomReceived);
-    subscriptions_.on(proxies.userProxy.onInvitationReceived, this, &MainMenuManager::onInvitationReceived);
+    subscriptions_.on(proxies.userProxy.onInvitationReceived, this, &MainMenuManager::onLiveInvitation);
     subscriptions_.on(proxies.friendsProxy.onPendingInvitationsReceived, this, &MainMenuManager::onPendingFriendsReceived);
     subscriptions_.on(proxies.friendsProxy.onAddFriendRequestReceived, this, &MainMenuManager::onFriendRequestReceived);
     if (LocalizationManager::Instance)
@@ -218,8 +218,12 @@ void MainMenuManager::onUserReceived(const User& user) {
         }
     }
     NetworkManager::Instance->proxyManager.friendsProxy.requestPendingInvitations();
-    // The backend lists them oldest first; the pop-up shows the latest.
-    if (!user.Invites.empty()) onInvitationReceived(user.Invites.back());
+    // The backend lists them oldest first; the pop-up shows the latest, unless it was just answered.
+    if (!user.Invites.empty()) {
+        const Invite& latest = user.Invites.back();
+        if (!notificationPanel || !notificationPanel->answered(latest.From, latest.LobbyInfo.lobby_code))
+            onInvitationReceived(latest);
+    }
     onRewardCountdownReceived.raise(user.RewardCountdown);
     if (mainMenuHUD && mainMenuHUD->nameText) menu::show(*mainMenuHUD->nameText, user.DisplayName);
 }
@@ -239,6 +243,12 @@ void MainMenuManager::onRoomReceived(const TableInfo&) {
     leaving_ = true;
     for (const auto& callback : createRoomCallback) callback();
     engine().loadScene(settings_.gameScene);
+}
+
+// An invitation sent now is a new one, even from the same inviter to the same table.
+void MainMenuManager::onLiveInvitation(const Invite& invite) {
+    if (notificationPanel) notificationPanel->forgetAnswer();
+    onInvitationReceived(invite);
 }
 
 void MainMenuManager::onInvitationReceived(const Invite& invite) {

@@ -92,6 +92,7 @@ public:
     void onUserReceived(const QuorvexUtilities::ServerLink::User& user);
     void onRoomReceived(const QuorvexUtilities::ServerLink::TableInfo& table);
     void onInvitationReceived(const QuorvexUtilities::ServerLink::Invite& invite);
+    void onLiveInvitation(const QuorvexUtilities::ServerLink::Invite& invite);
     void onPendingFriendsReceived(const std::vector<QuorvexUtilities::ServerLink::FriendData>& list);
     // A request that arrives while the menu is up counts on the badge at once.
     void onFriendRequestReceived(const QuorvexUtilities::ServerLink::FriendData& request);

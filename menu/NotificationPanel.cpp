@@ -41,6 +41,8 @@ void NotificationPanel::join() {
     NetworkManager* network = NetworkManager::Instance;
     if (!network) return;
     const std::int32_t code = lobbyCode;
+    answeredInviter_ = inviterID;
+    answeredCode_ = code;
     // The invitation may have gone stale (the table ended, the inviter left): say so and close.
     network->proxyManager.userProxy.answerInvite(std::to_string(code), inviterID, true, nullptr, guard([this, code] {
         close();
@@ -51,6 +53,8 @@ void NotificationPanel::join() {
 }
 
 void NotificationPanel::hide() {
+    answeredInviter_ = inviterID;
+    answeredCode_ = lobbyCode;
     close();
     if (NetworkManager* network = NetworkManager::Instance)
         network->proxyManager.userProxy.answerInvite(std::to_string(lobbyCode), inviterID, false);

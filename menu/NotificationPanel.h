@@ -35,11 +35,19 @@ public:
               const std::vector<std::string>& avatarUrls, std::int32_t lobbyCode);
     void join();
     void hide();
+    // The invitation this pop-up last answered: a profile asked for before the backend heard the
+    // answer still lists it, and must not bring it back.
+    [[nodiscard]] bool answered(const std::string& inviter, std::int32_t code) const {
+        return inviter == answeredInviter_ && code == answeredCode_;
+    }
+    void forgetAnswer() { answeredInviter_.clear(); }
 
 protected:
     void awake() override;
 
 private:
+    std::string answeredInviter_;
+    std::int32_t answeredCode_ = 0;
     // The pictures back to the empty one, and their downloads stopped.
     void clear();
     void close();

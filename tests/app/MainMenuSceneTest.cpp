@@ -142,6 +142,21 @@ TEST_F(MainMenuSceneTest, JoiningAnswersYesAndStaysOpenDecliningAnswersNoAndClos
     EXPECT_FALSE(node("NotificationPanel").activeSelf());
 }
 
+// A profile asked for before the backend heard the answer still lists the declined invitation:
+// it must not open the pop-up again. The same invitation sent anew does.
+TEST_F(MainMenuSceneTest, ADeclinedInvitationInALateProfileStaysClosedAndASentOneOpensAgain) {
+    profile(kThreeInvites);
+    ASSERT_TRUE(press("NotificationPanel/DeclineButton"));
+    ASSERT_FALSE(node("NotificationPanel").activeSelf());
+    profile(kThreeInvites);
+    EXPECT_FALSE(node("NotificationPanel").activeSelf()) << "the late profile brought the declined invitation back";
+
+    backend.socket->push("lobby-invite", R"({"invite":{"From":"chadi","LobbyInfo":{"lobby_code":333,"min_bet":30,)"
+                                         R"("max_bet":300,"list_players":[{"id":"chadi","name":"Chadi"}]}}})");
+    for (int i = 0; i < 3; ++i) e.runFrame(0.02f);
+    EXPECT_TRUE(node("NotificationPanel").activeSelf()) << "an invitation sent again is a new one";
+}
+
 TEST_F(MainMenuSceneTest, TheProfileShowsWalletLevelAndAnEmptyGenderAsFemaleAndTheChooserSavesOnlyOnSave) {
     ASSERT_TRUE(press("Header/ProfileButton"));
     profile(R"({"id":"me","DisplayName":"Guest1","Balance":2500,"Level":3,"Gender":""})");

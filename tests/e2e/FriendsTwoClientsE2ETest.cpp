@@ -214,13 +214,19 @@ TEST_F(FriendsTwoClientsE2E, ADeclinedInvitationClosesThePopUpAndIsGone) {
     b.run([&](MenuApp& app) {
         app.click("MainMenu", std::string(POPUP) + "/" + NotificationPanel::DECLINE_BUTTON);
         EXPECT_FALSE(app.node("MainMenu", POPUP).activeSelf());
-        // The next profile holds no invitation any more.
-        proxies().userProxy.requestUserProfile();
+        // A profile soon holds no invitation any more. The answer and a profile asked for at once
+        // travel as two requests that may pass each other, so ask until one comes after it.
         bool fresh = false;
-        proxies().userProxy.onUserReceived.subscribe(&fresh, [&](const auto&) { fresh = true; });
-        ASSERT_TRUE(app.runUntil([&] { return fresh; }, std::chrono::seconds(5)));
-        proxies().userProxy.onUserReceived.unsubscribe(&fresh);
-        EXPECT_TRUE(proxies().userProxy.user->Invites.empty());
+        auto heard = proxies().userProxy.onUserReceived.subscribeScoped([&](const auto&) { fresh = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool gone = false;
+        while (!gone && std::chrono::steady_clock::now() < deadline) {
+            fresh = false;
+            proxies().userProxy.requestUserProfile();
+            ASSERT_TRUE(app.runUntil([&] { return fresh; }, std::chrono::seconds(5)));
+            gone = proxies().userProxy.user->Invites.empty();
+        }
+        EXPECT_TRUE(gone) << "the declined invitation is still in the profile";
         EXPECT_FALSE(app.node("MainMenu", POPUP).activeSelf());
         EXPECT_TRUE(app.in("MainMenu"));
     });
