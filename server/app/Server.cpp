@@ -28,6 +28,7 @@
 #include "server/social/SocialNetwork.h"
 #include "server/store/Database.h"
 #include "server/store/Schema.h"
+#include "server/store/StoreTarget.h"
 
 
 namespace zembrik::server {
@@ -93,7 +94,7 @@ struct Server::Impl {
         net.addSocketEndpoint("/ws", realtime);
         net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);
-        log.line("database " + options.database.string() + " at schema version " +
+        log.line("database " + describeStoreTarget(options.database.string()) + " at schema version " +
                  std::to_string(schemaVersion(db)) + "; " + std::to_string(netThreads.count()) +
                  " network thread(s)" + (options.testHooks ? "; test hooks on" : "") +
                  (options.standIns ? "; sign-in stand-ins on" : ""));
