@@ -6,10 +6,14 @@
 
 namespace zembrik::server {
 
-OpenMoneyStore moneyStoreFor(Database& loopDb, const std::filesystem::path& target, const AccountTable& accounts) {
+OpenMoneyStore moneyStoreOpener(const std::filesystem::path& target, const AccountTable& accounts) {
     if (postgresConnectionString(target.string())) return PostgresMoneyStore::opener(target.string(), accounts);
-    loopDb.execScript("PRAGMA wal_autocheckpoint=0");
     return SqliteMoneyStore::opener(target, accounts);
+}
+
+OpenMoneyStore moneyStoreFor(Database& loopDb, const std::filesystem::path& target, const AccountTable& accounts) {
+    if (!postgresConnectionString(target.string())) loopDb.execScript("PRAGMA wal_autocheckpoint=0");
+    return moneyStoreOpener(target, accounts);
 }
 
 }  // namespace zembrik::server

@@ -8,7 +8,10 @@
 
 namespace zembrik::server {
 
-// From now on the writer's connection is the one that writes money (and, on SQLite, the one
+// The store of the engine `target` names (--db's forms).
+[[nodiscard]] OpenMoneyStore moneyStoreOpener(const std::filesystem::path& target, const AccountTable& accounts);
+
+// The server's: from now on the writer's connection is the one that writes money (and, on SQLite, the one
 // that checkpoints the WAL: `loopDb` stops doing it).
 [[nodiscard]] OpenMoneyStore moneyStoreFor(Database& loopDb, const std::filesystem::path& target,
                                            const AccountTable& accounts);

@@ -21,7 +21,7 @@ using zembrik::server::Database;
 using zembrik::server::LedgerWrite;
 using zembrik::server::MoneyWriter;
 using zembrik::server::SqliteLedger;
-using zembrik::server::SqliteMoneyStore;
+using zembrik::server::moneyStoreOpener;
 using zembrik::server::Statement;
 using zembrik::server::test::kScratchAccounts;
 using zembrik::server::test::ScratchDatabase;
@@ -55,14 +55,16 @@ struct TwoAccounts {
 
 TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
     TwoAccounts accounts;
-    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
+    MoneyWriter writer(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), {});
     std::uint64_t last = 0;
     {
-        // Another connection holds the write lock: the writer waits while 100 writes pile up.
+        // Another connection holds a's row (on SQLite, the write lock): the writer waits while
+        // 100 writes pile up.
         Database other(accounts.folder.file());
-        other.execScript("BEGIN IMMEDIATE");
+        Database::Transaction holding(other);
+        other.prepare("UPDATE balances SET balance = balance WHERE user_id = 'a'").run();
         for (int i = 0; i < 100; ++i) last = writer.submit(pay("a", "b", 10));
-        other.execScript("COMMIT");
+        holding.commit();
     }
     EXPECT_EQ(last, 100u);
     ASSERT_TRUE(writer.flush());
@@ -74,7 +76,7 @@ TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
 
 TEST(MoneyWriter, AWriteTheStoreRefusesIsTriedAgainAndNothingAfterItLandsFirst) {
     TwoAccounts accounts;
-    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
+    MoneyWriter writer(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), {});
     writer.submit(pay("a", "ghost", 10));  // no such account: the store refuses the batch
     EXPECT_FALSE(writer.flush());
     EXPECT_NE(writer.lastError().find("ghost"), std::string::npos) << writer.lastError();
@@ -90,7 +92,7 @@ TEST(MoneyWriter, AProcessKilledRightAfterTheCommitKeepsTheMove) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Killed from inside the commit's own callback: nothing after the commit runs.
-        auto* writer = new MoneyWriter(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), [](std::uint64_t upTo) {
+        auto* writer = new MoneyWriter(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), [](std::uint64_t upTo) {
             if (upTo >= 3) ::raise(SIGKILL);
         });
         for (int i = 0; i < 3; ++i) writer->submit(pay("a", "b", 100));
@@ -114,7 +116,7 @@ TEST(MoneyWriter, NoNoticeOfAMoveLeavesBeforeItsCommit) {
     SqliteLedger ledger(db, kScratchAccounts);
     ASSERT_TRUE(ledger.openAccount("a", 1000));
     ASSERT_TRUE(ledger.openAccount("b", 1000));
-    MoneyWriter writer(SqliteMoneyStore::opener(folder.file(), kScratchAccounts), [&](std::uint64_t upTo) {
+    MoneyWriter writer(moneyStoreOpener(folder.file(), kScratchAccounts), [&](std::uint64_t upTo) {
         const std::lock_guard lock(mutex);
         commits.push_back(upTo);
     });

@@ -6,8 +6,9 @@
 #include "server/store/MoneyWriter.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteLedger.h"
-#include "server/store/SqliteMoneyStore.h"
+#include "server/store/MoneyStores.h"
 #include "server/testing/ScratchFolder.h"
+#include "server/testing/ScratchStore.h"
 
 #include <filesystem>
 
@@ -15,11 +16,15 @@ namespace zembrik::server::test {
 
 inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
 
-// The folder of one ledger's database file.
+// The folder of one ledger's database file, and the database (that file, or one on the test
+// PostgreSQL server).
 class ScratchFolder : public testing::ScratchFolder {
 public:
-    ScratchFolder() : testing::ScratchFolder("zembrik-ledger") {}
-    [[nodiscard]] std::filesystem::path file() const { return path() / "backend.sqlite"; }
+    ScratchFolder() : testing::ScratchFolder("zembrik-ledger"), store_(path(), "backend.sqlite") {}
+    [[nodiscard]] const std::filesystem::path& file() const { return store_.target(); }
+
+private:
+    testing::ScratchStore store_;
 };
 
 // The schema plus the test's accounts table.
@@ -44,7 +49,7 @@ public:
     WriterScratchLedger()
         : ScratchDatabase(ScratchFolder::file()),
           SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts),
-          writer_(SqliteMoneyStore::opener(ScratchFolder::file(), kScratchAccounts), {}) {
+          writer_(moneyStoreFor(static_cast<ScratchDatabase&>(*this), ScratchFolder::file(), kScratchAccounts), {}) {
         writeThrough(writer_);
     }
     MoneyWriter& writer() { return writer_; }

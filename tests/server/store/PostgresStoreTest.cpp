@@ -1,0 +1,126 @@
+// The store on a PostgreSQL server: a lost connection is opened again without losing or
+// doubling a write, a transaction it broke lands nothing, and text PostgreSQL cannot hold is
+// refused rather than cut. Runs only on the test server (ctest -L store-postgres).
+#include "tests/server/game/GameTestSupport.h"
+
+#include "server/store/MoneyStores.h"
+
+#include <chrono>
+#include <thread>
+
+namespace gametest {
+namespace {
+
+using zembrik::server::Database;
+using zembrik::server::DatabaseError;
+using zembrik::server::LedgerWrite;
+using zembrik::server::moneyStoreOpener;
+using zembrik::server::MoneyWriter;
+using zembrik::server::SqliteLedger;
+using zembrik::server::Statement;
+using zembrik::server::test::kScratchAccounts;
+using zembrik::server::test::ScratchDatabase;
+using zembrik::server::test::ScratchFolder;
+using zembrik::testing::ScratchStore;
+
+std::optional<Coins> balanceOf(Database& db, const std::string& userId) {
+    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.int64(0);
+}
+
+// Ends every other session on the test's database, as a restarted or failed-over server would.
+void dropOtherConnections(const std::filesystem::path& target) {
+    Database killer(target);
+    killer.prepare(
+              "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+              "WHERE datname = current_database() AND pid <> pg_backend_pid()")
+        .run();
+}
+
+// flush() answers false while the store fails; the writer goes on trying. Bounded by a deadline,
+// as a test against a real server is.
+bool flushedWithin(MoneyWriter& writer, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!writer.flush()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+LedgerWrite pay(const std::string& from, const std::string& to, Coins coins) {
+    LedgerWrite write;
+    write.tableId = "t";
+    write.balances = {{from, -coins}, {to, coins}};
+    return write;
+}
+
+class OnPostgres : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ScratchStore::postgresSocketFolder())
+            << "these tests need the test PostgreSQL server: run them through ctest -L store-postgres";
+        SqliteLedger ledger(db, kScratchAccounts);
+        ASSERT_TRUE(ledger.openAccount("a", 1000));
+        ASSERT_TRUE(ledger.openAccount("b", 1000));
+    }
+    ScratchFolder folder;
+    ScratchDatabase db{folder.file()};
+};
+
+TEST_F(OnPostgres, TheWriterReconnectsAfterItsConnectionIsCutAndWritesEachMoveOnce) {
+    MoneyWriter writer(moneyStoreOpener(folder.file(), kScratchAccounts), {});
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 10; ++i) writer.submit(pay("a", "b", 10));
+        ASSERT_TRUE(flushedWithin(writer, std::chrono::seconds(10))) << writer.lastError();
+        dropOtherConnections(folder.file());
+    }
+    writer.submit(pay("b", "a", 1));
+    ASSERT_TRUE(flushedWithin(writer, std::chrono::seconds(10))) << writer.lastError();
+    EXPECT_EQ(writer.committed(), 31u);
+    Database fresh(folder.file());
+    EXPECT_EQ(balanceOf(fresh, "a"), 701);
+    EXPECT_EQ(balanceOf(fresh, "b"), 1299);
+}
+
+TEST_F(OnPostgres, ATransactionTheLostConnectionBrokeLandsNothingAndTheConnectionComesBack) {
+    Database mine(folder.file());
+    {
+        Database::Transaction transaction(mine);
+        mine.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, "c").bind(2, 5).run();
+        dropOtherConnections(folder.file());
+        EXPECT_THROW(mine.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, "d").bind(2, 5).run(),
+                     DatabaseError);
+        // Not in autocommit on a new connection: still refused until the rollback.
+        EXPECT_THROW(mine.prepare("UPDATE balances SET balance = 0 WHERE user_id = ?1").bind(1, "a").run(), DatabaseError);
+        EXPECT_TRUE(mine.inTransaction());
+    }
+    EXPECT_FALSE(mine.inTransaction());
+    EXPECT_EQ(balanceOf(mine, "c"), std::nullopt);
+    EXPECT_EQ(balanceOf(mine, "d"), std::nullopt);
+    EXPECT_EQ(balanceOf(mine, "a"), 1000);
+}
+
+TEST_F(OnPostgres, BrokenConstraintsAndUnstorableTextAreRefused) {
+    try {
+        db.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, "a").bind(2, 1).run();
+        ADD_FAILURE() << "a second row for a";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.isConstraint()) << error.what();
+    }
+    EXPECT_THROW(
+        db.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, std::string("e\0f", 3)).bind(2, 1).run(),
+        DatabaseError);
+    EXPECT_EQ(balanceOf(db, "e"), std::nullopt) << "not cut at the NUL";
+    // After both refusals the connection still works, inside a transaction too.
+    Database::Transaction transaction(db);
+    db.prepare("UPDATE balances SET balance = balance + 1 WHERE user_id = ?1").bind(1, "a").run();
+    EXPECT_EQ(db.changes(), 1);
+    transaction.commit();
+    EXPECT_EQ(balanceOf(db, "a"), 1001);
+}
+
+}  // namespace
+}  // namespace gametest
