@@ -245,7 +245,9 @@ void GameService::stop() {
     // hear the writer before it ends would otherwise drop it.
     context_.presence.gate().committed(writer_->committed());
     context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
-                      std::to_string(fromBots) + " coins of bots to the house");
+                      std::to_string(fromBots) + " coins of bots to the house; " +
+                      std::to_string(writer_->committed()) + " writes of money in " +
+                      std::to_string(writer_->commits()) + " commits");
 }
 
 }  // namespace zembrik::server

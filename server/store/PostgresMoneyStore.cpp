@@ -1,5 +1,7 @@
 #include "server/store/PostgresMoneyStore.h"
 
+#include "server/store/PostgresBatch.h"
+
 #include <cstdio>
 #include <random>
 
@@ -35,7 +37,7 @@ void PostgresMoneyStore::commit(std::span<const LedgerWrite> batch) {
     }
     try {
         Database::Transaction txn(db_);
-        for (const LedgerWrite& write : batch) applyLedgerWrite(db_, sql_, write);
+        applyPostgresBatch(db_, sql_, batch);
         db_.prepare(
                "INSERT INTO money_writer (id, session, written) VALUES (1, ?1, ?2) "
                "ON CONFLICT (id) DO UPDATE SET session = excluded.session, written = excluded.written")

@@ -1,11 +1,13 @@
 #pragma once
-// The money writer's store on a PostgreSQL server: a connection of its own. A batch's commit
+// The money writer's store on a PostgreSQL server: a connection of its own, each batch folded
+// into a few statements (PostgresBatch). A batch's commit
 // also records (this writer's session, writes so far) in money_writer, so that when the
 // connection is lost before the answer to COMMIT arrives, the retry first asks whether that
 // batch landed: a move is then neither lost nor written twice.
 
 #include "server/store/Database.h"
 #include "server/store/MoneyStore.h"
+#include "server/store/PostgresBatch.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +28,7 @@ private:
     bool landed(std::uint64_t target);
 
     Database db_;
-    LedgerSql sql_;
+    PostgresBatchSql sql_;
     std::string session_;
     std::uint64_t written_ = 0;
     bool uncertain_ = false;  // the last commit failed, perhaps after it landed

@@ -85,6 +85,37 @@ TEST_F(OnPostgres, TheWriterReconnectsAfterItsConnectionIsCutAndWritesEachMoveOn
     EXPECT_EQ(balanceOf(fresh, "b"), 1299);
 }
 
+TEST_F(OnPostgres, ABatchFoldsIntoItsEndAndAccountNamesSurviveTheArrays) {
+    const std::vector<std::string> odd = {"a,b", "q\"x", "back\\slash", "NULL", "{}"};
+    {
+        SqliteLedger ledger(db, kScratchAccounts);
+        for (const auto& id : odd) ASSERT_TRUE(ledger.openAccount(id, 100)) << id;
+    }
+    MoneyWriter writer(moneyStoreOpener(folder.file(), kScratchAccounts), {});
+    for (const auto& id : odd) writer.submit(pay("a", id, 10), false);
+    for (const auto& id : odd) writer.submit(pay(id, "b", 110), false);  // all it holds by then
+    LedgerWrite bet;
+    bet.tableId = "t";
+    bet.balances = {{"a", -50}};
+    bet.stakes = {{"a", 50}};
+    writer.submit(bet, false);
+    LedgerWrite back;
+    back.tableId = "t";
+    back.balances = {{"a", 50}};
+    back.stakes = {{"a", 0}};
+    writer.submit(back, false);
+    writer.submit(bet, false);
+    ASSERT_TRUE(flushedWithin(writer, std::chrono::seconds(10))) << writer.lastError();
+    EXPECT_EQ(writer.commits(), 1u) << "everything waited together";
+    Database fresh(folder.file());
+    for (const auto& id : odd) EXPECT_EQ(balanceOf(fresh, id), 0) << id;
+    EXPECT_EQ(balanceOf(fresh, "a"), 1000 - 10 * 5 - 50);
+    EXPECT_EQ(balanceOf(fresh, "b"), 1000 + 110 * 5);
+    Statement stake = fresh.prepare("SELECT amount FROM game_stakes WHERE table_id = 't' AND user_id = 'a'");
+    ASSERT_TRUE(stake.step());
+    EXPECT_EQ(stake.int64(0), 50);
+}
+
 TEST_F(OnPostgres, ATransactionTheLostConnectionBrokeLandsNothingAndTheConnectionComesBack) {
     Database mine(folder.file());
     {

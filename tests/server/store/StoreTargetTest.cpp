@@ -1,4 +1,5 @@
-// What --db names, what the log says of it, and the SQL the PostgreSQL side sends.
+// What --db names, what the log says of it, and the SQL and values the PostgreSQL side sends.
+#include "server/store/PostgresBatch.h"
 #include "server/store/PostgresConnection.h"
 #include "server/store/StoreTarget.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 using zembrik::server::describeStoreTarget;
 using zembrik::server::postgresConnectionString;
+using zembrik::server::postgresTextArray;
 using zembrik::server::detail::toPostgresPlaceholders;
 
 TEST(StoreTarget, ConnectionStringsNamePostgresAndEverythingElseIsAFile) {
@@ -68,6 +70,21 @@ TEST(StoreTarget, PlaceholdersBecomeNumberedParametersOutsideQuotes) {
         EXPECT_EQ(sql.text, c.postgres) << c.sqlite;
         EXPECT_EQ(sql.parameters, c.parameters) << c.sqlite;
     }
+}
+
+TEST(StoreTarget, TextArraysQuoteEveryElementSoNoValueSplitsOrEndsOne) {
+    struct Case {
+        std::vector<std::string> items;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, "{}"},
+        {{"house"}, "{\"house\"}"},
+        {{"a,b", "c}"}, "{\"a,b\",\"c}\"}"},
+        {{"say \"hi\"", "back\\slash"}, "{\"say \\\"hi\\\"\",\"back\\\\slash\"}"},
+        {{"NULL", ""}, "{\"NULL\",\"\"}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(postgresTextArray(c.items), c.text);
 }
 
 }  // namespace
