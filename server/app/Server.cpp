@@ -46,7 +46,10 @@ constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
 // Opened and brought to the latest schema before anything reads it.
 struct MigratedDatabase : Database {
-    explicit MigratedDatabase(const std::filesystem::path& path) : Database(path) { migrate(*this); }
+    explicit MigratedDatabase(const std::filesystem::path& path) : Database(path) {
+        holdRole(StoreRole::Loop);
+        migrate(*this);
+    }
 };
 
 NetLimits limitsFor(const ServerOptions& options) {

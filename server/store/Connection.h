@@ -3,6 +3,7 @@
 // scripts and transactions, and knows its own schema's migrations. One implementation per
 // engine (SqliteConnection, PostgresConnection); nothing outside server/store sees them.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,6 +41,12 @@ public:
     [[nodiscard]] virtual bool inTransaction() const = 0;
     // The statement that opens a transaction (savepoints are the same on every engine).
     [[nodiscard]] virtual const char* begin() const = 0;
+    // Makes this connection the only one holding `key` on the database while it lives, waiting
+    // up to `patience` for a holder that is going away; false when another still holds it. A
+    // file has one process by construction: nothing to hold there.
+    virtual bool holdSole(std::int64_t /*key*/, const std::string& /*role*/, std::chrono::milliseconds /*patience*/) {
+        return true;
+    }
 
     // This engine's migrations, in order; the version is how many have been applied.
     [[nodiscard]] virtual std::span<const char* const> migrations() const = 0;

@@ -75,6 +75,14 @@ std::int64_t Database::changes() const { return connection_->changes(); }
 
 bool Database::inTransaction() const { return connection_->inTransaction(); }
 
+void Database::holdRole(StoreRole role, std::chrono::milliseconds patience) {
+    const std::string name = role == StoreRole::Loop ? "event loop" : "money writer";
+    if (!connection_->holdSole(static_cast<std::int64_t>(role), name, patience)) {
+        throw DatabaseError(SQLITE_BUSY, "another backend process uses this database (its " + name +
+                                             " connection is open); one process per database");
+    }
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db), nested_(db.inTransaction()) {
     db_.prepare(nested_ ? "SAVEPOINT nested" : db_.connection().begin()).run();
 }

@@ -4,6 +4,7 @@
 // bound (never spliced into SQL), transactions that roll back unless committed. SQL is written
 // once for both engines, with ?NNN or ? placeholders. Use from one thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -73,6 +74,11 @@ private:
     detail::Cursor* cursor_;
 };
 
+// What a connection is for. On a database server that several backend processes could reach,
+// one connection of each role may exist per database: a second process is refused at start
+// instead of writing money beside the first (each ledger holds balances in memory).
+enum class StoreRole : std::int64_t { Loop = 0x7a656d6201, MoneyWriter = 0x7a656d6202 };
+
 class Database {
 public:
     // A connection string (postgresql://..., postgres://..., or postgresql:/postgres: followed
@@ -108,6 +114,11 @@ public:
 
     [[nodiscard]] bool inTransaction() const;
     [[nodiscard]] detail::Connection& connection() { return *connection_; }
+
+    // Makes this the one connection of `role` on its database, for as long as it lives (taken
+    // again after a reconnect). Waits up to `patience` for one of a process just killed to go;
+    // throws DatabaseError when another process holds the role.
+    void holdRole(StoreRole role, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
 private:
     std::unique_ptr<detail::Connection> connection_;

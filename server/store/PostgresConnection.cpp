@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -170,8 +172,38 @@ pg_conn* PostgresConnection::live() {
         }
         PQsetNoticeProcessor(conn_, &ignoreNotice, nullptr);
         ++session_;
+        soleHeld_ = false;
+    }
+    if (soleKey_ && !soleHeld_ && !trySole(*soleKey_)) {
+        throw DatabaseError(SQLITE_BUSY, "another backend process took the " + soleRole_ + " role of the " + where_);
     }
     return conn_;
+}
+
+bool PostgresConnection::trySole(std::int64_t key) {
+    const std::string text = std::to_string(key);
+    const char* values[] = {text.c_str()};
+    PGresult* result = PQexecParams(conn_, "SELECT pg_try_advisory_lock($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
+    soleHeld_ = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 &&
+                std::string_view(PQgetvalue(result, 0, 0)) == "t";
+    PQclear(result);
+    return soleHeld_;
+}
+
+bool PostgresConnection::holdSole(std::int64_t key, const std::string& role, std::chrono::milliseconds patience) {
+    soleKey_.reset();
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        live();  // a lost connection comes back first
+        if (trySole(key)) {
+            soleKey_ = key;
+            soleRole_ = role;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        // The session of a process killed a moment ago ends as soon as the server notices.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void PostgresConnection::noteFailure(bool wasInTransaction) {

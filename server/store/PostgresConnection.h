@@ -7,6 +7,7 @@
 #include "server/store/Connection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] std::int64_t changes() const override { return changes_; }
     [[nodiscard]] bool inTransaction() const override;
     [[nodiscard]] const char* begin() const override { return "BEGIN"; }
+    bool holdSole(std::int64_t key, const std::string& role, std::chrono::milliseconds patience) override;
     [[nodiscard]] std::span<const char* const> migrations() const override;
     [[nodiscard]] int schemaVersion() override;
     void recordSchemaVersion(int version) override;
@@ -49,6 +51,10 @@ private:
     std::uint64_t session_ = 1;  // grows with each new connection: prepared statements are per session
     bool brokenTransaction_ = false;
     std::int64_t changes_ = 0;
+    std::optional<std::int64_t> soleKey_;  // an advisory lock this session must hold
+    std::string soleRole_;
+    bool soleHeld_ = false;
+    bool trySole(std::int64_t key);
     std::unordered_map<std::string, std::unique_ptr<PostgresCursor>> cache_;
 };
 

@@ -17,7 +17,9 @@ std::string newSession() {
 }  // namespace
 
 PostgresMoneyStore::PostgresMoneyStore(const std::string& target, const AccountTable& accounts)
-    : db_(target), sql_(accounts), session_(newSession()) {}
+    : db_(target), sql_(accounts), session_(newSession()) {
+    db_.holdRole(StoreRole::MoneyWriter);
+}
 
 bool PostgresMoneyStore::landed(std::uint64_t target) {
     Statement row = db_.prepare("SELECT session, written FROM money_writer WHERE id = 1");

@@ -134,6 +134,25 @@ TEST_F(OnPostgres, ATransactionTheLostConnectionBrokeLandsNothingAndTheConnectio
     EXPECT_EQ(balanceOf(mine, "a"), 1000);
 }
 
+TEST_F(OnPostgres, OneConnectionPerRoleAndDatabaseEvenAcrossAReconnect) {
+    using zembrik::server::StoreRole;
+    using std::chrono::milliseconds;
+    auto first = std::make_unique<Database>(folder.file());
+    first->holdRole(StoreRole::Loop, milliseconds(0));
+    Database second(folder.file());
+    EXPECT_THROW(second.holdRole(StoreRole::Loop, milliseconds(0)), DatabaseError) << "a second backend process";
+    EXPECT_NO_THROW(second.holdRole(StoreRole::MoneyWriter, milliseconds(0))) << "the other role is free";
+    first.reset();
+    Database third(folder.file());
+    EXPECT_NO_THROW(third.holdRole(StoreRole::Loop, std::chrono::seconds(5))) << "the first one has gone";
+
+    dropOtherConnections(folder.file());
+    EXPECT_THROW(third.prepare("SELECT 1").run(), DatabaseError) << "the cut is seen once";
+    third.prepare("SELECT 1").run();  // reconnected, and the role taken again first
+    Database fourth(folder.file());
+    EXPECT_THROW(fourth.holdRole(StoreRole::Loop, milliseconds(0)), DatabaseError);
+}
+
 TEST_F(OnPostgres, BrokenConstraintsAndUnstorableTextAreRefused) {
     try {
         db.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, "a").bind(2, 1).run();
