@@ -26,32 +26,9 @@ using zembrik::server::Statement;
 using zembrik::server::test::kScratchAccounts;
 using zembrik::server::test::ScratchDatabase;
 using zembrik::server::test::ScratchFolder;
-
-// A fresh connection's view of the file, as a restarted server would read it.
-std::optional<Coins> balanceInFile(const std::filesystem::path& file, const std::string& userId) {
-    Database db(file);
-    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
-    row.bind(1, userId);
-    if (!row.step()) return std::nullopt;
-    return row.int64(0);
-}
-
-LedgerWrite pay(const std::string& from, const std::string& to, Coins coins) {
-    LedgerWrite write;
-    write.tableId = "t";
-    write.balances = {{from, -coins}, {to, coins}};
-    return write;
-}
-
-struct TwoAccounts {
-    TwoAccounts() {
-        SqliteLedger ledger(db, kScratchAccounts);
-        EXPECT_TRUE(ledger.openAccount("a", 1000));
-        EXPECT_TRUE(ledger.openAccount("b", 1000));
-    }
-    ScratchFolder folder;
-    ScratchDatabase db{folder.file()};
-};
+using zembrik::server::test::balanceInFile;
+using zembrik::server::test::pay;
+using zembrik::server::test::TwoAccounts;
 
 TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
     TwoAccounts accounts;

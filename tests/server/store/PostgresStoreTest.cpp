@@ -19,16 +19,11 @@ using zembrik::server::MoneyWriter;
 using zembrik::server::SqliteLedger;
 using zembrik::server::Statement;
 using zembrik::server::test::kScratchAccounts;
-using zembrik::server::test::ScratchDatabase;
 using zembrik::server::test::ScratchFolder;
+using zembrik::server::test::balanceInFile;
+using zembrik::server::test::pay;
+using zembrik::server::test::TwoAccounts;
 using zembrik::testing::ScratchStore;
-
-std::optional<Coins> balanceOf(Database& db, const std::string& userId) {
-    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
-    row.bind(1, userId);
-    if (!row.step()) return std::nullopt;
-    return row.int64(0);
-}
 
 // Ends every other session on the test's database, as a restarted or failed-over server would.
 void dropOtherConnections(const std::filesystem::path& target) {
@@ -50,24 +45,13 @@ bool flushedWithin(MoneyWriter& writer, std::chrono::milliseconds deadline) {
     return true;
 }
 
-LedgerWrite pay(const std::string& from, const std::string& to, Coins coins) {
-    LedgerWrite write;
-    write.tableId = "t";
-    write.balances = {{from, -coins}, {to, coins}};
-    return write;
-}
-
-class OnPostgres : public ::testing::Test {
+class OnPostgres : public ::testing::Test, protected TwoAccounts {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ScratchStore::postgresSocketFolder())
             << "these tests need the test PostgreSQL server: run them through ctest -L store-postgres";
-        SqliteLedger ledger(db, kScratchAccounts);
-        ASSERT_TRUE(ledger.openAccount("a", 1000));
-        ASSERT_TRUE(ledger.openAccount("b", 1000));
+        ASSERT_EQ(balanceInFile(folder.file(), "a"), 1000);
     }
-    ScratchFolder folder;
-    ScratchDatabase db{folder.file()};
 };
 
 TEST_F(OnPostgres, TheWriterReconnectsAfterItsConnectionIsCutAndWritesEachMoveOnce) {
@@ -80,9 +64,8 @@ TEST_F(OnPostgres, TheWriterReconnectsAfterItsConnectionIsCutAndWritesEachMoveOn
     writer.submit(pay("b", "a", 1));
     ASSERT_TRUE(flushedWithin(writer, std::chrono::seconds(10))) << writer.lastError();
     EXPECT_EQ(writer.committed(), 31u);
-    Database fresh(folder.file());
-    EXPECT_EQ(balanceOf(fresh, "a"), 701);
-    EXPECT_EQ(balanceOf(fresh, "b"), 1299);
+    EXPECT_EQ(balanceInFile(folder.file(), "a"), 701);
+    EXPECT_EQ(balanceInFile(folder.file(), "b"), 1299);
 }
 
 TEST_F(OnPostgres, ABatchFoldsIntoItsEndAndAccountNamesSurviveTheArrays) {
@@ -108,9 +91,9 @@ TEST_F(OnPostgres, ABatchFoldsIntoItsEndAndAccountNamesSurviveTheArrays) {
     ASSERT_TRUE(flushedWithin(writer, std::chrono::seconds(10))) << writer.lastError();
     EXPECT_EQ(writer.commits(), 1u) << "everything waited together";
     Database fresh(folder.file());
-    for (const auto& id : odd) EXPECT_EQ(balanceOf(fresh, id), 0) << id;
-    EXPECT_EQ(balanceOf(fresh, "a"), 1000 - 10 * 5 - 50);
-    EXPECT_EQ(balanceOf(fresh, "b"), 1000 + 110 * 5);
+    for (const auto& id : odd) EXPECT_EQ(balanceInFile(folder.file(), id), 0) << id;
+    EXPECT_EQ(balanceInFile(folder.file(), "a"), 1000 - 10 * 5 - 50);
+    EXPECT_EQ(balanceInFile(folder.file(), "b"), 1000 + 110 * 5);
     Statement stake = fresh.prepare("SELECT amount FROM game_stakes WHERE table_id = 't' AND user_id = 'a'");
     ASSERT_TRUE(stake.step());
     EXPECT_EQ(stake.int64(0), 50);
@@ -129,9 +112,9 @@ TEST_F(OnPostgres, ATransactionTheLostConnectionBrokeLandsNothingAndTheConnectio
         EXPECT_TRUE(mine.inTransaction());
     }
     EXPECT_FALSE(mine.inTransaction());
-    EXPECT_EQ(balanceOf(mine, "c"), std::nullopt);
-    EXPECT_EQ(balanceOf(mine, "d"), std::nullopt);
-    EXPECT_EQ(balanceOf(mine, "a"), 1000);
+    EXPECT_EQ(balanceInFile(folder.file(), "c"), std::nullopt);
+    EXPECT_EQ(balanceInFile(folder.file(), "d"), std::nullopt);
+    EXPECT_EQ(balanceInFile(folder.file(), "a"), 1000);
 }
 
 TEST_F(OnPostgres, OneConnectionPerRoleAndDatabaseEvenAcrossAReconnect) {
@@ -163,13 +146,13 @@ TEST_F(OnPostgres, BrokenConstraintsAndUnstorableTextAreRefused) {
     EXPECT_THROW(
         db.prepare("INSERT INTO balances (user_id, balance) VALUES (?1, ?2)").bind(1, std::string("e\0f", 3)).bind(2, 1).run(),
         DatabaseError);
-    EXPECT_EQ(balanceOf(db, "e"), std::nullopt) << "not cut at the NUL";
+    EXPECT_EQ(balanceInFile(folder.file(), "e"), std::nullopt) << "not cut at the NUL";
     // After both refusals the connection still works, inside a transaction too.
     Database::Transaction transaction(db);
     db.prepare("UPDATE balances SET balance = balance + 1 WHERE user_id = ?1").bind(1, "a").run();
     EXPECT_EQ(db.changes(), 1);
     transaction.commit();
-    EXPECT_EQ(balanceOf(db, "a"), 1001);
+    EXPECT_EQ(balanceInFile(folder.file(), "a"), 1001);
 }
 
 }  // namespace

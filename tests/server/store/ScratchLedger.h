@@ -11,6 +11,8 @@
 #include "server/testing/ScratchStore.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace zembrik::server::test {
 
@@ -41,6 +43,33 @@ class ScratchLedger : private ScratchFolder, private ScratchDatabase, public Sql
 public:
     ScratchLedger()
         : ScratchDatabase(ScratchFolder::file()), SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts) {}
+};
+
+// A fresh connection's view of the database, as a restarted server would read it.
+inline std::optional<game::Coins> balanceInFile(const std::filesystem::path& file, const std::string& userId) {
+    Database db(file);
+    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.int64(0);
+}
+
+inline LedgerWrite pay(const std::string& from, const std::string& to, game::Coins coins) {
+    LedgerWrite write;
+    write.tableId = "t";
+    write.balances = {{from, -coins}, {to, coins}};
+    return write;
+}
+
+// Accounts a and b with 1 000 coins each, for the tests of the writer.
+struct TwoAccounts {
+    TwoAccounts() {
+        SqliteLedger ledger(db, kScratchAccounts);
+        (void)ledger.openAccount("a", 1000);
+        (void)ledger.openAccount("b", 1000);
+    }
+    ScratchFolder folder;
+    ScratchDatabase db{folder.file()};
 };
 
 // The same, writing through a money writer of its own, as the server does.
