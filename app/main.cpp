@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         std::cerr << engine::logTypeName(type) << ": " << message << (trace.empty() ? "" : " [" + trace + "]") << "\n";
     });
     platform::qt::installServices(engine, {context.assetRoot, true});
-    context.cameras = std::make_shared<zembrik::gst::CameraDevices>([&engine] { engine.wake(); });
+    context.cameras = std::make_shared<platform::gst::CameraDevices>([&engine] { engine.wake(); });
     context.makeCall = app::gstCallMaker(context.settings.video, engine);
     app::registerScenes(engine, context);
     engine.loadScene(app::kBootScene);

@@ -44,10 +44,10 @@
 namespace {
 
 namespace asio = boost::asio;
-using namespace zembrik::bench;
-using zembrik::testing::peakMemoryKb;
-using zembrik::testing::residentMemoryKb;
-using zembrik::testing::ServerProcess;
+using namespace bench;
+using server::testing::peakMemoryKb;
+using server::testing::residentMemoryKb;
+using server::testing::ServerProcess;
 
 struct Settings {
     int clients = 60;
@@ -60,7 +60,7 @@ struct Settings {
     std::uint16_t port = 0;  // 0: start the server binary
     int serverPid = 0;
     std::string serverKey = "defaultkey";
-    std::string serverBinary = zembrik::testing::serverBinary();
+    std::string serverBinary = server::testing::serverBinary();
     std::string serverLog = "/dev/null";
     int fromAddresses = 0;  // players connect from 127.0.0.1 up to 127.0.0.N in turn; 0: any address
     double reportEvery = 0;  // seconds; 0: only the totals at the end
@@ -155,7 +155,7 @@ void raiseDescriptorLimit(int clients) {
 // The server this run drives, started here unless --server names one. All of its start-up is in
 // startServer().
 struct Target {
-    std::optional<zembrik::testing::ScratchFolder> scratch;
+    std::optional<server::testing::ScratchFolder> scratch;
     std::optional<ServerProcess> child;
     std::uint16_t port = 0;
     int serverPid = 0;

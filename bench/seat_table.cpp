@@ -29,7 +29,7 @@ namespace {
 using namespace QuorvexUtilities::ServerLink;
 using Request = ServerRequest;
 
-using zembrik::testing::ProtocolClient;
+using server::testing::ProtocolClient;
 
 int fail(const std::string& why) {
     std::cerr << "seat_table: " << why << "\n";

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-using zembrik::server::Jwt;
-using zembrik::server::TokenClaims;
+using server::Jwt;
+using server::TokenClaims;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const Jwt jwt("fuzz-secret-0123456789abcdef");

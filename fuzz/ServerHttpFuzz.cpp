@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace zembrik::server;
+using namespace server;
 
 constexpr const char* kServerKey = "fuzz-key";
 constexpr const char* kBasicServerKey = "Basic ZnV6ei1rZXk6";  // base64("fuzz-key:")

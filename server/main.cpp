@@ -9,7 +9,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    using namespace zembrik::server;
+    using namespace server;
     Environment environment;
     if (const char* key = std::getenv("ZEMBRIK_SERVER_KEY"); key && *key) environment.serverKey = key;
     if (const char* secret = std::getenv("ZEMBRIK_TOKEN_SECRET"); secret && *secret) environment.tokenSecret = secret;

@@ -16,14 +16,14 @@ std::uint32_t testColourOf(const std::string& playerId) {
 CallMaker gstCallMaker(const VideoSettings& settings, engine::Engine& engine) {
     auto connector = QuorvexUtilities::ServerLink::Transport::makeSignalingConnector();
     return [settings, connector, &engine](const CallRequest& request) -> std::unique_ptr<video::ICall> {
-        zembrik::gst::CallOptions options;
+        platform::gst::CallOptions options;
         options.network = request.network;
         options.token = request.token;
         options.cameraDevice = settings.cameraDevice;
         options.testPattern = settings.testPattern;
         options.testColour = testColourOf(request.playerId);
         options.playAudio = !settings.testPattern;
-        return zembrik::gst::makeGstCall(options, connector, engine.log(), [&engine] { engine.wake(); });
+        return platform::gst::makeGstCall(options, connector, engine.log(), [&engine] { engine.wake(); });
     };
 }
 

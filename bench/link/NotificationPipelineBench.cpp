@@ -33,7 +33,7 @@ const std::string kSubject(ServerResponse::PLAYER_TURN);
 // One connected client for the whole run.
 struct Client {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
     engine::headless::TestEngine t;
     NetworkManager* network = nullptr;
     std::size_t received = 0;

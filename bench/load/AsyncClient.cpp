@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace zembrik::bench {
+namespace bench {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -46,20 +46,20 @@ AsyncClient::AsyncClient(asio::io_context& io, Options options)
 AsyncClient::~AsyncClient() = default;
 
 asio::awaitable<std::string> AsyncClient::authenticate(const std::string& deviceId) {
-    testing::RawRequest request;
+    server::testing::RawRequest request;
     request.method = "POST";
     request.target = "/v2/account/authenticate/device?create=true";
     request.headers = {{"Authorization", "Basic " + base64Encode(options_.serverKey + ":")},
                        {"Content-Type", "application/json"}};
     request.body = R"({"id":")" + deviceId + R"("})";
-    const std::string bytes = testing::requestBytes(request, options_.host + ":" + std::to_string(options_.port));
+    const std::string bytes = server::testing::requestBytes(request, options_.host + ":" + std::to_string(options_.port));
 
     beast::error_code ec;
     const auto address = asio::ip::make_address(options_.host, ec);
     if (ec) co_return step("bad host", ec);
     beast::tcp_stream stream(io_);
     stream.expires_after(options_.signInTimeout);
-    if (const auto bound = testing::bindLocal(stream.socket(), options_.from)) co_return step("bind", bound);
+    if (const auto bound = server::testing::bindLocal(stream.socket(), options_.from)) co_return step("bind", bound);
     co_await stream.async_connect(tcp::endpoint(address, options_.port), asio::redirect_error(kAwait, ec));
     if (ec) co_return step("connect", ec);
     co_await asio::async_write(stream, asio::buffer(bytes), asio::redirect_error(kAwait, ec));
@@ -69,7 +69,7 @@ asio::awaitable<std::string> AsyncClient::authenticate(const std::string& device
     co_await http::async_read(stream, buffer, response, asio::redirect_error(kAwait, ec));
     if (ec) co_return step("read", ec);
     if (response.result_int() != 200) co_return std::to_string(response.result_int()) + " " + response.body();
-    auto session = testing::readSession(response.body());
+    auto session = server::testing::readSession(response.body());
     if (!session) co_return "no token in the answer";
     token_ = std::move(session->token);
     userId_ = std::move(session->userId);
@@ -84,7 +84,7 @@ asio::awaitable<std::string> AsyncClient::connectSocket() {
     auto& ws = socket_->ws;
     auto& lowest = beast::get_lowest_layer(ws);
     lowest.expires_after(options_.signInTimeout);
-    if (const auto bound = testing::bindLocal(lowest.socket(), options_.from)) co_return step("socket bind", bound);
+    if (const auto bound = server::testing::bindLocal(lowest.socket(), options_.from)) co_return step("socket bind", bound);
     co_await lowest.async_connect(tcp::endpoint(address, options_.port), asio::redirect_error(kAwait, ec));
     if (ec) co_return step("socket connect", ec);
     websocket::response_type response;
@@ -110,7 +110,7 @@ asio::awaitable<void> AsyncClient::readAll() {
         beast::error_code ec;
         co_await s.ws.async_read(s.buffer, asio::redirect_error(kAwait, ec));
         if (ec) break;
-        testing::SocketFrame frame = testing::readSocketFrame(beast::buffers_to_string(s.buffer.data()));
+        server::testing::SocketFrame frame = server::testing::readSocketFrame(beast::buffers_to_string(s.buffer.data()));
         s.buffer.consume(s.buffer.size());
         for (auto& n : frame.notifications) notifications_.push_back(std::move(n));
         if (frame.answer) answers_.push_back(std::move(*frame.answer));
@@ -147,7 +147,7 @@ asio::awaitable<void> AsyncClient::writeAll() {
 
 asio::awaitable<std::optional<SocketAnswer>> AsyncClient::socketRpc(const std::string& id, const std::string& payload) {
     const std::string cid = std::to_string(nextCid_++);
-    sendFrame(testing::rpcFrame(cid, id, payload));
+    sendFrame(server::testing::rpcFrame(cid, id, payload));
     co_return co_await waitForAnswer(cid);
 }
 
@@ -209,4 +209,4 @@ asio::awaitable<void> AsyncClient::closeSocket() {
     }
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

@@ -18,11 +18,11 @@
 #include <string>
 #include <utility>
 
-namespace zembrik::bench {
+namespace bench {
 
 using Clock = std::chrono::steady_clock;
-using testing::ReceivedNotification;
-using testing::SocketAnswer;
+using server::testing::ReceivedNotification;
+using server::testing::SocketAnswer;
 
 class AsyncClient {
 public:
@@ -87,4 +87,4 @@ private:
     std::uint64_t nextCid_ = 1;
 };
 
-}  // namespace zembrik::bench
+}  // namespace bench

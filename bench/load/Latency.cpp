@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zembrik::bench {
+namespace bench {
 
 void Latencies::add(const std::vector<double>& micros) {
     const std::lock_guard lock(mutex_);
@@ -37,4 +37,4 @@ double Latencies::max() const {
     return samples_.back();
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

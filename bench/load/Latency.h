@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace zembrik::bench {
+namespace bench {
 
 class Latencies {
 public:
@@ -26,4 +26,4 @@ private:
     mutable bool sorted_ = true;
 };
 
-}  // namespace zembrik::bench
+}  // namespace bench

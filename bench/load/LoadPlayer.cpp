@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace zembrik::bench {
+namespace bench {
 
 namespace {
 
@@ -206,7 +206,7 @@ asio::awaitable<void> LoadPlayer::move(std::string_view rpc, const std::string& 
     const std::string cid = "load-" + std::to_string(nextCid_++);
     ++tally_.moves;
     const auto sent = Clock::now();
-    client_.sendFrame(testing::rpcFrame(cid, std::string(rpc), payload));
+    client_.sendFrame(server::testing::rpcFrame(cid, std::string(rpc), payload));
     const auto caused = co_await client_.waitForNotification(causes);
     if (caused) {
         tally_.latencyMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
@@ -289,4 +289,4 @@ asio::awaitable<void> LoadPlayer::leave() {
     co_await client_.closeSocket();
 }
 
-}  // namespace zembrik::bench
+}  // namespace bench

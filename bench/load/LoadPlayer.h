@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::bench {
+namespace bench {
 
 // The humans of one table: the first opens it and hands its code to the others (-1: it could not).
 struct TableGroup {
@@ -109,4 +109,4 @@ private:
     std::uint64_t nextCid_ = 1;
 };
 
-}  // namespace zembrik::bench
+}  // namespace bench

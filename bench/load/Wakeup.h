@@ -14,7 +14,7 @@
 #include <chrono>
 #include <vector>
 
-namespace zembrik::bench {
+namespace bench {
 
 class Wakeup {
 public:
@@ -41,4 +41,4 @@ private:
     std::vector<boost::asio::steady_timer*> waiting_;
 };
 
-}  // namespace zembrik::bench
+}  // namespace bench

@@ -15,7 +15,7 @@ namespace {
 using Subject = QuorvexUtilities::ServerLink::ServerResponse;
 using Word = QuorvexUtilities::ServerLink::ServerVariable;
 
-using zembrik::server::NoticeBatch;
+using server::NoticeBatch;
 
 struct Notice {
     std::string user, subject, content;

@@ -28,17 +28,17 @@ using Clock = std::chrono::steady_clock;
 using video::CallEvent;
 using video::CallEventType;
 
-zembrik::gst::CallOptions options(std::uint32_t colour) {
-    zembrik::gst::CallOptions o;
+platform::gst::CallOptions options(std::uint32_t colour) {
+    platform::gst::CallOptions o;
     o.testPattern = true;
     o.testColour = colour;
     o.playAudio = false;
     return o;
 }
 
-std::unique_ptr<zembrik::gst::GstCall> join(engine::Log& log, const video::SignalingConnector& connector,
+std::unique_ptr<platform::gst::GstCall> join(engine::Log& log, const video::SignalingConnector& connector,
                                             std::uint32_t colour) {
-    auto call = zembrik::gst::makeGstCall(options(colour), connector, log, {});
+    auto call = platform::gst::makeGstCall(options(colour), connector, log, {});
     if (!call) throw std::runtime_error("no call: GStreamer lacks an element");
     call->Listen("1");
     return call;
@@ -176,7 +176,7 @@ void measure(const char* self, int peers, int seconds) {
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the child listens first
-    std::vector<std::unique_ptr<zembrik::gst::GstCall>> senders;
+    std::vector<std::unique_ptr<platform::gst::GstCall>> senders;
     for (int i = 0; i < peers; ++i) senders.push_back(join(log, hub.connector(), 0xff000000u | (0x302010u * static_cast<unsigned>(i + 1))));
     while (!done) {
         for (auto& s : senders) s->Update();

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::unique_ptr<CameraFeed> CameraDevices::open(const std::string& name) {
     return std::make_unique<CameraStream>(it->second, frameArrived_);
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 class CameraDevices final : public CameraSource {
 public:
@@ -28,4 +28,4 @@ private:
     std::map<std::string, std::string> sources_;  // name -> source part of the pipeline
 };
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -117,4 +117,4 @@ void CameraStream::update() {
     gst_sample_unref(newest);
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 class CameraStream final : public CameraFeed {
 public:
@@ -33,4 +33,4 @@ private:
     std::shared_ptr<engine::Texture> texture_;
 };
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::string firstCamera() {
     return {};
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

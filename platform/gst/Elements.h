@@ -10,7 +10,7 @@
 
 typedef struct _GstElement GstElement;
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 // A new element; throws std::runtime_error naming the factory when GStreamer has none.
 GstElement* makeElement(const char* factory);
@@ -40,4 +40,4 @@ GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)
 // The first /dev/video* there is, or empty.
 std::string firstCamera();
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

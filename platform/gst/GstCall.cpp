@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 namespace {
 
@@ -590,4 +590,4 @@ std::unique_ptr<GstCall> makeGstCall(CallOptions options, video::SignalingConnec
     }
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 struct CallOptions {
     video::NetworkConfig network;
@@ -42,4 +42,4 @@ public:
 std::unique_ptr<GstCall> makeGstCall(CallOptions options, video::SignalingConnector connector, engine::Log& log,
                                      std::function<void()> wake);
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 void ensureStarted() {
     static std::once_flag once;
@@ -25,4 +25,4 @@ std::vector<std::string> missingElements(const std::vector<std::string>& factori
     return missing;
 }
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::gst {
+namespace platform::gst {
 
 // Initialises GStreamer on first use; safe from any thread.
 void ensureStarted();
@@ -13,4 +13,4 @@ void ensureStarted();
 // The element factories the call needs that this machine lacks (empty when all are there).
 [[nodiscard]] std::vector<std::string> missingElements(const std::vector<std::string>& factories);
 
-}  // namespace zembrik::gst
+}  // namespace platform::gst

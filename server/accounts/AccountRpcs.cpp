@@ -8,7 +8,7 @@
 #include "server/rpc/Registry.h"
 #include "protocol/records/ProtocolNames.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -65,4 +65,4 @@ void installAccountRpcs(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

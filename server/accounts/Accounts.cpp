@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::int64_t Accounts::moveDevices(const std::string& fromUser, const std::strin
     return moved;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct Account {
     std::string id;
@@ -88,4 +88,4 @@ private:
     Rng& rng_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr std::size_t kMinDeviceId = 10;
@@ -52,4 +52,4 @@ void installDeviceAuth(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

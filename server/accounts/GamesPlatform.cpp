@@ -3,7 +3,7 @@
 #include "server/auth/AccountSecret.h"
 #include "server/core/Ids.h"
 
-namespace zembrik::server {
+namespace server {
 
 GamesPlatform::GamesPlatform(Database& db, const ServerClock& clock, bool enabled)
     : db_(db), clock_(clock), enabled_(enabled), signer_(randomHex(32)) {}
@@ -43,4 +43,4 @@ std::optional<std::string> GamesPlatform::subjectOf(const std::string& platform,
     return std::move(claims->userId);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 class GamesPlatform {
 public:
@@ -40,4 +40,4 @@ private:
     Jwt signer_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

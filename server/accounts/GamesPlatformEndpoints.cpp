@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 void installGamesPlatformStandIn(ServerContext& context) {
     context.routes.add("GET", "/dev/games/token", [&context](const HttpRequest& request) {
@@ -37,4 +37,4 @@ void installGamesPlatformStandIn(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -1,6 +1,6 @@
 #include "server/accounts/Profiles.h"
 
-namespace zembrik::server {
+namespace server {
 
 std::optional<records::User> Profiles::user(const std::string& userId) {
     const auto account = accounts_.find(userId);
@@ -63,4 +63,4 @@ records::TableInfo Profiles::tableOf(const std::string& userId) const {
     return {};
 }
 
-}  // namespace zembrik::server
+}  // namespace server

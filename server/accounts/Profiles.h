@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 namespace records = QuorvexUtilities::ServerLink;
 
@@ -46,4 +46,4 @@ private:
     ProfileHooks hooks_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

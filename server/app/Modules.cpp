@@ -1,6 +1,6 @@
 #include "server/module/Modules.h"
 
-namespace zembrik::server {
+namespace server {
 
 void installModules(ServerContext& context) {
     installDeviceAuth(context);
@@ -21,4 +21,4 @@ void installModules(ServerContext& context) {
     if (context.options.testHooks) installTestHooks(context);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -31,7 +31,7 @@
 #include "server/store/StoreTarget.h"
 
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -211,4 +211,4 @@ void Server::post(std::function<void(ServerContext&)> task) {
     impl_->loop.post([impl = impl_.get(), task = std::move(task)] { task(impl->context); });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 struct ServerContext;
 
@@ -40,4 +40,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

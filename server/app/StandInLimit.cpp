@@ -6,7 +6,7 @@
 #include "server/net/ApiError.h"
 #include "server/net/HttpRoutes.h"
 
-namespace zembrik::server {
+namespace server {
 
 void installStandInLimit(ServerContext& context) {
     context.routes.guardPrefix("/dev/", [&calls = context.rateLimits.standInCalls](const HttpRequest& request)
@@ -16,4 +16,4 @@ void installStandInLimit(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace zembrik::server {
+namespace server {
 
 struct StopSignals::Impl {
     Impl(std::function<void()> stop_, std::function<void()> overdue_, std::chrono::milliseconds bound_)
@@ -48,4 +48,4 @@ StopSignals::StopSignals(std::function<void()> stop, std::function<void()> overd
 
 StopSignals::~StopSignals() = default;
 
-}  // namespace zembrik::server
+}  // namespace server

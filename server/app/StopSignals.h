@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 class StopSignals {
 public:
@@ -26,4 +26,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -2,7 +2,7 @@
 
 #include "server/auth/Digest.h"
 
-namespace zembrik::server {
+namespace server {
 
 bool validAccountSecret(std::string_view secret) {
     if (secret.size() < 16 || secret.size() > 128) return false;
@@ -18,4 +18,4 @@ bool secretMatches(std::string_view secret, std::string_view storedDigest) {
     return !storedDigest.empty() && constantTimeEquals(sha256Hex(secret), storedDigest);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

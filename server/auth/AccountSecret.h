@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // 16 to 128 printable ASCII bytes, no spaces.
 bool validAccountSecret(std::string_view secret);
 std::string accountSecretDigest(std::string_view secret);
 bool secretMatches(std::string_view secret, std::string_view storedDigest);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 std::string hmacSha256(std::string_view key, std::string_view data) {
     unsigned char out[EVP_MAX_MD_SIZE];
@@ -32,4 +32,4 @@ bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

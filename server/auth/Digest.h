@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // HMAC-SHA256 of `data` under `key`, raw bytes.
 std::string hmacSha256(std::string_view key, std::string_view data);
@@ -13,4 +13,4 @@ std::string sha256Hex(std::string_view data);
 // Compares without leaking where the texts differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
 using QuorvexUtilities::ServerLink::encoding::base64UrlEncode;
@@ -65,4 +65,4 @@ std::optional<TokenClaims> Jwt::verify(std::string_view token, std::int64_t nowU
     return claims;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 struct TokenClaims {
     std::string userId;
@@ -31,4 +31,4 @@ private:
     std::string secret_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

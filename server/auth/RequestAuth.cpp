@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-namespace zembrik::server {
+namespace server {
 
 using QuorvexUtilities::ServerLink::encoding::base64Decode;
 
@@ -47,4 +47,4 @@ std::optional<Caller> RequestAuth::session(std::string_view token) const {
     return Caller{std::move(claims->userId), std::move(claims->username)};
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 struct Caller {
     std::string userId;
@@ -40,4 +40,4 @@ private:
     SessionGeneration generation_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

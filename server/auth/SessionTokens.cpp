@@ -4,7 +4,7 @@
 #include "server/core/Ids.h"
 #include "server/store/Database.h"
 
-namespace zembrik::server {
+namespace server {
 
 SessionTokens::SessionTokens(const std::string& secret, const ServerClock& clock, std::chrono::seconds sessionLifetime,
                              std::chrono::seconds refreshLifetime)
@@ -36,4 +36,4 @@ std::string loadOrCreateTokenSecret(Database& db, const std::optional<std::strin
     return secret;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 class Database;
 
@@ -40,4 +40,4 @@ private:
 // made at the first start.
 std::string loadOrCreateTokenSecret(Database& db, const std::optional<std::string>& given);
 
-}  // namespace zembrik::server
+}  // namespace server

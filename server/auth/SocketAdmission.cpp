@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 SocketEndpoint::Admission admitSession(const RequestAuth& auth, ServerLog& log, const HttpRequest& upgrade,
                                        std::string_view socketName) {
@@ -17,4 +17,4 @@ SocketEndpoint::Admission admitSession(const RequestAuth& auth, ServerLog& log, 
     return {SocketPeer{std::move(caller->userId), std::move(caller->username), {}, {}}, {}};
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,10 +8,10 @@
 
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // `socketName` starts the log line ("socket", "signalling socket").
 SocketEndpoint::Admission admitSession(const RequestAuth& auth, ServerLog& log, const HttpRequest& upgrade,
                                        std::string_view socketName);
 
-}  // namespace zembrik::server
+}  // namespace server

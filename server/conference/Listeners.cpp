@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 const Listener* Listeners::find(std::uint64_t id) const {
     const auto found = byId_.find(id);
@@ -41,4 +41,4 @@ Listener Listeners::remove(std::uint64_t id) {
     return taken;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct Listener {
     std::uint64_t id = 0;
@@ -44,4 +44,4 @@ private:
     std::uint64_t lastId_ = 0;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::string SignalingEndpoint::logPrefix(const SocketLink& link) const {
     return "signalling socket of user " + link.peer().userId + " from " + link.peer().address + " ";
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -22,7 +22,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class SignalingEndpoint : public SocketEndpoint {
 public:
@@ -105,4 +105,4 @@ private:
     std::unordered_map<std::string, std::size_t> socketsOfUser_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server::signaling {
+namespace server::signaling {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string relayed(const Incoming& message, std::uint64_t from) {
     return "{\"from\":" + std::to_string(from) + "," + message.rest.substr(1);
 }
 
-}  // namespace zembrik::server::signaling
+}  // namespace server::signaling

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::signaling {
+namespace server::signaling {
 
 std::string listening(std::string_view address, std::uint64_t connectionId);
 std::string peer(std::uint64_t connectionId, bool offer);
@@ -26,4 +26,4 @@ Incoming read(std::string_view frame);
 // The relayed message as its receiver gets it: "to" replaced by "from", the rest unchanged.
 std::string relayed(const Incoming& message, std::uint64_t from);
 
-}  // namespace zembrik::server::signaling
+}  // namespace server::signaling

@@ -4,7 +4,7 @@
 
 #include <boost/asio/post.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {}
 EventLoop::~EventLoop() = default;
@@ -20,4 +20,4 @@ void EventLoop::post(std::function<void()> task) { boost::asio::post(impl_->io, 
 
 bool EventLoop::runningInThisThread() const { return impl_->io.get_executor().running_in_this_thread(); }
 
-}  // namespace zembrik::server
+}  // namespace server

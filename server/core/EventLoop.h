@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 class EventLoop {
 public:
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 std::string randomBytes(std::size_t count) {
     std::string bytes(count, '\0');
@@ -78,4 +78,4 @@ std::string randomLetters(std::size_t count) {
     return letters;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 std::string randomBytes(std::size_t count);
 std::string newUuid();                       // version 4, lower case
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<Generator> generator_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

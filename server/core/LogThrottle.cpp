@@ -1,6 +1,6 @@
 #include "server/core/LogThrottle.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 // Past this many sources, those with nothing held and their window over are dropped: a new
@@ -38,4 +38,4 @@ void LogThrottle::forgetQuietSources(std::chrono::system_clock::time_point now) 
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class LogThrottle {
 public:
@@ -38,4 +38,4 @@ private:
     std::unordered_map<std::string, Source> sources_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 // Past this many addresses the full budgets are dropped: they hold nothing a new one wouldn't.
@@ -44,4 +44,4 @@ void RateLimiter::forgetFullBudgets() {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

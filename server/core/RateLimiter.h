@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class RateLimiter {
 public:
@@ -40,4 +40,4 @@ private:
     std::unordered_map<std::string, Budget> budgets_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

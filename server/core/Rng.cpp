@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 std::uint64_t systemSeed() {
@@ -18,4 +18,4 @@ std::int64_t Rng::uniform(std::int64_t low, std::int64_t high) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(engine_);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 #include <optional>
 #include <random>
 
-namespace zembrik::server {
+namespace server {
 
 class Rng {
 public:
@@ -21,4 +21,4 @@ private:
     std::mt19937_64 engine_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 ServerClock::ServerClock(double timeScale) : timeScale_(timeScale) {
     if (!(timeScale > 0.0) || !std::isfinite(timeScale)) throw std::invalid_argument("time scale must be a positive number");
@@ -36,4 +36,4 @@ std::string rfc3339(std::int64_t unixSeconds) {
     return std::string(text, n);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

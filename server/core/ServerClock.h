@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 class ServerClock {
 public:
@@ -29,4 +29,4 @@ private:
 // "2024-05-01T12:30:00Z"
 std::string rfc3339(std::int64_t unixSeconds);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr auto kWriteEvery = std::chrono::milliseconds(20);
@@ -92,4 +92,4 @@ void ServerLog::line(std::string_view text) {
     if (full) wake_.notify_one();
 }
 
-}  // namespace zembrik::server
+}  // namespace server

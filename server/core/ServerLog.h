@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-namespace zembrik::server {
+namespace server {
 
 class ServerLog {
 public:
@@ -41,4 +41,4 @@ private:
     std::thread writer_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

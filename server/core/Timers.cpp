@@ -4,7 +4,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 struct Timer::State {
     explicit State(boost::asio::io_context& io) : timer(io) {}
@@ -51,4 +51,4 @@ Timer Timers::afterReal(std::chrono::nanoseconds delay, std::function<void()> ca
     return Timer(std::move(state));
 }
 
-}  // namespace zembrik::server
+}  // namespace server

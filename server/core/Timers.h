@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 class Timer {
 public:
@@ -44,4 +44,4 @@ private:
     const ServerClock& clock_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -67,4 +67,4 @@ BotMove decideBotMove(const BotView& view, GameRng& rng) {
     return {BotMove::Kind::Withdraw, 0};
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

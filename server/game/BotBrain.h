@@ -6,7 +6,7 @@
 #include "server/game/GameTypes.h"
 #include "server/game/TurnKind.h"
 
-namespace zembrik::server::game {
+namespace server::game {
 
 struct BotView {
     TurnKind kind = TurnKind::Bet;
@@ -28,4 +28,4 @@ struct BotMove {
 // Stronger hands bet more and challenge; weaker ones buy peace with offers or take them.
 BotMove decideBotMove(const BotView& view, GameRng& rng);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

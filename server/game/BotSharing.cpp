@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 int Tables::freeBots() const { return options_.settings.botPool - static_cast<int>(botHolds_.size()); }
 
@@ -168,4 +168,4 @@ void Tables::askForGifts() {
     }
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 template <typename Key>
 class DeadlineQueue {
@@ -50,4 +50,4 @@ private:
     std::map<Key, GameTime> at_;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

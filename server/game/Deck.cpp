@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 Deck fullDeck() {
     Deck deck;
@@ -44,4 +44,4 @@ std::string describe(const Hand& hand) {
     return text;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 constexpr int kHandSize = 4;
 
@@ -28,4 +28,4 @@ CardsHelper::Hand toCardData(const Hand& hand);
 // "Ace of Spades" style, for logs and test messages.
 std::string describe(const Hand& hand);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

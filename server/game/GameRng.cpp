@@ -3,7 +3,7 @@
 #include <cassert>
 #include <limits>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 std::uint64_t GameRng::below(std::uint64_t bound) {
     assert(bound > 0 && "GameRng::below needs a bound of at least 1");
@@ -21,4 +21,4 @@ std::int64_t GameRng::between(std::int64_t low, std::int64_t high) {
     return low + static_cast<std::int64_t>(below(span));
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 class GameRng {
 public:
@@ -23,4 +23,4 @@ private:
     std::mt19937_64 engine_;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 using rpc = sl::ServerRequest;
@@ -133,4 +133,4 @@ std::optional<Outcome> handleGameRpc(Tables& tables, GameTime now, const PlayerI
     return found->play(tables, now, caller, payload);
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 struct GameRpc {
     using Play = std::function<Outcome(Tables&, GameTime, const PlayerInfo& caller, std::string_view payload)>;
@@ -31,4 +31,4 @@ const GameRpc* findGameRpc(std::string_view rpcId);
 std::optional<Outcome> handleGameRpc(Tables& tables, GameTime now, const PlayerInfo& caller, std::string_view rpcId,
                                      std::string_view payload);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

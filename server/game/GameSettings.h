@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 struct GameSettings {
     static constexpr int kSeats = 6;
@@ -24,4 +24,4 @@ struct GameSettings {
     GameTime botIdle = std::chrono::seconds(120);  // no human move this long -> the bots leave
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // Whole coins. The ledger stores integers; the wire carries them as floats.
 using Coins = std::int64_t;
@@ -35,4 +35,4 @@ struct Card {
 
 using Hand = std::vector<Card>;
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

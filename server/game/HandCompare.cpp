@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -59,4 +59,4 @@ double handOdds(const Hand& hand) {
     return (beaten + tied / 2.0) / static_cast<double>(keys.size());
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -3,7 +3,7 @@
 
 #include "server/game/GameTypes.h"
 
-namespace zembrik::server::game {
+namespace server::game {
 
 enum class ChallengeWinner { Master, Slave };
 
@@ -15,4 +15,4 @@ ChallengeWinner challengeWinner(const Hand& master, const Hand& slave);
 // half. It ignores which cards are already out: good enough to steer a bot.
 double handOdds(const Hand& hand);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

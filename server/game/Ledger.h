@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // One user's part of a move: what their balance and their stake on the table change by.
 struct LedgerEntry {
@@ -48,4 +48,4 @@ public:
     virtual Coins recoverStakes() = 0;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -6,7 +6,7 @@
 #include "protocol/records/RoomRecords.h"
 #include "protocol/wire/ToJson.h"
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 
@@ -71,4 +71,4 @@ std::string changeChatMode(std::string_view playerId, bool value) {
 
 }  // namespace body
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

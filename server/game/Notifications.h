@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // The subjects and the action and decision words, as the protocol's catalogue writes them.
 using Subject = QuorvexUtilities::ServerLink::ServerResponse;
@@ -36,4 +36,4 @@ std::string playerLeftLobby(std::string_view id);
 std::string changeChatMode(std::string_view playerId, bool value);
 }  // namespace body
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // The codes a game call may refuse with; each is the protocol's error code.
 enum class Refusal : int {
@@ -69,4 +69,4 @@ struct Outcome {
     }
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

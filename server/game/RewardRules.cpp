@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::string utcDate(std::int64_t dayNumber) {
     return text;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

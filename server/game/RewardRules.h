@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 struct WheelPrize {
     int key = 0;
@@ -98,4 +98,4 @@ WheelStep claimWheel(const RewardState& state, std::int64_t nowMs, int friendCou
 // "YYYY-MM-DD" of a UTC day number.
 std::string utcDate(std::int64_t dayNumber);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 struct RewardState {
     // Countdown series: claims made since the series (re)started, 0..5.
@@ -18,4 +18,4 @@ struct RewardState {
     friend bool operator==(const RewardState&, const RewardState&) = default;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

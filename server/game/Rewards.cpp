@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 
@@ -103,4 +103,4 @@ std::string Rewards::countdownBody(std::string_view userId, std::int64_t nowMs) 
     return sl::wire::toJson(state ? record(*state, nowMs) : sl::RewardData{});
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 class Rewards {
 public:
@@ -53,4 +53,4 @@ private:
     GameRng rng_;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 Table::Table(Config config, Ledger& ledger)
     : config_(std::move(config)), ledger_(ledger), rng_(config_.seed) {
@@ -313,4 +313,4 @@ std::optional<Hand> Table::handOf(std::string_view userId) const {
     return round_->players[*index].hand;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

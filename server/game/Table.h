@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // The RPC "answer": {"accept":b} or {"counter_offer":n}.
 struct Answer {
@@ -192,4 +192,4 @@ private:
     std::string lastDealerId_;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

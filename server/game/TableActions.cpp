@@ -2,7 +2,7 @@
 #include "server/game/Notifications.h"
 #include "server/game/Table.h"
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -105,4 +105,4 @@ Outcome Table::answer(GameTime now, std::string_view userId, const Answer& answe
     return out;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

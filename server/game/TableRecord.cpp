@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace sl = QuorvexUtilities::ServerLink;
 
@@ -64,4 +64,4 @@ sl::TableInfo tableInfoRecord(const TableView& table) {
     return info;
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

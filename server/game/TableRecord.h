@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 QuorvexUtilities::ServerLink::TableInfo tableInfoRecord(const TableView& table);
 QuorvexUtilities::ServerLink::RoomPlayer roomPlayerRecord(const SeatView& seat);
@@ -25,4 +25,4 @@ std::int32_t wireInt(Coins coins);
 // sequences become U+FFFD instead of failing a whole notification.
 std::string validUtf8(std::string_view text);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -288,4 +288,4 @@ void Table::playBot(GameTime at, Outcome& out) {
     out.append(std::move(played));
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

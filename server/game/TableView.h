@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 // RoomPlayer.bet_action: what the player did with the bet of the current round.
 enum class BetAction : int { None = 0, Bet = 1, Withdraw = 2 };
@@ -40,4 +40,4 @@ struct TableView {
     TableState state = TableState::Waiting;
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

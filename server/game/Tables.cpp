@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 namespace {
 
@@ -426,4 +426,4 @@ void Tables::catchUpUser(GameTime now, std::string_view userId, Outcome& out) {
     if (Table* table = tableOf(userId)) catchUp(now, *table, out);
 }
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

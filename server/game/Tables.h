@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server::game {
+namespace server::game {
 
 class Tables {
 public:
@@ -181,4 +181,4 @@ private:
 // The later outcome's refusal and payload, with the notifications and money of both in order.
 Outcome then(Outcome first, Outcome second);
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -1,7 +1,7 @@
 #pragma once
 // The four kinds of turn in a round, each with its action_preset word on the wire.
 
-namespace zembrik::server::game {
+namespace server::game {
 
 enum class TurnKind {
     Bet,            // "bet": bet or withdraw
@@ -10,4 +10,4 @@ enum class TurnKind {
     MasterCounter,  // "counter-offer": the master accepts or declines the ask
 };
 
-}  // namespace zembrik::server::game
+}  // namespace server::game

@@ -4,7 +4,7 @@
 
 #include "server/module/ServerContext.h"
 
-namespace zembrik::server {
+namespace server {
 
 void installDeviceAuth(ServerContext& context);  // POST /v2/account/authenticate/device
 void installRpcEndpoint(ServerContext& context);  // POST /v2/rpc/<id>
@@ -23,4 +23,4 @@ void installTestHooks(ServerContext& context);  // test_notify, test_drop (--tes
 
 void installModules(ServerContext& context);
 
-}  // namespace zembrik::server
+}  // namespace server

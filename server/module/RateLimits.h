@@ -7,7 +7,7 @@
 #include "server/module/ServerOptions.h"
 #include "server/core/RateLimiter.h"
 
-namespace zembrik::server {
+namespace server {
 
 struct RateLimits {
     RateLimits(const ServerClock& clock, const RateLimitOptions& options)
@@ -36,4 +36,4 @@ struct RateLimits {
     RateLimiter botRequests;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class Accounts;
 class EventLoop;
@@ -56,4 +56,4 @@ struct ServerContext {
     SessionEnds& sessionEnds;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

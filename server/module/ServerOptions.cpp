@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -269,4 +269,4 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Envi
     return parsed;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

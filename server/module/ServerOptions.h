@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 // The answers of the start-up endpoints.
 struct StartupAnswers {
@@ -83,4 +83,4 @@ struct Environment {
 ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Environment& environment);
 std::string usage();
 
-}  // namespace zembrik::server
+}  // namespace server

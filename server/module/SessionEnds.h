@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct SessionEnds {
     using Hook = std::function<void(const std::string& userId)>;
@@ -18,4 +18,4 @@ struct SessionEnds {
     std::vector<Hook> hooks;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct TableSeats {
     using Hook = std::function<void(const std::string& userId, int tableCode)>;
@@ -34,4 +34,4 @@ struct TableSeats {
     std::vector<Hook> stoodUpHooks;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

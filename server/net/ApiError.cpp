@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 int httpStatusFor(int code) {
     switch (code) {
@@ -24,4 +24,4 @@ HttpResponse apiError(int httpStatus, int code, std::string_view message) {
 
 HttpResponse jsonAnswer(std::string body) { return {200, std::move(body)}; }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 namespace ErrorCode = QuorvexUtilities::ServerLink::ErrorCode;
 
@@ -17,4 +17,4 @@ inline HttpResponse apiError(int code, std::string_view message) { return apiErr
 // A JSON text answer with status 200.
 HttpResponse jsonAnswer(std::string body);
 
-}  // namespace zembrik::server
+}  // namespace server

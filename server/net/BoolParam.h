@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // `fallback` when absent; nothing when present but neither "true" nor "false".
 inline std::optional<bool> boolParam(const QueryParams& query, std::string_view name, bool fallback) {
@@ -17,4 +17,4 @@ inline std::optional<bool> boolParam(const QueryParams& query, std::string_view 
     return std::nullopt;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

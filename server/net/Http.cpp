@@ -2,7 +2,7 @@
 
 #include "protocol/encoding/Percent.h"
 
-namespace zembrik::server {
+namespace server {
 
 std::optional<QueryParams> QueryParams::parse(std::string_view query) {
     using QuorvexUtilities::ServerLink::encoding::percentDecode;
@@ -36,4 +36,4 @@ std::vector<std::string> QueryParams::all(std::string_view name) const {
     return values;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

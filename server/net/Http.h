@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class QueryParams {
 public:
@@ -38,4 +38,4 @@ struct HttpResponse {
     std::string contentType = "application/json";
 };
 
-}  // namespace zembrik::server
+}  // namespace server

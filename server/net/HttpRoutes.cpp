@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 void HttpRoutes::add(std::string method, std::string path, Handler handler) {
     for (const auto& route : routes_) {
@@ -42,4 +42,4 @@ HttpResponse HttpRoutes::handle(const HttpRequest& request) const {
     return best->handler(request);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class HttpRoutes {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<std::pair<std::string, Guard>> guards_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -219,4 +219,4 @@ void startHttpSession(const std::shared_ptr<NetServer::Impl>& server, tcp::socke
     std::make_shared<HttpSession>(server, std::move(socket), std::move(slot))->start();
 }
 
-}  // namespace zembrik::server
+}  // namespace server

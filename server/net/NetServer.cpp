@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 std::string describe(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
@@ -269,4 +269,4 @@ std::size_t NetServer::openConnections() const {
     return impl_->connections.size();
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 struct NetLimits {
     std::size_t maxBodyBytes = 1 << 20;     // larger: 413
@@ -52,4 +52,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 NetThreads::NetThreads(std::size_t count, ServerLog& log) : impl_(std::make_unique<Impl>()) {
     for (std::size_t i = 0; i < count; ++i) impl_->threads.push_back(std::make_unique<Impl::Thread>(log));
@@ -76,4 +76,4 @@ std::size_t NetThreads::defaultCount() {
     return cores <= 1 ? 0 : std::min<std::size_t>(4, cores - 1);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 class NetThreads {
 public:
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

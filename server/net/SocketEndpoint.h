@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // Who is on the other end, as admit() decided.
 struct SocketPeer {
@@ -59,4 +59,4 @@ public:
     [[nodiscard]] virtual std::size_t maxFrameBytes() const { return 0; }
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -302,4 +302,4 @@ void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::t
     session->start(std::move(upgrade));
 }
 
-}  // namespace zembrik::server
+}  // namespace server

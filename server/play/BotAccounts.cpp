@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr std::array<std::string_view, 12> kBotNames = {"Layla", "Omar", "Nour", "Karim", "Yara", "Sami",
@@ -36,4 +36,4 @@ std::optional<game::PlayerInfo> botAccount(Database& db, const ServerClock& cloc
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

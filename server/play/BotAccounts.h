@@ -10,10 +10,10 @@
 
 #include <optional>
 
-namespace zembrik::server {
+namespace server {
 
 // The bot with that serial, its user made (with no coins) when missing; nothing when the store
 // refuses.
 std::optional<game::PlayerInfo> botAccount(Database& db, const ServerClock& clock, int serial);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -2,7 +2,7 @@
 
 #include "server/game/Notifications.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 // The timer runs on the monotonic clock and the countdown on the wall clock: a little late is
@@ -44,4 +44,4 @@ bool CountdownNotices::armed(const std::string& userId) const {
     return found != pending_.end() && found->second.pending();
 }
 
-}  // namespace zembrik::server
+}  // namespace server

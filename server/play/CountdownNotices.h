@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class CountdownNotices {
 public:
@@ -35,4 +35,4 @@ private:
     std::unordered_map<std::string, Timer> pending_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zembrik::server {
+namespace server {
 
 game::GameTime GameClock::now() const {
     const std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - origin_;
@@ -17,4 +17,4 @@ std::chrono::nanoseconds GameClock::realUntil(game::GameTime at) const {
     return std::chrono::nanoseconds(static_cast<std::chrono::nanoseconds::rep>(nanos));
 }
 
-}  // namespace zembrik::server
+}  // namespace server

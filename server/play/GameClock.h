@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace zembrik::server {
+namespace server {
 
 class GameClock {
 public:
@@ -21,4 +21,4 @@ private:
     std::chrono::steady_clock::time_point origin_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -8,7 +8,7 @@
 #include "server/play/PlayModules.h"
 #include "server/realtime/Presence.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -50,4 +50,4 @@ void installGame(ServerContext& context) {
     context.shutdownHooks.push_back([game] { game->stop(); });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -250,4 +250,4 @@ void GameService::stop() {
                       std::to_string(writer_->commits()) + " commits");
 }
 
-}  // namespace zembrik::server
+}  // namespace server

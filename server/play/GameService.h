@@ -30,7 +30,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class GameService {
 public:
@@ -107,4 +107,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

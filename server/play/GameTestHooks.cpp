@@ -15,7 +15,7 @@
 
 #include <set>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -81,4 +81,4 @@ void installGameTestHooks(ServerContext& context, const std::shared_ptr<GameServ
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

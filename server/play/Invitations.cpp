@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 void Invitations::add(PendingInvite invite) {
     auto& list = byPlayer_[invite.to];
@@ -38,4 +38,4 @@ std::size_t Invitations::count(const std::string& to) const {
     return found == byPlayer_.end() ? 0 : found->second.size();
 }
 
-}  // namespace zembrik::server
+}  // namespace server

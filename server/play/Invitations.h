@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct PendingInvite {
     std::string from;
@@ -35,4 +35,4 @@ private:
     std::unordered_map<std::string, std::vector<PendingInvite>> byPlayer_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

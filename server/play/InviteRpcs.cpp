@@ -19,7 +19,7 @@
 
 #include <charconv>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -115,4 +115,4 @@ void installInviteRpcs(ServerContext& context, const std::shared_ptr<GameService
     };
 }
 
-}  // namespace zembrik::server
+}  // namespace server

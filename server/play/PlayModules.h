@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 // find_room, join_room, left_table, add_bots, set_chat_mode, ready, bet, offer, challenge, answer.
 void installTableRpcs(ServerContext& context, const std::shared_ptr<GameService>& game);
@@ -17,4 +17,4 @@ void installInviteRpcs(ServerContext& context, const std::shared_ptr<GameService
 // test_deck, test_money (--test-hooks only).
 void installGameTestHooks(ServerContext& context, const std::shared_ptr<GameService>& game);
 
-}  // namespace zembrik::server
+}  // namespace server

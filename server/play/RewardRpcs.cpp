@@ -8,7 +8,7 @@
 #include "server/social/Friends.h"
 #include "protocol/records/ProtocolNames.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -42,4 +42,4 @@ void installRewardRpcs(ServerContext& context, const std::shared_ptr<GameService
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -1,6 +1,6 @@
 #include "server/play/TableMates.h"
 
-namespace zembrik::server {
+namespace server {
 
 std::string TableMates::pairKey(const std::string& a, const std::string& b) {
     const bool ordered = a < b;
@@ -34,4 +34,4 @@ void TableMates::forgetBefore(std::int64_t unixSeconds) {
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

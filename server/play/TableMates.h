@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 class TableMates {
 public:
@@ -29,4 +29,4 @@ private:
     std::deque<std::pair<std::int64_t, std::string>> byTime_;  // every parting, oldest first
 };
 
-}  // namespace zembrik::server
+}  // namespace server

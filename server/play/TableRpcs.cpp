@@ -8,7 +8,7 @@
 #include "server/rpc/Registry.h"
 #include "protocol/records/ProtocolNames.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -57,4 +57,4 @@ void installTableRpcs(ServerContext& context, const std::shared_ptr<GameService>
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

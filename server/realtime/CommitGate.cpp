@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 void CommitGate::after(std::uint64_t needs, std::function<void()> send) {
     if (held_.empty() && needs <= committed_) return send();
@@ -19,4 +19,4 @@ void CommitGate::committed(std::uint64_t upTo) {
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

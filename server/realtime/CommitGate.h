@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 class CommitGate {
 public:
@@ -30,4 +30,4 @@ private:
     std::deque<std::pair<std::uint64_t, std::function<void()>>> held_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

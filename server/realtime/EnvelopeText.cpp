@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace zembrik::server::envelope {
+namespace server::envelope {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std:
     return text;
 }
 
-}  // namespace zembrik::server::envelope
+}  // namespace server::envelope

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::envelope {
+namespace server::envelope {
 
 // A notification of a notifications envelope but its id: `,"subject":...,"persistent":false}`.
 // Written once and shared by every player it goes to; nullopt when some text is not UTF-8.
@@ -24,4 +24,4 @@ inline constexpr std::string_view kNotificationsTail = "]}}";
 // {"cid":..,"rpc":{"id":..,"payload":..}} (no cid when none).
 std::optional<std::string> rpcAnswer(const std::optional<std::string>& cid, std::string_view id, std::string_view payload);
 
-}  // namespace zembrik::server::envelope
+}  // namespace server::envelope

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -51,4 +51,4 @@ void NoticeBatch::add(std::string userId, std::string subject, std::string conte
     receivers_[receiver].notices.push_back(notice);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

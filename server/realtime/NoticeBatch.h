@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class NoticeBatch {
 public:
@@ -38,4 +38,4 @@ private:
     std::unordered_multimap<std::size_t, std::size_t> receiverAt_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 const std::string& Presence::stamp() {
     const std::int64_t second = clock_.unixSeconds();
@@ -116,4 +116,4 @@ void Presence::detach(const SocketLink& link) {
     for (const auto& hook : disconnectedHooks_) hook(userId);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class Presence {
 public:
@@ -67,4 +67,4 @@ private:
     std::vector<UserHook> disconnectedHooks_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

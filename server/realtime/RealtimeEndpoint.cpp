@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string RealtimeEndpoint::answer(const SocketPeer& peer, std::string_view fr
     return errorEnvelope(cid, ErrorCode::InvalidArgument, "unrecognised envelope");
 }
 
-}  // namespace zembrik::server
+}  // namespace server

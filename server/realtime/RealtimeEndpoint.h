@@ -14,7 +14,7 @@
 #include <memory>
 #include <unordered_set>
 
-namespace zembrik::server {
+namespace server {
 
 class RealtimeEndpoint : public SocketEndpoint {
 public:
@@ -51,4 +51,4 @@ private:
     bool endedWhileAnswering_ = false;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

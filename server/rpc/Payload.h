@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 namespace records = QuorvexUtilities::ServerLink;
 
@@ -43,4 +43,4 @@ void addRpc(RpcRegistry& rpcs, std::string_view id, Handler handler) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <chrono>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 // What of an id may reach the log.
@@ -84,4 +84,4 @@ RpcResult RpcRegistry::call(const RpcContext& context, std::string_view id, cons
     return result;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 enum class RpcTransport { Http, Socket };
 
@@ -60,4 +60,4 @@ private:
     mutable std::string line_;  // the log line of a call, kept for its capacity
 };
 
-}  // namespace zembrik::server
+}  // namespace server

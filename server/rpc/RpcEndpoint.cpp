@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr std::string_view kPrefix = "/v2/rpc/";
@@ -37,4 +37,4 @@ void installRpcEndpoint(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

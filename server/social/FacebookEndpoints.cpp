@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -82,4 +82,4 @@ void installFacebookEndpoints(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

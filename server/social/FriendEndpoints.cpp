@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -110,4 +110,4 @@ void installFriendEndpoints(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

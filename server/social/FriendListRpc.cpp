@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr int kMaxLimit = 100;
@@ -39,4 +39,4 @@ void installFriendList(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -1,6 +1,6 @@
 #include "server/social/Friends.h"
 
-namespace zembrik::server {
+namespace server {
 
 void Friends::put(const std::string& userId, const std::string& otherId, FriendState state, std::int64_t now) {
     db_.prepare("INSERT INTO friendships (user_id, friend_id, state, updated_at) VALUES (?, ?, ?, ?) "
@@ -70,4 +70,4 @@ int Friends::countFriends(const std::string& userId) {
     return row.step() ? row.int32(0) : 0;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

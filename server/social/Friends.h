@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 enum class FriendState : int { Friend = 0, RequestSent = 1, RequestReceived = 2 };
 
@@ -51,4 +51,4 @@ private:
     const ServerClock& clock_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -20,7 +20,7 @@
 #include "protocol/records/UserRecords.h"
 #include "protocol/records/ProtocolNames.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -100,4 +100,4 @@ void installHandleLogin(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -15,7 +15,7 @@
 #include "protocol/records/RoomRecords.h"
 #include "protocol/records/ProtocolNames.h"
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 constexpr std::int64_t kReportInterval = 5 * 60;  // seconds
@@ -58,4 +58,4 @@ void installReports(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 #include "server/auth/Digest.h"
 #include "server/core/Ids.h"
 
-namespace zembrik::server {
+namespace server {
 
 std::optional<std::string> SocialNetwork::issueToken(const SocialIdentity& identity, const std::string& secret,
                                                      const std::optional<std::vector<std::string>>& friends) {
@@ -67,4 +67,4 @@ std::vector<std::string> SocialNetwork::friendsOf(const std::string& socialId) {
     return friends;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

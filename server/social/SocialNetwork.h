@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct SocialIdentity {
     std::string id;
@@ -43,4 +43,4 @@ private:
     bool enabled_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

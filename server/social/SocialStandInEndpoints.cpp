@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -96,4 +96,4 @@ void installSocialStandIn(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

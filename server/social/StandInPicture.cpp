@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 std::string standInPicturePng(const std::string& socialId) {
     constexpr int kSize = 96;
@@ -30,4 +30,4 @@ std::string standInPicturePng(const std::string& socialId) {
     return png;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 std::string standInPicturePng(const std::string& socialId);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -9,7 +9,7 @@
 #include "server/rpc/Payload.h"
 #include "protocol/records/StartupRecords.h"
 
-namespace zembrik::server {
+namespace server {
 
 void installStartupEndpoints(ServerContext& context) {
     context.routes.add("GET", "/startup/server", [&context](const HttpRequest&) {
@@ -22,4 +22,4 @@ void installStartupEndpoints(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

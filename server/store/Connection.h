@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 // A prepared statement of one connection, bound and stepped through Statement.
 class Cursor {
@@ -55,4 +55,4 @@ public:
     virtual void recordSchemaVersion(int version) = 0;
 };
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-namespace zembrik::server {
+namespace server {
 
 bool DatabaseError::isConstraint() const { return (code & 0xff) == SQLITE_CONSTRAINT; }
 
@@ -106,4 +106,4 @@ void Database::Transaction::commit() {
     open_ = false;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 namespace detail {
 class Connection;
@@ -124,4 +124,4 @@ private:
     std::unique_ptr<detail::Connection> connection_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

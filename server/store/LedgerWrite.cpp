@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -80,4 +80,4 @@ void applyLedgerWrite(Database& db, const LedgerSql& sql, const LedgerWrite& wri
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

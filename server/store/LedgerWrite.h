@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct AccountTable {
     std::string table = "users";
@@ -48,4 +48,4 @@ struct LedgerSql {
 // balance that would fall below zero, an account that is not there): the caller rolls back.
 void applyLedgerWrite(Database& db, const LedgerSql& sql, const LedgerWrite& write);
 
-}  // namespace zembrik::server
+}  // namespace server

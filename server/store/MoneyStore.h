@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-namespace zembrik::server {
+namespace server {
 
 class MoneyStore {
 public:
@@ -22,4 +22,4 @@ public:
 // Opens a store. The writer calls it on its own thread, which is then the only one to use it.
 using OpenMoneyStore = std::function<std::unique_ptr<MoneyStore>()>;
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 #include "server/store/SqliteMoneyStore.h"
 #include "server/store/StoreTarget.h"
 
-namespace zembrik::server {
+namespace server {
 
 OpenMoneyStore moneyStoreOpener(const std::filesystem::path& target, const AccountTable& accounts) {
     if (postgresConnectionString(target.string())) return PostgresMoneyStore::opener(target.string(), accounts);
@@ -16,4 +16,4 @@ OpenMoneyStore moneyStoreFor(Database& loopDb, const std::filesystem::path& targ
     return moneyStoreOpener(target, accounts);
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace zembrik::server {
+namespace server {
 
 // The store of the engine `target` names (--db's forms).
 [[nodiscard]] OpenMoneyStore moneyStoreOpener(const std::filesystem::path& target, const AccountTable& accounts);
@@ -16,4 +16,4 @@ namespace zembrik::server {
 [[nodiscard]] OpenMoneyStore moneyStoreFor(Database& loopDb, const std::filesystem::path& target,
                                            const AccountTable& accounts);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <future>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 // A store that fails is tried again after a pause; at stop, this many times before giving up.
@@ -107,4 +107,4 @@ std::string MoneyWriter::lastError() const {
     return lastError_;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 class MoneyWriter {
 public:
@@ -58,4 +58,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -131,4 +131,4 @@ void applyPostgresBatch(Database& db, const PostgresBatchSql& sql, std::span<con
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 struct PostgresBatchSql {
     explicit PostgresBatchSql(const AccountTable& accounts);
@@ -25,4 +25,4 @@ void applyPostgresBatch(Database& db, const PostgresBatchSql& sql, std::span<con
 // PostgreSQL's text form of an array of text, each element quoted.
 [[nodiscard]] std::string postgresTextArray(const std::vector<std::string>& items);
 
-}  // namespace zembrik::server
+}  // namespace server

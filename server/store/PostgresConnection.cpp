@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 namespace {
 
@@ -262,4 +262,4 @@ void PostgresConnection::recordSchemaVersion(int version) {
     record.reset();
 }
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

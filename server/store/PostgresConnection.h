@@ -13,7 +13,7 @@
 
 struct pg_conn;
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 class PostgresCursor;
 
@@ -69,4 +69,4 @@ struct PostgresSql {
 };
 [[nodiscard]] PostgresSql toPostgresPlaceholders(std::string_view sql);
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

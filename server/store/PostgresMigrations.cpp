@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 namespace {
 
@@ -128,4 +128,4 @@ CREATE TABLE money_writer (
 
 std::span<const char* const> postgresMigrations() { return kMigrations; }
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

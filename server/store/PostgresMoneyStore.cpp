@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <random>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 std::string newSession() {
@@ -60,4 +60,4 @@ OpenMoneyStore PostgresMoneyStore::opener(std::string target, AccountTable accou
     };
 }
 
-}  // namespace zembrik::server
+}  // namespace server

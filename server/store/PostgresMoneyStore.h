@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 class PostgresMoneyStore : public MoneyStore {
 public:
@@ -34,4 +34,4 @@ private:
     bool uncertain_ = false;  // the last commit failed, perhaps after it landed
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 PostgresSql toPostgresPlaceholders(std::string_view sql) {
     PostgresSql out;
@@ -36,4 +36,4 @@ PostgresSql toPostgresPlaceholders(std::string_view sql) {
     return out;
 }
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

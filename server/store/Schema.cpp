@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-namespace zembrik::server {
+namespace server {
 
 int latestSchemaVersion() { return static_cast<int>(detail::sqliteMigrations().size()); }
 
@@ -33,4 +33,4 @@ void migrateTo(Database& db, int target) {
     }
 }
 
-}  // namespace zembrik::server
+}  // namespace server

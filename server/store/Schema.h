@@ -7,7 +7,7 @@
 
 #include "server/store/Database.h"
 
-namespace zembrik::server {
+namespace server {
 
 // Applies the missing migrations; throws DatabaseError when the file is newer than this build.
 void migrate(Database& db);
@@ -17,4 +17,4 @@ void migrateTo(Database& db, int version);
 // The number of migrations, the same on every engine.
 [[nodiscard]] int latestSchemaVersion();
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 namespace {
 [[noreturn]] void fail(sqlite3* db, int code, const std::string& during) {
@@ -154,4 +154,4 @@ void SqliteConnection::recordSchemaVersion(int version) {
     execScript(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

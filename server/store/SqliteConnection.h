@@ -11,7 +11,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 class SqliteConnection : public Connection {
 public:
@@ -39,4 +39,4 @@ private:
 // The SQLite schema's migrations, in order.
 [[nodiscard]] std::span<const char* const> sqliteMigrations();
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

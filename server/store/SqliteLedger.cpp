@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -253,4 +253,4 @@ game::Coins SqliteLedger::totalCoins() {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

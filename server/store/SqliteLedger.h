@@ -19,7 +19,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace zembrik::server {
+namespace server {
 
 class MoneyWriter;
 
@@ -76,4 +76,4 @@ private:
     std::string lookupKey_;  // kept, so that a lookup builds no string
 };
 
-}  // namespace zembrik::server
+}  // namespace server

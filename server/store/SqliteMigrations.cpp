@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace zembrik::server::detail {
+namespace server::detail {
 
 namespace {
 
@@ -132,4 +132,4 @@ UPDATE users SET balance = 0 WHERE platform = 'bot';
 
 std::span<const char* const> sqliteMigrations() { return kMigrations; }
 
-}  // namespace zembrik::server::detail
+}  // namespace server::detail

@@ -1,6 +1,6 @@
 #include "server/store/SqliteMoneyStore.h"
 
-namespace zembrik::server {
+namespace server {
 
 SqliteMoneyStore::SqliteMoneyStore(const std::filesystem::path& path, const AccountTable& accounts)
     : db_(path), sql_(accounts) {}
@@ -17,4 +17,4 @@ OpenMoneyStore SqliteMoneyStore::opener(std::filesystem::path path, AccountTable
     };
 }
 
-}  // namespace zembrik::server
+}  // namespace server

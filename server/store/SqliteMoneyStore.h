@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-namespace zembrik::server {
+namespace server {
 
 class SqliteMoneyStore : public MoneyStore {
 public:
@@ -23,4 +23,4 @@ private:
     LedgerSql sql_;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

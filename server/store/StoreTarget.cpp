@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace zembrik::server {
+namespace server {
 
 std::optional<std::string> postgresConnectionString(std::string_view target) {
     for (const std::string_view scheme : {"postgresql:", "postgres:"}) {
@@ -37,4 +37,4 @@ std::string describeStoreTarget(std::string_view target) {
     return "PostgreSQL database " + (dbname.empty() ? std::string("(default)") : dbname) + " on " + where;
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::server {
+namespace server {
 
 // The libpq connection string when `target` names PostgreSQL ("postgresql://...",
 // "postgres://...", or "postgresql:"/"postgres:" followed by key=value pairs); nullopt for a file.
@@ -15,4 +15,4 @@ namespace zembrik::server {
 // database, never its password or other parameters.
 [[nodiscard]] std::string describeStoreTarget(std::string_view target);
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -4,7 +4,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 using tcp = asio::ip::tcp;
 
@@ -49,4 +49,4 @@ HttpReply ProtocolClient::SocketState::connect(const ProtocolClient::Options& op
     return reply;
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -11,7 +11,7 @@
 
 #include <sstream>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -78,4 +78,4 @@ HttpReply exchange(const std::string& host, std::uint16_t port, const std::strin
     return reply;
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

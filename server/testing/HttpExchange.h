@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 // The request as HTTP/1.1 bytes, with Host, Content-Length and "Connection: close".
 std::string requestBytes(const RawRequest& request, const std::string& hostHeader);
@@ -20,4 +20,4 @@ std::string requestBytes(const RawRequest& request, const std::string& hostHeade
 HttpReply exchange(const std::string& host, std::uint16_t port, const std::string& from,
                    std::chrono::milliseconds timeout, const std::string& bytes, bool readAfterRefusal);
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

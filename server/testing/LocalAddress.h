@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 // Opens and binds `socket` when `local` is set; connect then keeps it. Empty: nothing to do.
 inline boost::system::error_code bindLocal(boost::asio::ip::tcp::socket& socket, const std::string& local) {
@@ -19,4 +19,4 @@ inline boost::system::error_code bindLocal(boost::asio::ip::tcp::socket& socket,
     return ec;
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace {
 
@@ -247,4 +247,4 @@ void ProtocolClient::closeSocket() {
     socket_.reset();
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

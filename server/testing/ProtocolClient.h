@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 struct HttpReply {
     int status = 0;     // 0: no answer; see `error`
@@ -137,4 +137,4 @@ private:
     std::unique_ptr<SocketState> socket_;
 };
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 ScratchFolder::ScratchFolder(std::string_view prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
@@ -18,4 +18,4 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 class ScratchFolder {
 public:
@@ -19,4 +19,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

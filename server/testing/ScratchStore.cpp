@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace {
 std::string newDatabaseName() {
@@ -52,4 +52,4 @@ ScratchStore::~ScratchStore() {
     }
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 class ScratchStore {
 public:
@@ -29,4 +29,4 @@ private:
     std::string name_;  // of the PostgreSQL database; empty for a file
 };
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::optional<long> peakMemoryKb(int pid) { return statusKb(pid, "VmHWM"); }
 
 std::optional<long> residentMemoryKb(int pid) { return statusKb(pid, "VmRSS"); }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 // A backend binary run for a test. It is killed when the thread that started it ends, so a test
 // that aborts leaves no server behind; start it from the thread that outlives it.
@@ -74,4 +74,4 @@ std::optional<long> peakMemoryKb(int pid);
 // VmRSS, the same way: what it holds now.
 std::optional<long> residentMemoryKb(int pid);
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace {
 
@@ -82,4 +82,4 @@ int HttpReply::errorCode() const {
     return code != parsed.end() && code->is_number_integer() ? code->get<int>() : -1;
 }
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

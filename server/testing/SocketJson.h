@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 // One frame from the server: its notifications, or else one answer (a frame that is not a JSON
 // object is an answer holding only its raw text).
@@ -31,4 +31,4 @@ std::optional<Session> readSession(const std::string& body);
 std::string rpcFrame(const std::string& cid, const std::string& id, const std::string& payload);
 std::string pingFrame(const std::string& cid);
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <thread>
 
-namespace zembrik::server {
+namespace server {
 
 namespace {
 
@@ -83,4 +83,4 @@ void installTestHooks(ServerContext& context) {
     });
 }
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -22,7 +22,7 @@ class ConnectionLossE2E : public ::testing::Test {
 protected:
     engine::headless::TempFolder serverFolder;
     std::filesystem::path database = serverFolder.path() / "backend.sqlite";
-    std::unique_ptr<zembrik::testing::ServerProcess> server = start("127.0.0.1:0");
+    std::unique_ptr<server::testing::ServerProcess> server = start("127.0.0.1:0");
     // Before the engine: its last log lines, written as it goes, still land here.
     std::vector<std::pair<engine::LogType, std::string>> logs;
     int attemptsFailed = 0;
@@ -42,12 +42,12 @@ protected:
         app::registerScenes(engine, context);
     }
 
-    std::unique_ptr<zembrik::testing::ServerProcess> start(const std::string& listen) {
-        zembrik::testing::ServerProcess::Options options;
+    std::unique_ptr<server::testing::ServerProcess> start(const std::string& listen) {
+        server::testing::ServerProcess::Options options;
         options.database = database;
         options.extraOptions = {"--test-hooks", "--time-scale", "10", "--seed", "5"};
         options.listen = listen;
-        return std::make_unique<zembrik::testing::ServerProcess>(options);
+        return std::make_unique<server::testing::ServerProcess>(options);
     }
     void restartServer() { server = start(server->host() + ":" + std::to_string(server->port())); }
 

@@ -76,7 +76,7 @@ bool seated(MenuApp& app) {
 
 struct FriendsTwoClientsE2E : ::testing::Test {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "7", "--stand-ins"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "7", "--stand-ins"}};
     app::SceneContext context = e2e::sceneContextFor(server);
     engine::headless::TempFolder folderA, folderB;
     ClientThread a{folderA.path(), context};

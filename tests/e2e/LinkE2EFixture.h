@@ -15,7 +15,7 @@ class LinkE2E : public ::testing::Test {
 protected:
     std::vector<std::pair<engine::LogType, std::string>> logs;
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--test-hooks"}};
     engine::headless::TestEngine t;
     engine::Engine& e = t.engine();
     NetworkManager* network = nullptr;

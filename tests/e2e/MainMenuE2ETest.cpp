@@ -22,7 +22,7 @@ using e2e::OtherPlayer;
 
 struct MainMenuE2E : ::testing::Test {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "5", "--stand-ins"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "5", "--stand-ins"}};
     app::SceneContext context = e2e::sceneContextFor(server);
     engine::headless::TempFolder installation;
 

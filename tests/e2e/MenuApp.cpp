@@ -91,7 +91,7 @@ std::string MenuApp::userId() const {
     return network && network->proxyManager.userProxy.user ? network->proxyManager.userProxy.user->id : "";
 }
 
-OtherPlayer::OtherPlayer(const zembrik::testing::ServerProcess& server, const std::string& deviceId) {
+OtherPlayer::OtherPlayer(const server::testing::ServerProcess& server, const std::string& deviceId) {
     QuorvexUtilities::ServerLink::BackendClientConfig config;
     config.host = server.host();
     config.port = server.port();

@@ -59,7 +59,7 @@ private:
 // transport without an engine (NetworkManager is one per process).
 class OtherPlayer {
 public:
-    OtherPlayer(const zembrik::testing::ServerProcess& server, const std::string& deviceId);
+    OtherPlayer(const server::testing::ServerProcess& server, const std::string& deviceId);
     ~OtherPlayer();
     // Opens a private table; its code.
     std::int32_t openPrivateTable();

@@ -31,10 +31,10 @@ TEST_P(MenuScreenshots, EveryScreenAndPanelOfTheWayInRendersOffscreen) {
     e2e::OffscreenApplication application;
 
     engine::headless::TempFolder serverFolder, installation;
-    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "600", "--seed", "4"});
+    server::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", {"--time-scale", "600", "--seed", "4"});
     auto context = e2e::sceneContextFor(server);
     // The frames are taken in by the tour's own frames; nothing needs waking for them.
-    context.cameras = std::make_shared<zembrik::gst::CameraDevices>(nullptr);
+    context.cameras = std::make_shared<platform::gst::CameraDevices>(nullptr);
     e2e::MenuApp app(installation.path(), context, GetParam().systemLanguage);
     platform::qt::installServices(app.engine(), {context.assetRoot, false});
     platform::qt::GameWindow window(app.engine(), e2e::offscreenWindowOptions(context.assetRoot));

@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] engine::Engine& engine() { return test_.engine(); }
     [[nodiscard]] platform::qt::GameWindow& window() { return window_; }
-    [[nodiscard]] zembrik::testing::ServerProcess& server() { return server_; }
+    [[nodiscard]] server::testing::ServerProcess& server() { return server_; }
     [[nodiscard]] const app::SceneContext& context() const { return context_; }
     // One frame drawn, with Qt's events handled.
     void frame(float seconds = 1.0f / 6);
@@ -37,7 +37,7 @@ private:
 
     OffscreenApplication application_;
     engine::headless::TempFolder serverFolder_;
-    zembrik::testing::ServerProcess server_;
+    server::testing::ServerProcess server_;
     engine::headless::TestEngine test_;
     app::SceneContext context_;
     platform::qt::GameWindow window_;

@@ -23,7 +23,7 @@ namespace {
 // clock faster than the wall, so its count reaches zero first.
 struct RewardsE2E {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server;
+    server::testing::ServerProcess server;
     app::SceneContext context;
     engine::headless::TempFolder installation;
     e2e::MenuApp app;

@@ -62,7 +62,7 @@ TEST_P(SplashTour, TheBackendsVersionsGateTheAppAsThePlayerSeesIt) {
     const Tour& tour = GetParam();
     e2e::OffscreenApplication application;
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", tour.serverOptions);
+    server::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", tour.serverOptions);
     engine::headless::TestEngineOptions device;
     device.appVersion = "1.4.0";
     device.platform = engine::RuntimePlatform::Desktop;

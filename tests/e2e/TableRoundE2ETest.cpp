@@ -5,7 +5,7 @@ namespace {
 // A headless client and two bots play a whole round on the local backend through the real scene.
 TEST(TableRoundE2E, AHeadlessClientAndTwoBotsPlayAWholeRound) {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", e2e::drivenTableOptions(7));
+    server::testing::ServerProcess server(serverFolder.path() / "backend.sqlite", e2e::drivenTableOptions(7));
     engine::headless::TestEngine t;
     auto& engine = t.engine();
     std::vector<std::string> errors;

@@ -8,7 +8,7 @@
 
 namespace e2e {
 
-app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server) {
+app::SceneContext sceneContextFor(const server::testing::ServerProcess& server) {
     return sceneContextFor("http://" + server.host() + ":" + std::to_string(server.port()));
 }
 

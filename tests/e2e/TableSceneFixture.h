@@ -17,7 +17,7 @@
 
 namespace e2e {
 
-app::SceneContext sceneContextFor(const zembrik::testing::ServerProcess& server);
+app::SceneContext sceneContextFor(const server::testing::ServerProcess& server);
 // The same for a backend at `url` ("http://HOST:PORT"), one this process did not start.
 app::SceneContext sceneContextFor(const std::string& url);
 

@@ -35,25 +35,25 @@ struct RemotePeer {
     std::string address;
     engine::Engine& wakes;
     engine::Log log;  // before the call: GStreamer's threads may log until the call has gone
-    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::unique_ptr<platform::gst::GstCall> call;
     int accepted = 0;
     int listeningFailed = 0;
     std::vector<std::string> heard;
 
-    RemotePeer(const zembrik::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
+    RemotePeer(const server::testing::ServerProcess& server, const std::string& device, engine::Engine& app)
         : player(server, device), wakes(app) {}
 
     std::uint32_t colour() const { return app::testColourOf(player.session().userId); }
 
     void joinCall(const std::string& code) {
         address = code;
-        zembrik::gst::CallOptions options;
+        platform::gst::CallOptions options;
         options.network.signalingUrl = signalingUrl;
         options.token = player.session().token;
         options.testPattern = true;
         options.testColour = colour();
         options.playAudio = false;
-        call = zembrik::gst::makeGstCall(options, QuorvexUtilities::ServerLink::Transport::makeSignalingConnector(), log,
+        call = platform::gst::makeGstCall(options, QuorvexUtilities::ServerLink::Transport::makeSignalingConnector(), log,
                                          [this] { wakes.wake(); });
         ASSERT_NE(call, nullptr);
         call->CallEvents.subscribe(this, [this](video::ICall& c, const video::CallEvent& e) {
@@ -74,7 +74,7 @@ struct RemotePeer {
 
 struct VideoConferenceE2E : ::testing::Test {
     engine::headless::TempFolder serverFolder;
-    zembrik::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}};
+    server::testing::ServerProcess server{serverFolder.path() / "backend.sqlite", {"--time-scale", "10", "--seed", "3"}};
     app::SceneContext context = e2e::sceneContextFor(server);
     engine::headless::TempFolder installation;
     engine::Engine* appEngine = nullptr;

@@ -13,7 +13,7 @@
 
 #include <regex>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 namespace records = QuorvexUtilities::ServerLink;
@@ -195,4 +195,4 @@ TEST(UpdateUserInfos, ARefusedUpdateChangesNothing) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

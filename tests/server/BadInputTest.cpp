@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 using QuorvexUtilities::ServerLink::encoding::base64Encode;
 namespace {
@@ -200,4 +200,4 @@ TEST(TestHooks, AreUnknownWithoutTheFlag) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 TEST(ServerClock, ScalesGameWaitsIntoRealTime) {
@@ -182,4 +182,4 @@ TEST(Ids, AreVersionFourUuidsAndDoNotRepeat) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 struct TextCase {
@@ -83,4 +83,4 @@ TEST(EnvelopeText, AnAnswerWithoutCidHasNone) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // The program as a child process, its stdout on a pipe and its stderr in a file.
@@ -176,4 +176,4 @@ TEST(ServerProgram, RefusesBadOptionsAndAnUnusableDatabase) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

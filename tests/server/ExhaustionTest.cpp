@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using testing::ProtocolClient;
@@ -109,4 +109,4 @@ TEST(SendQueue, FortySocketsThatNeverReadCostLittleMemory) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 namespace records = QuorvexUtilities::ServerLink;
@@ -179,4 +179,4 @@ TEST_F(FriendsTest, ImportWithResetStartsTheFriendsListOver) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

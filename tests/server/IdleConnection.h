@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 class IdleConnection {
 public:
@@ -43,4 +43,4 @@ private:
     int fd_;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

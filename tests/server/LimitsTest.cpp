@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using json = nlohmann::json;
@@ -185,4 +185,4 @@ TEST(RateLimits, StandInCallsPerAddressAnswerCodeEight) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(ServerLog, TellsConnectionsAndRpcsButNoTokenKeyOrDevice) {
@@ -40,4 +40,4 @@ TEST(ServerLog, TellsConnectionsAndRpcsButNoTokenKeyOrDevice) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using testing::ProtocolClient;
@@ -204,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P(Threads, NetHandOff, ::testing::Values(0u, 1u, 3u),
                          });
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 namespace records = QuorvexUtilities::ServerLink;
@@ -121,4 +121,4 @@ TEST(NewRpc, TakesNoIdTheProductAlreadyServes) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

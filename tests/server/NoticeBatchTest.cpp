@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // Each receiver's notices as "subject:content" in the order they will be sent.
@@ -80,4 +80,4 @@ TEST(NoticeBatch, ThousandsOfTablesKeepEachPlayersOrderAndShareEachEvent) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 TEST(ServerOptions, DefaultsAndEveryOption) {
@@ -159,4 +159,4 @@ TEST(QueryParams, DecodesRepeatsAndRefusesBrokenEscapes) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

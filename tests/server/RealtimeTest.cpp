@@ -14,7 +14,7 @@
 #include <mutex>
 #include <regex>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 namespace records = QuorvexUtilities::ServerLink;
@@ -263,4 +263,4 @@ TEST(RealtimeSocket, StoppingTheServerClosesSocketsWithGoingAway) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) {
     database_ = store_.target();
@@ -69,4 +69,4 @@ std::unique_ptr<ProtocolClient> ServerHarness::signedIn(bool withSocket) {
     return c;
 }
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

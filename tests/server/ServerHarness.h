@@ -20,7 +20,7 @@
 #include <thread>
 #include <type_traits>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 using testing::ProtocolClient;
 
@@ -89,4 +89,4 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

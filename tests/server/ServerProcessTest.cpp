@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(ServerProcess, DiesWithTheTestThatStartedIt) {
@@ -55,4 +55,4 @@ TEST(ServerProcess, DiesWithTheTestThatStartedIt) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

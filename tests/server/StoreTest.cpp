@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 std::int64_t count(Database& db, const char* sql) {
@@ -150,4 +150,4 @@ TEST_F(TransactionTest, AHalfReadStatementIsResetWhenItsHandleGoes) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

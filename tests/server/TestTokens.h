@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 inline std::int64_t unixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -19,4 +19,4 @@ inline std::string harnessToken(const std::string& userId, std::int64_t expiresA
     return Jwt(secret).sign({userId, "someone", expiresAt});
 }
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 using QuorvexUtilities::ServerLink::encoding::base64UrlDecode;
@@ -92,4 +92,4 @@ TEST(SessionTokens, ExpireWithTheClock) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         std::cerr << engine::logTypeName(type) << ": " << message << "\n";
     });
     platform::qt::installServices(engine, {assets, true});
-    demo::registerDemo(engine, assets);
+    platform::qt::demo::registerDemo(engine, assets);
     engine.loadScene("Demo");
 
     platform::qt::WindowOptions options;

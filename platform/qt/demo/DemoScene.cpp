@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace platform::qt::demo {
 
 namespace {
 
@@ -113,4 +113,4 @@ void registerDemo(engine::Engine& engine, const std::filesystem::path& assetRoot
     engine.registerScene("Demo", [assetRoot](engine::Scene& scene) { buildDemo(scene, assetRoot); });
 }
 
-}  // namespace demo
+}  // namespace platform::qt::demo

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace demo {
+namespace platform::qt::demo {
 
 // Loads the layout from under `assetRoot` into `scene` and binds its elements.
 void buildDemo(engine::Scene& scene, const std::filesystem::path& assetRoot);
@@ -14,4 +14,4 @@ void buildDemo(engine::Scene& scene, const std::filesystem::path& assetRoot);
 // Registers the scene "Demo" with the engine.
 void registerDemo(engine::Engine& engine, const std::filesystem::path& assetRoot);
 
-}  // namespace demo
+}  // namespace platform::qt::demo

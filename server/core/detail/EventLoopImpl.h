@@ -5,10 +5,10 @@
 
 #include <boost/asio/io_context.hpp>
 
-namespace zembrik::server {
+namespace server {
 
 struct EventLoop::Impl {
     boost::asio::io_context io{1};
 };
 
-}  // namespace zembrik::server
+}  // namespace server

@@ -23,7 +23,7 @@
 #include <vector>
 #include <utility>
 
-namespace zembrik::server {
+namespace server {
 
 class Outbox;
 
@@ -131,4 +131,4 @@ void startSocketSession(const std::shared_ptr<NetServer::Impl>& server, beast::t
                         http::request<http::string_body> upgrade, SocketEndpoint& endpoint, SocketPeer peer,
                         ConnectionSlot slot);
 
-}  // namespace zembrik::server
+}  // namespace server

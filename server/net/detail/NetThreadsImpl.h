@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace zembrik::server {
+namespace server {
 
 // What the game loop hands one network thread, in order. A post wakes a thread asleep in its
 // poll with a system call; the box needs one only when it was empty, and the game loop gives it
@@ -51,4 +51,4 @@ struct NetThreads::Impl {
     bool joined = false;
 };
 
-}  // namespace zembrik::server
+}  // namespace server

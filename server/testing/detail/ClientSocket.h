@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-namespace zembrik::testing {
+namespace server::testing {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -135,4 +135,4 @@ struct ProtocolClient::SocketState {
     HttpReply connect(const ProtocolClient::Options& options, const std::string& target);
 };
 
-}  // namespace zembrik::testing
+}  // namespace server::testing

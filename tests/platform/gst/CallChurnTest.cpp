@@ -104,7 +104,7 @@ private:
 };
 
 struct Member {
-    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::unique_ptr<platform::gst::GstCall> call;
     int accepted = 0;
     int ended = 0;
     int remoteFrames = 0;
@@ -116,7 +116,7 @@ public:
 
     void join(const std::string& address, std::uint32_t colour) {
         auto member = std::make_unique<Member>();
-        member->call = zembrik::gst::makeGstCall(testCallOptions(colour, 160, 120), hub_.connector(), log_, [this] { wake(); });
+        member->call = platform::gst::makeGstCall(testCallOptions(colour, 160, 120), hub_.connector(), log_, [this] { wake(); });
         ASSERT_NE(member->call, nullptr);
         Member* m = member.get();
         m->call->CallEvents.subscribe(m, [m](video::ICall&, const CallEvent& e) {

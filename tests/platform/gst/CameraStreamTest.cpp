@@ -12,8 +12,8 @@
 
 namespace {
 
-using zembrik::gst::CameraDevices;
-using zembrik::gst::CameraStream;
+using platform::gst::CameraDevices;
+using platform::gst::CameraStream;
 
 constexpr const char* TEST_PICTURE = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240";
 constexpr const char* MISSING_DEVICE = "v4l2src device=/dev/zembrik-no-such-camera";

@@ -18,7 +18,7 @@ using video::ConnectionId;
 
 // One client: a real call over loopback, its events as the main thread sees them.
 struct Client {
-    std::unique_ptr<zembrik::gst::GstCall> call;
+    std::unique_ptr<platform::gst::GstCall> call;
     std::vector<CallEvent> events;
     std::map<ConnectionId, std::shared_ptr<const video::Frame>> lastFrame;
 
@@ -54,7 +54,7 @@ struct GstCallTest : ::testing::Test {
 
     Client& join(std::uint32_t colour, const std::string& address = "4711") {
         auto client = std::make_unique<Client>();
-        client->call = zembrik::gst::makeGstCall(testCallOptions(colour, 320, 240), hub.connector(), log, [this] {
+        client->call = platform::gst::makeGstCall(testCallOptions(colour, 320, 240), hub.connector(), log, [this] {
             std::lock_guard lock(mutex);
             work = true;
             woken.notify_all();
@@ -159,9 +159,9 @@ TEST_F(GstCallTest, ASignallingServiceThatGoesAwayEndsTheCallWithAFailure) {
 
 TEST_F(GstCallTest, NoSignallingServiceMeansListeningFailed) {
     engine::Log quiet;
-    zembrik::gst::CallOptions options;
+    platform::gst::CallOptions options;
     options.testPattern = true;
-    auto call = zembrik::gst::makeGstCall(options, nullptr, quiet, {});
+    auto call = platform::gst::makeGstCall(options, nullptr, quiet, {});
     ASSERT_NE(call, nullptr);
     std::vector<CallEventType> seen;
     call->CallEvents.subscribe(&seen, [&](video::ICall&, const CallEvent& e) {

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(GstRuntime, NamesOnlyTheElementsThisMachineLacks) {
-    const auto missing = zembrik::gst::missingElements({"webrtcbin", "no-such-element-here", "appsink"});
+    const auto missing = platform::gst::missingElements({"webrtcbin", "no-such-element-here", "appsink"});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing.front(), "no-such-element-here");
 }
@@ -24,7 +24,7 @@ TEST(GstRuntime, TheCallsElementsAreInstalled) {
         "autoaudiosrc", "autoaudiosink",                                       // plugins-good
         "queue", "tee", "capsfilter", "fakesink",                              // the core
     };
-    EXPECT_EQ(zembrik::gst::missingElements(used), std::vector<std::string>{});
+    EXPECT_EQ(platform::gst::missingElements(used), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-inline zembrik::gst::CallOptions testCallOptions(std::uint32_t rgb, int width, int height) {
-    zembrik::gst::CallOptions options;
+inline platform::gst::CallOptions testCallOptions(std::uint32_t rgb, int width, int height) {
+    platform::gst::CallOptions options;
     options.network.signalingUrl = "ws://127.0.0.1:1/signaling";
     options.testPattern = true;
     options.testColour = 0xff000000 | rgb;

@@ -15,7 +15,7 @@ namespace {
 struct DemoSceneTest : ::testing::Test {
     DemoSceneTest() {
         t.engine().setAudio(audio);
-        demo::registerDemo(t.engine(), ZEMBRIK_SOURCE_DIR);
+        platform::qt::demo::registerDemo(t.engine(), ZEMBRIK_SOURCE_DIR);
         t.engine().loadScene("Demo");
         t.engine().runFrame(1.0f / 60);
     }
@@ -32,7 +32,7 @@ TEST_F(DemoSceneTest, LoadsAndBuildsWithoutErrors) {
     fresh.engine().log().messageReceived.subscribe(&errors, [&](const std::string& m, const std::string&, engine::LogType type) {
         if (type != engine::LogType::Log) errors.push_back(m);
     });
-    demo::registerDemo(fresh.engine(), ZEMBRIK_SOURCE_DIR);
+    platform::qt::demo::registerDemo(fresh.engine(), ZEMBRIK_SOURCE_DIR);
     fresh.engine().loadScene("Demo");
     fresh.engine().runFor(1);
     EXPECT_TRUE(errors.empty()) << errors.front();

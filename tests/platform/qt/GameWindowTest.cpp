@@ -73,7 +73,7 @@ struct WindowTest : ::testing::Test {
 
 struct DemoWindowTest : WindowTest {
     DemoWindowTest() {
-        demo::registerDemo(t.engine(), ZEMBRIK_SOURCE_DIR);
+        platform::qt::demo::registerDemo(t.engine(), ZEMBRIK_SOURCE_DIR);
         t.engine().loadScene("Demo");
         open();
         frames(2);

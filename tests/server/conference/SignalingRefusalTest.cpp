@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // a and b listen at the table; s sits there too, not listening; x and y sit at another table;
@@ -232,4 +232,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignalingRefusal, ::testing::ValuesIn(refusals()
                          });
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

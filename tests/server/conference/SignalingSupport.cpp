@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 SignalingSocket::SignalingSocket(ServerHarness& server, const std::string& token)
     : SignalingSocket(server.clientOptions(), token) {}
@@ -74,4 +74,4 @@ std::vector<Member> conference(ServerHarness& server, SeatedTable& table, int co
     return members;
 }
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

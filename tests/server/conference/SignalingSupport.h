@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 class SignalingSocket {
 public:
@@ -64,4 +64,4 @@ Member listening(ServerHarness& server, Player& player, int code);
 // taken (and checked).
 std::vector<Member> conference(ServerHarness& server, SeatedTable& table, int count = -1);
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

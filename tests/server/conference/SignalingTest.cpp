@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(Signaling, JoinsTheListenersOfOneTablePairwiseTheNewcomerOffering) {
@@ -112,4 +112,4 @@ TEST(Signaling, AListenerOfTheSameUserAndTableReplacesTheOlderOne) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 constexpr double kScale = 100;  // 60 s without a connection are 0.6 s
@@ -55,4 +55,4 @@ TEST(SignalingStandUp, TheLastPlayerLeavingEndsTheTableAndCloses) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

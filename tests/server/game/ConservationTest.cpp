@@ -119,7 +119,7 @@ TEST(Conservation, CoinsNeitherAppearNorVanishInTwoHundredRandomGames) {
 // The same games with every write committed on the money writer's thread, as in the server.
 TEST(Conservation, CoinsNeitherAppearNorVanishThroughTheMoneyWriter) {
     int roundsEnded = 0;
-    playRandomGames<zembrik::server::test::WriterScratchLedger>(roundsEnded);
+    playRandomGames<server::test::WriterScratchLedger>(roundsEnded);
     EXPECT_GT(roundsEnded, 100);
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-using zembrik::server::game::DeadlineQueue;
-using zembrik::server::game::GameTime;
+using server::game::DeadlineQueue;
+using server::game::GameTime;
 
 // Empties the queue earliest first.
 template <typename Key>

@@ -20,10 +20,10 @@
 
 namespace gametest {
 
-using namespace zembrik::server::game;
+using namespace server::game;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
-using zembrik::server::test::ScratchLedger;
+using server::test::ScratchLedger;
 
 inline GameTime at(double seconds) { return GameTime(static_cast<std::int64_t>(seconds * 1000.0)); }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 struct MoveCase {
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(Transports, DeviceMove,
                          [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

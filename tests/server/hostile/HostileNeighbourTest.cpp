@@ -17,7 +17,7 @@
 #include <functional>
 #include <thread>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -256,4 +256,4 @@ TEST(HostileNeighbour, AnOrdinaryPlayerGetsThroughItsEveningWhateverTheNeighbour
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 BinaryServer::BinaryServer(std::vector<std::string> options) {
     ServerProcess::Options start;
@@ -76,4 +76,4 @@ BinaryTable::BinaryTable(const BinaryServer& server, int count) {
     }
 }
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 using testing::ServerProcess;
 
@@ -57,4 +57,4 @@ struct BinaryTable {
     int code = 0;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

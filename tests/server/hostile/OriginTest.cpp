@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(Origins, NewAccountsFromTenLoopbackAddressesShareOneBudget) {
@@ -85,4 +85,4 @@ TEST(Origins, TableCodeMissesCountForTheAccountAndForItsOrigin) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(SignalingAbuse, AnAccountHoldsTwoSocketsThatCloseUnlessTheyListenAndOthersAreServed) {
@@ -176,4 +176,4 @@ TEST(SignalingAbuse, RefusedFramesAreLoggedOncePerSocketAndWindowWithACount) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // One request of a kind from `sender` to `target`: 0 when done, else the error code.
@@ -90,4 +90,4 @@ TEST(AccountLimits, ReportsAndBotRequestsAreLimitedPerAccount) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

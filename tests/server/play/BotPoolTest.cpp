@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // The probe that took the whole pool: twelve accounts, five bots each, sixty in the pool.
@@ -33,4 +33,4 @@ TEST(BotPool, TwelveAccountsWithFiveBotsEachLeaveABotForTheNextTableWithinARound
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 PendingInvite invite(const std::string& from, const std::string& to, int code) {
@@ -50,4 +50,4 @@ TEST(Invitations, DropStaleOnesAndStayBounded) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

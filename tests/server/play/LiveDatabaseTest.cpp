@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using testing::ProtocolClient;
@@ -70,4 +70,4 @@ TEST(LiveDatabase, AnOutsideReadWriteConnectionLeavesEveryLaterWriteToSurviveAKi
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -11,7 +11,7 @@
 
 #include <numeric>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 using testing::ServerProcess;
@@ -167,4 +167,4 @@ TEST_F(MidRound, AStoppedServerReturnsTheStakesAsItStops) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::int64_t balanceOf(ServerHarness& server, const std::string& userId) {
     });
 }
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 using json = nlohmann::json;
 using testing::ReceivedNotification;
@@ -108,4 +108,4 @@ std::int64_t stakesInFile(const std::filesystem::path& database);
 // A user's balance as the server holds it.
 std::int64_t balanceOf(ServerHarness& server, const std::string& userId);
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 // Slow enough that every refusal is answered well within the one turn they all hit.
@@ -109,4 +109,4 @@ TEST(Refusals, ABetAboveTheBalanceIsRefused) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

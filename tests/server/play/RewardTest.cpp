@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 json profileOf(Player& player) {
@@ -99,4 +99,4 @@ TEST(Countdown, TellsItsEndClaimsFiveTimesThenOpensTheWheel) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <future>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 constexpr const char* kStrong = "AH AD AC AS";
@@ -245,4 +245,4 @@ TEST(Round, TwoTablesPlayAtOnce) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

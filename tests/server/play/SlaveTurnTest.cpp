@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 constexpr const char* kStrong = "AH AD AC AS";  // four of a kind
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Branches, SlaveTurn, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

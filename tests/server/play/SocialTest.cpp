@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 void befriend(Player& a, Player& b) {
@@ -315,4 +315,4 @@ TEST(HandleLoginFriends, AFriendshipOneRowClaimsCountsForNoBonus) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 json get(ServerHarness& server, const std::string& target) {
@@ -52,4 +52,4 @@ TEST(StartupOptions, RefuseValuesTheClientCouldNotUse) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(TableGuesses, PastTheLimitEveryJoinAnswersCodeEightAndSeatsNoOne) {
@@ -33,4 +33,4 @@ TEST(TableGuesses, PastTheLimitEveryJoinAnswersCodeEightAndSeatsNoOne) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

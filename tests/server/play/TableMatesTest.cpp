@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zembrik::server {
+namespace server {
 namespace {
 
 TEST(TableMates, RemembersTheLatestPartingOfAPairForTheTimeKept) {
@@ -24,4 +24,4 @@ TEST(TableMates, RemembersTheLatestPartingOfAPairForTheTimeKept) {
 }
 
 }  // namespace
-}  // namespace zembrik::server
+}  // namespace server

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace zembrik::server::test {
+namespace server::test {
 namespace {
 
 TEST(TestNotify, SendsTheNotificationCountTimesInOrder) {
@@ -62,4 +62,4 @@ TEST(TestHooks, AreAbsentWithoutTheOption) {
 }
 
 }  // namespace
-}  // namespace zembrik::server::test
+}  // namespace server::test

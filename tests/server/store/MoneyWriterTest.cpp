@@ -16,19 +16,19 @@
 namespace gametest {
 namespace {
 
-using zembrik::server::CommitGate;
-using zembrik::server::Database;
-using zembrik::server::LedgerWrite;
-using zembrik::server::MoneyWriter;
-using zembrik::server::SqliteLedger;
-using zembrik::server::moneyStoreOpener;
-using zembrik::server::Statement;
-using zembrik::server::test::kScratchAccounts;
-using zembrik::server::test::ScratchDatabase;
-using zembrik::server::test::ScratchFolder;
-using zembrik::server::test::balanceInFile;
-using zembrik::server::test::pay;
-using zembrik::server::test::TwoAccounts;
+using server::CommitGate;
+using server::Database;
+using server::LedgerWrite;
+using server::MoneyWriter;
+using server::SqliteLedger;
+using server::moneyStoreOpener;
+using server::Statement;
+using server::test::kScratchAccounts;
+using server::test::ScratchDatabase;
+using server::test::ScratchFolder;
+using server::test::balanceInFile;
+using server::test::pay;
+using server::test::TwoAccounts;
 
 TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
     TwoAccounts accounts;
@@ -138,7 +138,7 @@ TEST(MoneyWriter, AFailedBatchIsRetriedAloneBeforeWhatWaitedBehindIt) {
         bool release = false;
         std::uint64_t committed = 0;
     } log;
-    struct HeldStore : zembrik::server::MoneyStore {
+    struct HeldStore : server::MoneyStore {
         explicit HeldStore(Log& l) : log(l) {}
         void commit(std::span<const LedgerWrite> batch) override {
             std::unique_lock lock(log.mutex);

@@ -11,19 +11,19 @@
 namespace gametest {
 namespace {
 
-using zembrik::server::Database;
-using zembrik::server::DatabaseError;
-using zembrik::server::LedgerWrite;
-using zembrik::server::moneyStoreOpener;
-using zembrik::server::MoneyWriter;
-using zembrik::server::SqliteLedger;
-using zembrik::server::Statement;
-using zembrik::server::test::kScratchAccounts;
-using zembrik::server::test::ScratchFolder;
-using zembrik::server::test::balanceInFile;
-using zembrik::server::test::pay;
-using zembrik::server::test::TwoAccounts;
-using zembrik::testing::ScratchStore;
+using server::Database;
+using server::DatabaseError;
+using server::LedgerWrite;
+using server::moneyStoreOpener;
+using server::MoneyWriter;
+using server::SqliteLedger;
+using server::Statement;
+using server::test::kScratchAccounts;
+using server::test::ScratchFolder;
+using server::test::balanceInFile;
+using server::test::pay;
+using server::test::TwoAccounts;
+using server::testing::ScratchStore;
 
 // Ends every other session on the test's database, as a restarted or failed-over server would.
 void dropOtherConnections(const std::filesystem::path& target) {
@@ -118,7 +118,7 @@ TEST_F(OnPostgres, ATransactionTheLostConnectionBrokeLandsNothingAndTheConnectio
 }
 
 TEST_F(OnPostgres, OneConnectionPerRoleAndDatabaseEvenAcrossAReconnect) {
-    using zembrik::server::StoreRole;
+    using server::StoreRole;
     using std::chrono::milliseconds;
     auto first = std::make_unique<Database>(folder.file());
     first->holdRole(StoreRole::Loop, milliseconds(0));

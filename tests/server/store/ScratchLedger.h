@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace zembrik::server::test {
+namespace server::test {
 
 inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
 
@@ -87,4 +87,4 @@ private:
     MoneyWriter writer_;
 };
 
-}  // namespace zembrik::server::test
+}  // namespace server::test

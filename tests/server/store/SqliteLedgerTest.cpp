@@ -8,14 +8,14 @@
 namespace gametest {
 namespace {
 
-using zembrik::server::AccountTable;
-using zembrik::server::Database;
-using zembrik::server::SqliteLedger;
-using zembrik::server::Statement;
-using zembrik::server::test::kScratchAccounts;
-using zembrik::server::test::ScratchDatabase;
-using zembrik::server::test::ScratchFolder;
-using zembrik::server::test::WriterScratchLedger;
+using server::AccountTable;
+using server::Database;
+using server::SqliteLedger;
+using server::Statement;
+using server::test::kScratchAccounts;
+using server::test::ScratchDatabase;
+using server::test::ScratchFolder;
+using server::test::WriterScratchLedger;
 
 struct MoveCase {
     std::string name;
@@ -183,7 +183,7 @@ TEST(LedgerFile, AFileWhoseLedgerMadeItsOwnTablesKeepsItsMoney) {
     const RewardState state{1, 777, 2, 19000};
     {
         Database db(folder.file());
-        zembrik::server::migrateTo(db, 3);
+        server::migrateTo(db, 3);
         addUser(db, "u1");
         SqliteLedger ledger(db);
         ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"u1", -300, 300}}));
@@ -191,7 +191,7 @@ TEST(LedgerFile, AFileWhoseLedgerMadeItsOwnTablesKeepsItsMoney) {
         db.execScript("PRAGMA user_version = 2");
     }
     ScratchDatabase db(folder.file());
-    EXPECT_EQ(zembrik::server::schemaVersion(db), zembrik::server::latestSchemaVersion());
+    EXPECT_EQ(server::schemaVersion(db), server::latestSchemaVersion());
     SqliteLedger ledger(db);
     EXPECT_EQ(ledger.balance("u1"), 49720);
     EXPECT_EQ(ledger.stake("t", "u1"), 300);

@@ -7,10 +7,10 @@
 
 namespace {
 
-using zembrik::server::describeStoreTarget;
-using zembrik::server::postgresConnectionString;
-using zembrik::server::postgresTextArray;
-using zembrik::server::detail::toPostgresPlaceholders;
+using server::describeStoreTarget;
+using server::postgresConnectionString;
+using server::postgresTextArray;
+using server::detail::toPostgresPlaceholders;
 
 TEST(StoreTarget, ConnectionStringsNamePostgresAndEverythingElseIsAFile) {
     struct Case {
