@@ -7,15 +7,22 @@ function(zembrik_target_defaults target)
   endif()
 endfunction()
 
-# zembrik_test(name SOURCES... LIBS... [PROPERTIES...]): one GoogleTest executable registered with
-# CTest; PROPERTIES go to each of its tests.
+# zembrik_test(name SOURCES... LIBS... [LABELS...] [PROPERTIES...] [NO_DISCOVERY]): one GoogleTest
+# executable registered with CTest; PROPERTIES go to each of its tests (with NO_DISCOVERY the caller
+# registers it, e.g. only on the test PostgreSQL server).
 function(zembrik_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "NO_DISCOVERY" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   zembrik_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   zembrik_test_compile(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
+  if(T_NO_DISCOVERY)
+    # The caller registers the tests itself.
+  elseif(T_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}" ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
+  endif()
 endfunction()
 
 # zembrik_test_compile(target): how test code compiles. It reuses one precompiled header of GoogleTest,

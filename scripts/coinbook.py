@@ -9,6 +9,33 @@ import sqlite3
 import subprocess
 import time
 
+
+class StoreError(Exception):
+    """A query of the backend's database failed (SQLite's or PostgreSQL's)."""
+
+
+def is_postgres(db):
+    return str(db).startswith(("postgresql:", "postgres:"))
+
+
+def query(db, sql):
+    """The rows of `sql` on the database `db`: a SQLite file (read-only) or a PostgreSQL
+    connection string (through psql; every value comes back as an integer)."""
+    if not is_postgres(db):
+        try:
+            with sqlite3.connect(f"file:{db}?mode=ro", uri=True) as connection:
+                return connection.execute(sql).fetchall()
+        except sqlite3.Error as error:
+            raise StoreError(str(error)) from error
+    conninfo = str(db)
+    if not conninfo.split(":", 1)[1].startswith("//"):
+        conninfo = conninfo.split(":", 1)[1]
+    done = subprocess.run(["psql", "-XAtq", "-F", "\t", "-v", "ON_ERROR_STOP=1", "-d", conninfo, "-c", sql],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise StoreError(done.stderr.strip())
+    return [tuple(int(v) for v in line.split("\t")) for line in done.stdout.splitlines() if line]
+
 STARTING_BALANCE = 50000
 # The backend's reward settings (server/game/RewardRules.h): a player's first profile of a day
 # grants that day's coins of the series; each countdown claim grants the same coins.
@@ -17,28 +44,26 @@ COUNTDOWN_COINS = 1000
 
 
 def coins(db):
-    """(balances, stakes, human players) of the database file `db`."""
-    with sqlite3.connect(f"file:{db}?mode=ro", uri=True) as connection:
-        balances, humans = connection.execute(
-            "SELECT COALESCE(SUM(balance), 0), COUNT(*) FILTER (WHERE platform NOT IN ('bot', 'house')) FROM users"
-        ).fetchone()
-        stakes = connection.execute("SELECT COALESCE(SUM(amount), 0) FROM game_stakes").fetchone()[0]
+    """(balances, stakes, human players) of the database `db`, read in one transaction."""
+    balances, humans, stakes = query(
+        db,
+        "SELECT COALESCE(SUM(balance), 0), COUNT(*) FILTER (WHERE platform NOT IN ('bot', 'house')), "
+        "(SELECT COALESCE(SUM(amount), 0) FROM game_stakes) FROM users")[0]
     return balances, stakes, humans
 
 
 def rewards(db):
     """Coins the rewards granted so far, as far as their state tells: the daily series from its
     first day (a series that restarted is counted from its restart) and the countdown claims."""
-    with sqlite3.connect(f"file:{db}?mode=ro", uri=True) as connection:
-        rows = connection.execute("SELECT daily_day, countdown_claims FROM reward_state").fetchall()
+    rows = query(db, "SELECT daily_day, countdown_claims FROM reward_state")
     return sum(sum(DAILY_COINS[:max(0, day)]) + claims * COUNTDOWN_COINS for day, claims in rows)
 
 
 def stakes_now(db):
     try:
         return coins(db)[1]
-    except sqlite3.Error:
-        return 0  # a write in progress: look again
+    except StoreError:
+        return 0  # a write in progress, or the server away: look again
 
 
 def returned_stakes(log_text):

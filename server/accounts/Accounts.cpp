@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSelectAccount =
     "SELECT id, username, display_name, avatar_url, gender, country_code, timezone, platform, "
-    "IFNULL(custom_id, ''), IFNULL(facebook_id, ''), push_player_id, gems, level, xp, xp_to_next, balance, "
+    "COALESCE(custom_id, ''), COALESCE(facebook_id, ''), push_player_id, gems, level, xp, xp_to_next, balance, "
     "last_report, created_at, updated_at, last_online FROM users WHERE id = ?";
 
 Account readAccount(const Statement& row) {
@@ -100,10 +100,10 @@ std::optional<std::int64_t> Accounts::sessionGeneration(const std::string& userI
 
 bool Accounts::update(const std::string& userId, const ProfileChanges& changes) {
     // NULLIF(?, '') keeps the stored value for an empty text.
-    db_.prepare("UPDATE users SET display_name = IFNULL(NULLIF(?, ''), display_name), "
-                "avatar_url = IFNULL(NULLIF(?, ''), avatar_url), gender = IFNULL(NULLIF(?, ''), gender), "
-                "country_code = IFNULL(NULLIF(?, ''), country_code), "
-                "push_player_id = IFNULL(NULLIF(?, ''), push_player_id), updated_at = ? WHERE id = ?")
+    db_.prepare("UPDATE users SET display_name = COALESCE(NULLIF(?, ''), display_name), "
+                "avatar_url = COALESCE(NULLIF(?, ''), avatar_url), gender = COALESCE(NULLIF(?, ''), gender), "
+                "country_code = COALESCE(NULLIF(?, ''), country_code), "
+                "push_player_id = COALESCE(NULLIF(?, ''), push_player_id), updated_at = ? WHERE id = ?")
         .bindAll(changes.displayName, changes.avatarUrl, changes.gender, changes.countryCode, changes.pushPlayerId,
                  clock_.unixSeconds(), userId)
         .run();

@@ -28,6 +28,7 @@
 #include "server/social/SocialNetwork.h"
 #include "server/store/Database.h"
 #include "server/store/Schema.h"
+#include "server/store/StoreTarget.h"
 
 
 namespace server {
@@ -45,7 +46,10 @@ constexpr auto kRefreshLifetime = std::chrono::hours(24 * 30);
 
 // Opened and brought to the latest schema before anything reads it.
 struct MigratedDatabase : Database {
-    explicit MigratedDatabase(const std::filesystem::path& path) : Database(path) { migrate(*this); }
+    explicit MigratedDatabase(const std::filesystem::path& path) : Database(path) {
+        holdRole(StoreRole::Loop);
+        migrate(*this);
+    }
 };
 
 NetLimits limitsFor(const ServerOptions& options) {
@@ -94,7 +98,7 @@ struct Server::Impl {
         net.addSocketEndpoint("/ws", realtime);
         net.addSocketEndpoint("/signaling", signaling);
         port = net.listen(options.host, options.port);
-        log.line("database " + options.database.string() + " at schema version " +
+        log.line("database " + describeStoreTarget(options.database.string()) + " at schema version " +
                  std::to_string(schemaVersion(db)) + "; " + std::to_string(netThreads.count()) +
                  " network thread(s)" + (options.testHooks ? "; test hooks on" : "") +
                  (options.standIns ? "; sign-in stand-ins on" : ""));

@@ -118,8 +118,10 @@ private:
     void addAddresses() {
         add("--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:7350; port 0 picks a free one)",
             [this](const std::string& v) { return parseListen(v, o_.host, o_.port); }, "HOST:PORT");
-        add("--db", "PATH", "SQLite database file (default zembrik-server.db)",
-            [this](const std::string& v) { o_.database = v; return !v.empty(); }, "a path");
+        add("--db", "PATH|URL",
+            "SQLite database file (default zembrik-server.db), or a PostgreSQL connection string: "
+            "postgresql://USER@HOST/DB, postgresql:///DB?host=SOCKET_FOLDER, or postgresql:KEY=VALUE ...",
+            [this](const std::string& v) { o_.database = v; return !v.empty(); }, "a path or a connection string");
         add("--server-key", "KEY", "key of device authentication (default \"defaultkey\", or ZEMBRIK_SERVER_KEY)",
             [this](const std::string& v) { o_.serverKey = v; return !v.empty(); }, "a non-empty key");
         add("--token-secret", "TEXT",

@@ -46,6 +46,7 @@ struct RateLimitOptions {
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 7350;  // 0: any free port
+    // A SQLite file, or a PostgreSQL connection string (which may hold a password: never logged).
     std::filesystem::path database = "zembrik-server.db";
     std::string serverKey = "defaultkey";   // never logged
     std::optional<std::string> tokenSecret;  // never logged; empty: kept in the database

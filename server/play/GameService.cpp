@@ -8,7 +8,7 @@
 #include "server/game/Notifications.h"
 #include "server/game/TableRecord.h"
 #include "server/net/ApiError.h"
-#include "server/store/SqliteMoneyStore.h"
+#include "server/store/MoneyStores.h"
 #include "server/play/BotAccounts.h"
 #include "server/realtime/Presence.h"
 #include "server/store/Database.h"
@@ -69,11 +69,9 @@ GameService::GameService(ServerContext& context)
     const game::Coins fromBots = tables_.returnBotCoins();
     if (fromBots > 0) context_.log.line("returned " + std::to_string(fromBots) + " coins bots held to the house");
     if (!ledger_.lastError().empty()) context_.log.line("ledger: " + ledger_.lastError());
-    // From here money is written on the writer's thread; the loop's connection no longer
-    // checkpoints, the writer's does.
-    context_.db.execScript("PRAGMA wal_autocheckpoint=0");
+    // From here money is written on the writer's thread.
     writer_ = std::make_unique<MoneyWriter>(
-        SqliteMoneyStore::opener(context.options.database, AccountTable{}), [loop = &context.loop, alive = std::weak_ptr<bool>(alive_), this](std::uint64_t upTo) {
+        moneyStoreFor(context_.db, context.options.database, AccountTable{}), [loop = &context.loop, alive = std::weak_ptr<bool>(alive_), this](std::uint64_t upTo) {
             loop->post([alive, this, upTo] {
                 if (alive.lock()) committed(upTo);
             });
@@ -247,7 +245,9 @@ void GameService::stop() {
     // hear the writer before it ends would otherwise drop it.
     context_.presence.gate().committed(writer_->committed());
     context_.log.line("game stopped; " + std::to_string(returned) + " coins of stakes returned to their owners, " +
-                      std::to_string(fromBots) + " coins of bots to the house");
+                      std::to_string(fromBots) + " coins of bots to the house; " +
+                      std::to_string(writer_->committed()) + " writes of money in " +
+                      std::to_string(writer_->commits()) + " commits");
 }
 
 }  // namespace server

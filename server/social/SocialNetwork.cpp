@@ -29,7 +29,8 @@ std::optional<std::string> SocialNetwork::issueToken(const SocialIdentity& ident
         db_.prepare("DELETE FROM social_friends WHERE social_id = ?").bind(1, identity.id).run();
         for (const auto& friendId : *friends) {
             if (friendId == identity.id) continue;
-            db_.prepare("INSERT OR IGNORE INTO social_friends (social_id, friend_social_id) VALUES (?, ?)")
+            db_.prepare("INSERT INTO social_friends (social_id, friend_social_id) VALUES (?, ?) "
+                        "ON CONFLICT (social_id, friend_social_id) DO NOTHING")
                 .bindAll(identity.id, friendId)
                 .run();
         }

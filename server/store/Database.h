@@ -1,35 +1,41 @@
 #pragma once
-// A small RAII layer over SQLite: one connection, statements prepared once and cached by their
-// text, values always bound (never spliced into SQL), transactions that roll back unless
-// committed. Use from the event loop's thread only.
+// A small RAII layer over the server's database, SQLite (a file) or PostgreSQL (a connection
+// string): one connection, statements prepared once and cached by their text, values always
+// bound (never spliced into SQL), transactions that roll back unless committed. SQL is written
+// once for both engines, with ?NNN or ? placeholders. Use from one thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <memory>
 
 namespace server {
+
+namespace detail {
+class Connection;
+class Cursor;
+}  // namespace detail
 
 class DatabaseError : public std::runtime_error {
 public:
     DatabaseError(int sqliteCode, const std::string& what) : std::runtime_error(what), code(sqliteCode) {}
     [[nodiscard]] bool isConstraint() const;
-    int code;  // SQLite's extended result code
+    // SQLite's extended result code; PostgreSQL's errors map onto it (a broken constraint,
+    // class 23, to SQLITE_CONSTRAINT; anything else to SQLITE_ERROR).
+    int code;
 };
 
 // A cached prepared statement in use. It is reset when the Statement handle goes out of scope,
 // so a half-read result never keeps a read transaction open.
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    explicit Statement(detail::Cursor& cursor) : cursor_(&cursor) {}
     ~Statement();
-    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    Statement(Statement&& other) noexcept : cursor_(other.cursor_) { other.cursor_ = nullptr; }
     Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -65,14 +71,20 @@ public:
     [[nodiscard]] std::string blob(int column) const;
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    detail::Cursor* cursor_;
 };
+
+// What a connection is for. On a database server that several backend processes could reach,
+// one connection of each role may exist per database: a second process is refused at start
+// instead of writing money beside the first (each ledger holds balances in memory).
+enum class StoreRole : std::int64_t { Loop = 0x7a656d6201, MoneyWriter = 0x7a656d6202 };
 
 class Database {
 public:
-    // Opens (creating if needed, readable by the owner only) with WAL and foreign keys on.
-    explicit Database(const std::filesystem::path& path);
+    // A connection string (postgresql://..., postgres://..., or postgresql:/postgres: followed
+    // by libpq's key=value form) opens PostgreSQL; anything else is a SQLite file, opened
+    // (created if needed, readable by the owner only) with WAL and foreign keys on.
+    explicit Database(const std::filesystem::path& target);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -101,13 +113,15 @@ public:
     };
 
     [[nodiscard]] bool inTransaction() const;
+    [[nodiscard]] detail::Connection& connection() { return *connection_; }
+
+    // Makes this the one connection of `role` on its database, for as long as it lives (taken
+    // again after a reconnect). Waits up to `patience` for one of a process just killed to go;
+    // throws DatabaseError when another process holds the role.
+    void holdRole(StoreRole role, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
 private:
-    sqlite3* db_ = nullptr;
-    struct Cached {
-        sqlite3_stmt* stmt = nullptr;
-    };
-    std::unordered_map<std::string, Cached> cache_;
+    std::unique_ptr<detail::Connection> connection_;
 };
 
 }  // namespace server

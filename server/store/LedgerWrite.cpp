@@ -19,14 +19,14 @@ bool isIdentifier(const std::string& name) {
     return true;
 }
 
+}  // namespace
+
 // Names come from the server's configuration, are checked to be identifiers and are quoted:
 // they are the only text ever put into SQL; every value is bound.
 std::string quotedName(const std::string& name) {
     if (!isIdentifier(name)) throw std::invalid_argument("SqliteLedger: not a plain SQL identifier: " + name);
     return "\"" + name + "\"";
 }
-
-}  // namespace
 
 LedgerSql::LedgerSql(const AccountTable& accounts) {
     const std::string table = quotedName(accounts.table);

@@ -34,6 +34,9 @@ struct LedgerWrite {
     std::optional<std::pair<std::string, game::RewardState>> reward;
 };
 
+// `name` quoted for SQL; throws std::invalid_argument when it is not a plain identifier.
+[[nodiscard]] std::string quotedName(const std::string& name);
+
 // The ledger's SQL, its text built once from the accounts table's checked, quoted names; every
 // value is bound. Throws std::invalid_argument for a name that is not a plain identifier.
 struct LedgerSql {

@@ -7,7 +7,7 @@
 namespace server::test {
 
 ServerHarness::ServerHarness(const std::function<void(ServerOptions&)>& adjust) {
-    database_ = folder_.path() / "server.db";
+    database_ = store_.target();
     ServerOptions options;
     options.port = 0;
     options.database = database_;

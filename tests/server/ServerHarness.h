@@ -6,6 +6,7 @@
 #include "server/module/ServerContext.h"
 #include "server/testing/ProtocolClient.h"
 #include "server/testing/ScratchFolder.h"
+#include "server/testing/ScratchStore.h"
 #include "server/testing/ServerProcess.h"
 
 #include <chrono>
@@ -79,6 +80,7 @@ public:
 
 private:
     TempDirectory folder_;
+    testing::ScratchStore store_{folder_.path(), "server.db"};
     std::filesystem::path database_;
     std::ostringstream log_;
     std::unique_ptr<Server> server_;

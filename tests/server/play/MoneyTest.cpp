@@ -73,9 +73,17 @@ TEST(Money, ChangesOnlyByWhatRewardsGrantWhateverBotsAndRoundsDo) {
 // player's turn waits (a second of real time).
 class MidRound : public ::testing::Test {
 protected:
-    void SetUp() override { database_ = folder_.path() / "money.db"; }
+    void SetUp() override { database_ = store_.target(); }
 
     std::vector<std::string> options() const { return {"--test-hooks", "--time-scale", "20", "--seed", "11"}; }
+    // Its log in the test's folder, whichever store it runs on.
+    ServerProcess::Options processOptions() const {
+        ServerProcess::Options process;
+        process.database = database_;
+        process.extraOptions = options();
+        process.log = folder_.path() / "server.log";
+        return process;
+    }
 
     void playIntoTheRound(ServerProcess& server) {
         Player opener(server.port(), "defaultkey");
@@ -92,20 +100,21 @@ protected:
     }
 
     TempDirectory folder_;
+    testing::ScratchStore store_{folder_.path(), "money.db"};
     std::filesystem::path database_;
     std::map<std::string, std::int64_t> before_;
 };
 
 TEST_F(MidRound, AKilledServerStartsAgainWithEveryBalanceWhole) {
     {
-        ServerProcess server(database_, options());
+        ServerProcess server(processOptions());
         ASSERT_NO_FATAL_FAILURE(playIntoTheRound(server));
         server.kill();
     }
     EXPECT_GT(stakesInFile(database_), 0) << "the kill should leave the stakes on the table";
     EXPECT_EQ(sumOf(balancesInFile(database_)) + stakesInFile(database_), sumOf(before_));
 
-    ServerProcess again(database_, options());
+    ServerProcess again(processOptions());
     EXPECT_EQ(stakesInFile(database_), 0);
     EXPECT_EQ(balancesInFile(database_), before_) << "each stake goes back to its owner";
     Player checker(again.port(), "defaultkey");
@@ -117,7 +126,7 @@ TEST_F(MidRound, AKilledServerStartsAgainWithEveryBalanceWhole) {
 TEST_F(MidRound, AKilledServerWithBotsSeatedGivesTheirCoinsBackToTheHouse) {
     std::int64_t houseBefore = 0;
     {
-        ServerProcess server(database_, options());
+        ServerProcess server(processOptions());
         Player opener(server.port(), "defaultkey");
         opener.openTable();
         ASSERT_TRUE(opener.call("add_bots", {{"count", 2}}).ok());
@@ -133,7 +142,7 @@ TEST_F(MidRound, AKilledServerWithBotsSeatedGivesTheirCoinsBackToTheHouse) {
     EXPECT_GT(stakesInFile(database_), 0);
     EXPECT_EQ(sumOf(balancesInFile(database_)) + stakesInFile(database_), sumOf(before_));
 
-    ServerProcess again(database_, options());
+    ServerProcess again(processOptions());
     EXPECT_EQ(stakesInFile(database_), 0);
     const auto after = balancesInFile(database_);
     EXPECT_EQ(sumOf(after), sumOf(before_));
@@ -150,7 +159,7 @@ TEST_F(MidRound, AKilledServerWithBotsSeatedGivesTheirCoinsBackToTheHouse) {
 }
 
 TEST_F(MidRound, AStoppedServerReturnsTheStakesAsItStops) {
-    ServerProcess server(database_, options());
+    ServerProcess server(processOptions());
     ASSERT_NO_FATAL_FAILURE(playIntoTheRound(server));
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(stakesInFile(database_), 0);

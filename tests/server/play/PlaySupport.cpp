@@ -2,7 +2,12 @@
 
 #include "server/accounts/Accounts.h"
 
+#include "server/store/Database.h"
+#include "server/store/StoreTarget.h"
+
 #include <sqlite3.h>
+
+#include <optional>
 
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +27,10 @@ std::unique_ptr<ProtocolClient> socketClient(std::unique_ptr<ProtocolClient> cli
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const std::filesystem::path& path) {
+        if (postgresConnectionString(path.string())) {
+            server_.emplace(path);  // a server: reading beside the backend takes nothing from it
+            return;
+        }
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             throw std::runtime_error("cannot open " + path.string());
@@ -32,11 +41,16 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     std::map<std::string, std::int64_t> rows(const char* sql) {
+        std::map<std::string, std::int64_t> result;
+        if (server_) {
+            Statement query = server_->prepare(sql);
+            while (query.step()) result[query.text(0)] += query.int64(1);
+            return result;
+        }
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
             throw std::runtime_error(std::string("query failed: ") + sqlite3_errmsg(db_));
         }
-        std::map<std::string, std::int64_t> result;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto* text = sqlite3_column_text(stmt, 0);
             result[text ? reinterpret_cast<const char*>(text) : ""] += sqlite3_column_int64(stmt, 1);
@@ -47,6 +61,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    std::optional<Database> server_;
 };
 
 }  // namespace

@@ -21,48 +21,27 @@ using server::Database;
 using server::LedgerWrite;
 using server::MoneyWriter;
 using server::SqliteLedger;
-using server::SqliteMoneyStore;
+using server::moneyStoreOpener;
 using server::Statement;
 using server::test::kScratchAccounts;
 using server::test::ScratchDatabase;
 using server::test::ScratchFolder;
-
-// A fresh connection's view of the file, as a restarted server would read it.
-std::optional<Coins> balanceInFile(const std::filesystem::path& file, const std::string& userId) {
-    Database db(file);
-    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
-    row.bind(1, userId);
-    if (!row.step()) return std::nullopt;
-    return row.int64(0);
-}
-
-LedgerWrite pay(const std::string& from, const std::string& to, Coins coins) {
-    LedgerWrite write;
-    write.tableId = "t";
-    write.balances = {{from, -coins}, {to, coins}};
-    return write;
-}
-
-struct TwoAccounts {
-    TwoAccounts() {
-        SqliteLedger ledger(db, kScratchAccounts);
-        EXPECT_TRUE(ledger.openAccount("a", 1000));
-        EXPECT_TRUE(ledger.openAccount("b", 1000));
-    }
-    ScratchFolder folder;
-    ScratchDatabase db{folder.file()};
-};
+using server::test::balanceInFile;
+using server::test::pay;
+using server::test::TwoAccounts;
 
 TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
     TwoAccounts accounts;
-    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
+    MoneyWriter writer(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), {});
     std::uint64_t last = 0;
     {
-        // Another connection holds the write lock: the writer waits while 100 writes pile up.
+        // Another connection holds a's row (on SQLite, the write lock): the writer waits while
+        // 100 writes pile up.
         Database other(accounts.folder.file());
-        other.execScript("BEGIN IMMEDIATE");
+        Database::Transaction holding(other);
+        other.prepare("UPDATE balances SET balance = balance WHERE user_id = 'a'").run();
         for (int i = 0; i < 100; ++i) last = writer.submit(pay("a", "b", 10));
-        other.execScript("COMMIT");
+        holding.commit();
     }
     EXPECT_EQ(last, 100u);
     ASSERT_TRUE(writer.flush());
@@ -74,7 +53,7 @@ TEST(MoneyWriter, WaitingWritesShareOneCommitAndLandInOrder) {
 
 TEST(MoneyWriter, AWriteTheStoreRefusesIsTriedAgainAndNothingAfterItLandsFirst) {
     TwoAccounts accounts;
-    MoneyWriter writer(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), {});
+    MoneyWriter writer(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), {});
     writer.submit(pay("a", "ghost", 10));  // no such account: the store refuses the batch
     EXPECT_FALSE(writer.flush());
     EXPECT_NE(writer.lastError().find("ghost"), std::string::npos) << writer.lastError();
@@ -90,7 +69,7 @@ TEST(MoneyWriter, AProcessKilledRightAfterTheCommitKeepsTheMove) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Killed from inside the commit's own callback: nothing after the commit runs.
-        auto* writer = new MoneyWriter(SqliteMoneyStore::opener(accounts.folder.file(), kScratchAccounts), [](std::uint64_t upTo) {
+        auto* writer = new MoneyWriter(moneyStoreOpener(accounts.folder.file(), kScratchAccounts), [](std::uint64_t upTo) {
             if (upTo >= 3) ::raise(SIGKILL);
         });
         for (int i = 0; i < 3; ++i) writer->submit(pay("a", "b", 100));
@@ -114,7 +93,7 @@ TEST(MoneyWriter, NoNoticeOfAMoveLeavesBeforeItsCommit) {
     SqliteLedger ledger(db, kScratchAccounts);
     ASSERT_TRUE(ledger.openAccount("a", 1000));
     ASSERT_TRUE(ledger.openAccount("b", 1000));
-    MoneyWriter writer(SqliteMoneyStore::opener(folder.file(), kScratchAccounts), [&](std::uint64_t upTo) {
+    MoneyWriter writer(moneyStoreOpener(folder.file(), kScratchAccounts), [&](std::uint64_t upTo) {
         const std::lock_guard lock(mutex);
         commits.push_back(upTo);
     });

@@ -6,20 +6,27 @@
 #include "server/store/MoneyWriter.h"
 #include "server/store/Schema.h"
 #include "server/store/SqliteLedger.h"
-#include "server/store/SqliteMoneyStore.h"
+#include "server/store/MoneyStores.h"
 #include "server/testing/ScratchFolder.h"
+#include "server/testing/ScratchStore.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace server::test {
 
 inline const AccountTable kScratchAccounts{"balances", "user_id", "balance"};
 
-// The folder of one ledger's database file.
+// The folder of one ledger's database file, and the database (that file, or one on the test
+// PostgreSQL server).
 class ScratchFolder : public testing::ScratchFolder {
 public:
-    ScratchFolder() : testing::ScratchFolder("zembrik-ledger") {}
-    [[nodiscard]] std::filesystem::path file() const { return path() / "backend.sqlite"; }
+    ScratchFolder() : testing::ScratchFolder("zembrik-ledger"), store_(path(), "backend.sqlite") {}
+    [[nodiscard]] const std::filesystem::path& file() const { return store_.target(); }
+
+private:
+    testing::ScratchStore store_;
 };
 
 // The schema plus the test's accounts table.
@@ -38,13 +45,40 @@ public:
         : ScratchDatabase(ScratchFolder::file()), SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts) {}
 };
 
+// A fresh connection's view of the database, as a restarted server would read it.
+inline std::optional<game::Coins> balanceInFile(const std::filesystem::path& file, const std::string& userId) {
+    Database db(file);
+    Statement row = db.prepare("SELECT balance FROM balances WHERE user_id = ?1");
+    row.bind(1, userId);
+    if (!row.step()) return std::nullopt;
+    return row.int64(0);
+}
+
+inline LedgerWrite pay(const std::string& from, const std::string& to, game::Coins coins) {
+    LedgerWrite write;
+    write.tableId = "t";
+    write.balances = {{from, -coins}, {to, coins}};
+    return write;
+}
+
+// Accounts a and b with 1 000 coins each, for the tests of the writer.
+struct TwoAccounts {
+    TwoAccounts() {
+        SqliteLedger ledger(db, kScratchAccounts);
+        (void)ledger.openAccount("a", 1000);
+        (void)ledger.openAccount("b", 1000);
+    }
+    ScratchFolder folder;
+    ScratchDatabase db{folder.file()};
+};
+
 // The same, writing through a money writer of its own, as the server does.
 class WriterScratchLedger : private ScratchFolder, private ScratchDatabase, public SqliteLedger {
 public:
     WriterScratchLedger()
         : ScratchDatabase(ScratchFolder::file()),
           SqliteLedger(static_cast<ScratchDatabase&>(*this), kScratchAccounts),
-          writer_(SqliteMoneyStore::opener(ScratchFolder::file(), kScratchAccounts), {}) {
+          writer_(moneyStoreFor(static_cast<ScratchDatabase&>(*this), ScratchFolder::file(), kScratchAccounts), {}) {
         writeThrough(writer_);
     }
     MoneyWriter& writer() { return writer_; }
