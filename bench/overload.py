@@ -285,10 +285,10 @@ class LoadRun:
     def p99(self):
         return max((t[4] for t in self.totals), default=None)
 
-    def rss_mb(self, first, last):
-        """Highest VmRSS (MB) between two fractions of the window."""
+    def rss_mb(self, first, last, pick=max):
+        """Highest (or, with pick=min, lowest) VmRSS (MB) between two fractions of the window."""
         values = [rss for at, rss, _ in self.memory if at is not None and first * self.seconds <= at <= last * self.seconds]
-        return max(values) / 1024 if values else None
+        return pick(values) / 1024 if values else None
 
     def _cores(self, samples):
         inside = [(at, cpu) for at, cpu in samples if at is not None and 0 <= at <= self.seconds and cpu is not None]

@@ -29,7 +29,7 @@ SECONDS = 20
 PROFILE_LIMIT_S = 5.0     # a plain RPC while overloaded
 EXIT_LIMIT_S = 1.0        # SIGTERM to exit
 RSS_LIMIT_MB = 512        # generous: the load itself needs about 100 MB
-GROWTH_MB = 16            # the late part of the window may hold 25 % and this much more than the early
+GROWTH_MB = 16            # the late part's lowest may stand 25 % and this much above the early part's highest
 
 
 def main():
@@ -56,12 +56,15 @@ def main():
     refused = sum(r[4] for r in run.reports)
     moves = sum(r[2] for r in run.reports)
     cores = run.server_cores()
-    early, late = run.rss_mb(0.1, 0.4), run.rss_mb(0.6, 0.9)
+    # Growth is what the late part of the window never comes down from: a burst of buffers that is
+    # given back is no leak, and a backlog that keeps growing lifts even the lowest late figure.
+    early, late = run.rss_mb(0.1, 0.4), run.rss_mb(0.6, 0.9, pick=min)
     highest = max((rss for _, rss, _ in run.memory), default=0) / 1024
     print(f"overload test: {clients} clients on CPU {min(server_cpu)}; {moves} moves, {refused} refused "
           f"(out of turn: the server timed them out first); server {cores or 0:.2f} cores, drivers "
           f"{run.driver_cores() or 0:.2f}")
-    print(f"  RSS {early or 0:.0f} MB over 10-40 % of the window, {late or 0:.0f} MB over 60-90 %, highest {highest:.0f} MB")
+    print(f"  RSS at most {early or 0:.0f} MB over 10-40 % of the window, at least {late or 0:.0f} MB over 60-90 %, "
+          f"highest {highest:.0f} MB")
     for at, took, status in run.profile_calls:
         print(f"  user_profile at {at:.1f} s: {'HTTP ' + str(status) if status else 'no answer'} after {took:.3f} s")
     print(f"  SIGTERM at {0.9 * SECONDS:.0f} s: " + (f"exited with {run.exit_status} after {run.exit_seconds:.3f} s"
