@@ -29,6 +29,9 @@ TEST(TourMirror, TheArabicScreensMirrorEveryMirroredNode) {
             if (name.size() <= arabicEnd.size() || name.compare(name.size() - arabicEnd.size(), arabicEnd.size(), arabicEnd) != 0)
                 continue;
             const std::string shot = name.substr(0, name.size() - arabicEnd.size());
+            // Shot mid-animation: the turning wheel's box follows its angle, which differs between
+            // the two languages' shots. The same panel at rest is compared as "WheelPanel".
+            if (shot == "WheelPanel-turning") continue;
             const auto english = folder / (shot + ".boxes");
             if (!std::filesystem::exists(english)) {
                 ADD_FAILURE() << shot << " at " << size.name << " was shot in Arabic only";
