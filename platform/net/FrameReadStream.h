@@ -149,11 +149,16 @@ private:
         filling_ = true;
         const std::size_t room = std::max(wanted, chunk_);
         next_.async_read_some(boost::asio::buffer(in_.prepare(room + padding_), room),
-                              [this](boost::system::error_code ec, std::size_t n) {
+                              [this, alive = std::weak_ptr<const char>(alive_)](boost::system::error_code ec, std::size_t n) {
+                                  if (alive.expired()) return;  // a read cut short by the stream's end
                                   filling_ = false;
                                   in_.commit(n);
-                                  // The fast path first, which stands aside while the library reads.
-                                  if (auto fast = std::exchange(fastWaiter_, {})) fast(ec);
+                                  // The fast path first, which stands aside while the library reads;
+                                  // what it does may end the stream, and this with it.
+                                  if (auto fast = std::exchange(fastWaiter_, {})) {
+                                      fast(ec);
+                                      if (alive.expired()) return;
+                                  }
                                   if (auto parked = std::exchange(parked_, {})) parked->resume(*this, ec);
                               });
     }
@@ -168,6 +173,7 @@ private:
     bool filling_ = false;
     std::function<void(boost::system::error_code)> fastWaiter_;
     std::unique_ptr<Parked> parked_;
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');  // expires with the stream
 };
 
 // Beast closes a WebSocket through the layer under it; the read buffer in between adds nothing.

@@ -43,9 +43,11 @@ public:
         }
         // Moved here from another thread: its user is known, and its request read.
         identified_ = true;
-        const auto into = buffer_.prepare(received.size());
-        std::memcpy(into.data(), received.data(), received.size());
-        buffer_.commit(received.size());
+        if (!received.empty()) {  // nothing past the request: no buffer to copy into
+            const auto into = buffer_.prepare(received.size());
+            std::memcpy(into.data(), received.data(), received.size());
+            buffer_.commit(received.size());
+        }
         handle(std::move(pending->parsed), pending->keepAlive);
     }
 
