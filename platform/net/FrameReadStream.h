@@ -154,9 +154,11 @@ private:
                                   filling_ = false;
                                   in_.commit(n);
                                   // The fast path first, which stands aside while the library reads;
-                                  // what it does may end the stream, and this with it.
+                                  // what it does, or letting go of it (it may hold the stream's last
+                                  // owner), may end the stream, and this with it.
                                   if (auto fast = std::exchange(fastWaiter_, {})) {
                                       fast(ec);
+                                      fast = nullptr;
                                       if (alive.expired()) return;
                                   }
                                   if (auto parked = std::exchange(parked_, {})) parked->resume(*this, ec);
