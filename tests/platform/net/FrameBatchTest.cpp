@@ -203,6 +203,8 @@ TEST_P(FrameBatch, NotificationsBeforeAnAnswerAreHeardBeforeTheAnswerArrives) {
                       serverFrame(json{{"cid", cid}, {"rpc", {{"id", "ask"}, {"payload", "ok"}}}}.dump()));
     ASSERT_TRUE(waiter.done(answer));
     EXPECT_EQ(answer.get().payload, "ok");
+    // The answer's own note may reach the list a moment after the answer is ready.
+    ASSERT_TRUE(heard.until(2));
     EXPECT_EQ(heard.snapshot(), (std::vector<std::string>{"before", "answer"}));
 }
 
