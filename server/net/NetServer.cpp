@@ -270,6 +270,7 @@ NetServer::~NetServer() {
     // The loop's context may go before the last connection lets go of impl_.
     impl_->acceptor.reset();
     impl_->retry.reset();
+    for (auto& lane : impl_->lanes) lane->inbox.discard();
 }
 
 void NetServer::routeCallersBy(std::function<std::optional<std::string>(std::string_view authorization)> userOf) {

@@ -14,6 +14,15 @@ bool TaskBox::push(std::function<void()> task) {
     return true;
 }
 
+void TaskBox::discard() {
+    std::vector<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        dropped.swap(tasks_);
+        pending_ = false;
+    }
+}  // the tasks go here, outside the lock: what they hold may push again as it ends
+
 void TaskBox::wake(std::shared_ptr<const void> owner) {
     boost::asio::post(target_, [this, owner = std::move(owner)]() mutable { drain(std::move(owner)); });
 }

@@ -30,6 +30,9 @@ public:
     // `owner` is kept until the drain has run: what owns the box, when it may go before the target.
     void wake(std::shared_ptr<const void> owner = nullptr);
     [[nodiscard]] boost::asio::io_context& target() { return target_; }
+    // Drops what waits, at a stop: a task may hold a connection that holds the box's owner, a cycle
+    // that a target no longer running would never break.
+    void discard();
 
 private:
     void drain(std::shared_ptr<const void> owner);
