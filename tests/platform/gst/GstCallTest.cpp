@@ -203,6 +203,7 @@ TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives)
 
         const auto descriptions = hub.descriptions();
         int fromBare = 0;
+        bool seenSendsSound = false;  // in its last description: an earlier one may predate its sound
         for (const auto& d : descriptions) {
             if (d.from < first) continue;  // the previous round's
             if (platform::gst::describedMedia(d.sdp) == 0) continue;  // an offer before any stream, or its answer
@@ -210,7 +211,7 @@ TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives)
             EXPECT_TRUE(platform::gst::describesSending(d.sdp, "video") != isBare) << d.sdp;
             EXPECT_NE(d.sdp.find("m=video"), std::string::npos) << "video is still received: " << d.sdp;
             if (!isBare) {
-                EXPECT_TRUE(platform::gst::describesSending(d.sdp, "audio")) << d.sdp;
+                seenSendsSound = platform::gst::describesSending(d.sdp, "audio");
                 continue;
             }
             ++fromBare;
@@ -218,6 +219,7 @@ TEST_F(GstCallTest, WithoutACameraNoPictureIsSentButThePeersPictureStillArrives)
             EXPECT_EQ(d.type, withoutFirst ? "answer" : "offer");
         }
         EXPECT_GE(fromBare, 1) << "one description, or more after a renegotiation";
+        EXPECT_TRUE(seenSendsSound) << "the peer with a test pattern sends its tone";
     }
 }
 
