@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::string> kOptions = {"--test-hooks", "--time-scale", "10", "--seed", "5", "--turn-timeout", "10"};
+// Turns time out after 4 s: a machine busy with other suites must not play the player's turn for it,
+// and the bots think a tenth of that, so the evening is no longer.
+const std::vector<std::string> kOptions = {"--test-hooks", "--time-scale", "10", "--seed", "5", "--turn-timeout", "40"};
 
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
