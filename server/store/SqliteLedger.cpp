@@ -110,8 +110,10 @@ bool SqliteLedger::write(LedgerWrite&& change) {
         return true;
     }
     return guarded("move", false, [&] {
+        MergedWrites merged;
+        merged.assign(std::span<const LedgerWrite>(&change, 1));
         Database::Transaction txn(db_);
-        applyLedgerWrite(db_, sql_, change);
+        applyLedgerWrites(db_, sql_, merged);
         txn.commit();
         return true;
     });
