@@ -25,15 +25,11 @@ std::string hex(std::uint64_t value, int digits) {
 
 Outcome then(Outcome first, Outcome second) {
     Outcome out = std::move(second);
-    std::vector<Notification> notifications = std::move(first.notifications);
-    for (auto& n : out.notifications) notifications.push_back(std::move(n));
-    out.notifications = std::move(notifications);
-    std::vector<MoneyChange> money = std::move(first.money);
-    for (auto& m : out.money) money.push_back(std::move(m));
-    out.money = std::move(money);
-    std::vector<StoodUp> stoodUp = std::move(first.stoodUp);
-    for (auto& s : out.stoodUp) stoodUp.push_back(std::move(s));
-    out.stoodUp = std::move(stoodUp);
+    // `out` takes the first's lists and the second's are appended to them.
+    std::swap(out.notifications, first.notifications);
+    std::swap(out.money, first.money);
+    std::swap(out.stoodUp, first.stoodUp);
+    out.append(std::move(first));
     return out;
 }
 

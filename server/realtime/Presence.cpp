@@ -24,18 +24,23 @@ const std::string& Presence::stamp() {
 
 void Presence::notify(const NoticeBatch& batch) {
     const auto& notices = batch.notices();
+    tailText_.clear();
     tails_.clear();
     tails_.reserve(notices.size());
     const std::string& createTime = stamp();
-    for (const auto& n : notices) tails_.push_back(envelope::notificationTail(n.subject, n.content, n.code, createTime));
+    for (const auto& n : notices) {
+        const std::size_t at = tailText_.size();
+        const bool plain = envelope::appendNotificationTail(tailText_, n.subject, n.content, n.code, createTime);
+        tails_.emplace_back(at, plain ? tailText_.size() - at : kNotPlain);
+    }
     for (const auto& receiver : batch.receivers()) {
         const auto* socket = live(receiver.user);
         if (!socket) continue;
         std::size_t bytes = 0;
         bool plain = true;
         for (const std::size_t index : receiver.notices) {
-            plain = plain && tails_[index].has_value();
-            if (plain) bytes += tails_[index]->size() + 48;  // the id and its punctuation
+            plain = plain && tails_[index].second != kNotPlain;
+            if (plain) bytes += tails_[index].second + 48;  // the id and its punctuation
         }
         if (!plain) {
             sendReplaced(**socket, batch, receiver);
@@ -46,7 +51,8 @@ void Presence::notify(const NoticeBatch& batch) {
         for (const std::size_t index : receiver.notices) {
             id_.clear();
             ids_.appendNext(id_);
-            envelope::appendNotification(list, id_, *tails_[index]);
+            const auto [at, size] = tails_[index];
+            envelope::appendNotification(list, id_, std::string_view(tailText_).substr(at, size));
         }
         (*socket)->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
     }

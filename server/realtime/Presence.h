@@ -10,10 +10,12 @@
 #include "server/realtime/CommitGate.h"
 #include "server/realtime/NoticeBatch.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -66,7 +68,11 @@ private:
     CommitGate gate_;
     std::int64_t stampedSecond_ = -1;
     std::string stamp_;  // create_time of that second
-    std::vector<std::optional<std::string>> tails_;  // of the batch being sent, kept for its capacity
+    // The tails of the batch being sent, one after another in one buffer kept for its capacity:
+    // each notice's place and size there, kNotPlain when its text is not UTF-8.
+    static constexpr std::size_t kNotPlain = SIZE_MAX;
+    std::string tailText_;
+    std::vector<std::pair<std::size_t, std::size_t>> tails_;
     std::string id_;
     std::vector<std::shared_ptr<SocketLink>> sockets_;  // by user number; null: offline
     std::vector<UserHook> connectedHooks_;
