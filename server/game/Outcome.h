@@ -5,7 +5,6 @@
 #include "protocol/records/ErrorCodes.h"
 #include "server/game/GameTypes.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,17 +62,8 @@ struct Outcome {
         return out;
     }
 
-    // Room for `more` notifications, growing as push_back does but skipping its first small
-    // steps: a round's turn tells every player several things.
-    void roomForNotifications(std::size_t more) {
-        const std::size_t needed = notifications.size() + more;
-        if (needed > notifications.capacity())
-            notifications.reserve(std::max<std::size_t>({needed, 2 * notifications.capacity(), 16}));
-    }
-
     // Appends what a later step produced; a refusal of that step is not taken over.
     void append(Outcome&& later) {
-        roomForNotifications(later.notifications.size());
         for (auto& n : later.notifications) notifications.push_back(std::move(n));
         for (auto& m : later.money) money.push_back(std::move(m));
         for (auto& s : later.stoodUp) stoodUp.push_back(std::move(s));

@@ -89,7 +89,6 @@ TableView Table::view() {
 void Table::toTable(Outcome& out, std::string_view subject, std::string content, std::string_view about) const {
     if (!about.empty() && !isSeated(about)) return;
     const auto last = std::find_if(seats_.rbegin(), seats_.rend(), [](const auto& seat) { return seat && !seat->player.isBot; });
-    out.roomForNotifications(GameSettings::kSeats);
     for (auto seat = seats_.begin(); last != seats_.rend() && seat != last.base(); ++seat) {
         if (!*seat || (*seat)->player.isBot) continue;
         // The last one takes the body itself rather than a copy.
@@ -107,7 +106,6 @@ void Table::toUser(Outcome& out, std::string_view userId, std::string_view subje
 }
 
 void Table::toOthers(Outcome& out, std::string_view exceptId, std::string_view subject, std::string content) const {
-    out.roomForNotifications(GameSettings::kSeats);
     for (const auto& seat : seats_) {
         if (seat && !seat->player.isBot && seat->player.id != exceptId)
             out.notifications.push_back({seat->player.id, std::string(subject), content, seat->player.key});

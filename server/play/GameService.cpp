@@ -159,7 +159,6 @@ RpcResult GameService::playRpc(const RpcContext& call, const game::GameRpc& rpc,
 void GameService::deliver(game::Outcome&& outcome) {
     // Each player's notifications in one envelope, in the order the rules made them.
     NoticeBatch batch;
-    batch.reserve(outcome.notifications.size());
     for (auto& n : outcome.notifications) {
         const UserKey user = n.key != kNoUser ? n.key : context_.userKeys.intern(n.userId);
         batch.add(user, std::move(n.subject), std::move(n.content));

@@ -52,11 +52,6 @@ std::size_t findOrAdd(std::vector<NoticeBatch::Slot>& slots, std::size_t count, 
 
 }  // namespace
 
-void NoticeBatch::reserve(std::size_t notices) {
-    notices_.reserve(notices);
-    receivers_.reserve(notices);
-}
-
 void NoticeBatch::add(UserKey user, std::string subject, std::string content, int code) {
     const auto same = [&](std::size_t i) {
         const Notice& n = notices_[i];

@@ -26,8 +26,6 @@ public:
     };
 
     void add(UserKey user, std::string subject, std::string content, int code = 0);
-    // Room for `notices` adds without growing.
-    void reserve(std::size_t notices);
 
     [[nodiscard]] bool empty() const { return receivers_.empty(); }
     [[nodiscard]] const std::vector<Notice>& notices() const { return notices_; }
