@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     asio::io_context io(1);
+    FrameReader reader;
     std::vector<std::unique_ptr<LoadPlayer>> players;
     std::shared_ptr<TableGroup> group;
     const auto runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
@@ -322,7 +323,7 @@ int main(int argc, char** argv) {
         if (opener) group = std::make_shared<TableGroup>();
         // A server spreads its connections over its network threads by address.
         if (settings.fromAddresses > 0) options.from = "127.0.0." + std::to_string(1 + i % settings.fromAddresses);
-        players.push_back(std::make_unique<LoadPlayer>(io, options, group, opener, settings.botsPerTable,
+        players.push_back(std::make_unique<LoadPlayer>(io, options, reader, group, opener, settings.botsPerTable,
                                                        static_cast<std::uint64_t>(i) * 7919u + 1, pace));
     }
 
