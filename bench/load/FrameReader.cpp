@@ -1,15 +1,49 @@
 #include "bench/load/FrameReader.h"
 
 #include "platform/net/SocketEnvelope.h"
+#include "protocol/records/GameRecords.h"
+#include "protocol/records/RoomRecords.h"
 
 #include <simdjson.h>
+
+#include <tuple>
+#include <type_traits>
 
 namespace bench {
 
 namespace {
 
 namespace dom = simdjson::dom;
-namespace transport = QuorvexUtilities::ServerLink::Transport;
+namespace sl = QuorvexUtilities::ServerLink;
+namespace transport = sl::Transport;
+
+// A content's key as its record names the field: the records are the one spelling of the wire.
+template <class Record, class Member>
+constexpr std::string_view keyOf(Member Record::*member) {
+    std::string_view key;
+    std::apply(
+        [&](const auto&... fields) {
+            const auto match = [&](const auto& field) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, sl::wire::Field<Record, Member>>) {
+                    if (field.member == member) key = field.name;
+                }
+            };
+            (match(fields), ...);
+        },
+        Record::fields());
+    return key;
+}
+
+const std::string_view kId = keyOf(&sl::BetActionResponse::id);
+const std::string_view kBalance = keyOf(&sl::BetActionResponse::balance);
+const std::string_view kBet = keyOf(&sl::BetActionResponse::bet);
+const std::string_view kPlayerId = keyOf(&sl::PlayerTurnResponse::player_id);
+const std::string_view kActionPreset = keyOf(&sl::PlayerTurnResponse::action_preset);
+const std::string_view kLobbyCode = keyOf(&sl::TableInfo::lobby_code);
+const std::string_view kListPlayers = keyOf(&sl::TableInfo::list_players);
+const std::string_view kPlayers = keyOf(&sl::CardShowupResponse::players);
+const std::string_view kPlayerEntryId = keyOf(&sl::RoomPlayer::id);
+const std::string_view kPlayerEntryBalance = keyOf(&sl::RoomPlayer::balance);
 
 std::optional<double> numberOf(dom::element value) {
     double number = 0;
@@ -28,9 +62,9 @@ void ownBalance(dom::element list, std::string_view me, std::optional<double>& o
     if (list.get_array().get(entries) != simdjson::SUCCESS) return;
     for (const auto entry : entries) {
         std::string_view id;
-        if (entry["id"].get_string().get(id) != simdjson::SUCCESS || id != me) continue;
+        if (entry[kPlayerEntryId].get_string().get(id) != simdjson::SUCCESS || id != me) continue;
         dom::element balance;
-        if (entry["balance"].get(balance) != simdjson::SUCCESS) continue;
+        if (entry[kPlayerEntryBalance].get(balance) != simdjson::SUCCESS) continue;
         if (const auto number = numberOf(balance)) out = number;
     }
 }
@@ -52,14 +86,14 @@ NoteFacts FrameReader::facts(std::string_view content, std::string_view me) {
     if (impl_->content.parse(content.data(), content.size()).get(object) != simdjson::SUCCESS) return facts;
     for (const auto field : object) {
         const std::string_view key = field.key;
-        if (key == "id") assign(field.value, facts.id);
-        else if (key == "player_id") assign(field.value, facts.playerId);
-        else if (key == "action_preset") assign(field.value, facts.actionPreset);
-        else if (key == "balance") facts.balance = numberOf(field.value);
-        else if (key == "bet") facts.bet = numberOf(field.value).value_or(0);
-        else if (key == "lobby_code") facts.lobbyCode = static_cast<int>(numberOf(field.value).value_or(0));
-        else if (key == "list_players") ownBalance(field.value, me, facts.listedBalance);
-        else if (key == "players") ownBalance(field.value, me, facts.shownBalance);
+        if (key == kId) assign(field.value, facts.id);
+        else if (key == kPlayerId) assign(field.value, facts.playerId);
+        else if (key == kActionPreset) assign(field.value, facts.actionPreset);
+        else if (key == kBalance) facts.balance = numberOf(field.value);
+        else if (key == kBet) facts.bet = numberOf(field.value).value_or(0);
+        else if (key == kLobbyCode) facts.lobbyCode = static_cast<int>(numberOf(field.value).value_or(0));
+        else if (key == kListPlayers) ownBalance(field.value, me, facts.listedBalance);
+        else if (key == kPlayers) ownBalance(field.value, me, facts.shownBalance);
     }
     return facts;
 }
