@@ -14,7 +14,8 @@
 // thread count: every player runs on one io_context on the main thread. With --report-every it
 // also prints, every S seconds of play, a line of that interval: "report t=.. moves=.. accepted=..
 // refused=.. unanswered=.. p50_ms=.. p99_ms=.. rss_kb=.." (moves and the rest counted in the interval,
-// latencies of the notifications that came in it, the server's VmRSS at its end). Loopback only.
+// latencies of the notifications that came in it, the server's VmRSS at its end). The driver's own
+// queueing, which every latency includes, is printed as how late a 5 ms timer ran. Loopback only.
 
 #include "bench/load/Latency.h"
 #include "bench/load/LoadPlayer.h"
@@ -209,7 +210,26 @@ struct Run {
     std::optional<long> peakKb;
     int serverPid = 0;
     const std::vector<std::unique_ptr<LoadPlayer>>* players = nullptr;
+    Latencies lag;  // how late the probe's timer ran, in the window: the driver's own queueing
 };
+
+// A timer every few milliseconds of the window: how late it runs is how long a frame that has
+// arrived waits for the driver's thread, which each latency includes.
+asio::awaitable<void> probeLag(Run& run) {
+    constexpr auto kEvery = std::chrono::milliseconds(5);
+    co_await run.changed.until([&run] { return run.window.has_value(); }, Clock::time_point::max());
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    std::vector<double> late;
+    for (auto due = Clock::now() + kEvery; due < run.window->second; due += kEvery) {
+        timer.expires_at(due);
+        boost::system::error_code ignored;
+        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        const auto now = Clock::now();
+        late.push_back(std::chrono::duration<double, std::micro>(now - due).count());
+        if (now - due > kEvery) due = now;  // a stall counts once, not as a queue of late ticks
+    }
+    run.lag.add(late);
+}
 
 // What the players did since the last report: the tallies' totals then, and how many latencies
 // each had.
@@ -314,6 +334,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     asio::io_context io(1);
+    FrameReader reader;
     std::vector<std::unique_ptr<LoadPlayer>> players;
     std::shared_ptr<TableGroup> group;
     const auto runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
@@ -322,7 +343,7 @@ int main(int argc, char** argv) {
         if (opener) group = std::make_shared<TableGroup>();
         // A server spreads its connections over its network threads by address.
         if (settings.fromAddresses > 0) options.from = "127.0.0." + std::to_string(1 + i % settings.fromAddresses);
-        players.push_back(std::make_unique<LoadPlayer>(io, options, group, opener, settings.botsPerTable,
+        players.push_back(std::make_unique<LoadPlayer>(io, options, reader, group, opener, settings.botsPerTable,
                                                        static_cast<std::uint64_t>(i) * 7919u + 1, pace));
     }
 
@@ -337,6 +358,7 @@ int main(int argc, char** argv) {
                        asio::detached);
     }
     asio::co_spawn(io, conduct(run, settings.seconds, settings.reportEvery), asio::detached);
+    asio::co_spawn(io, probeLag(run), asio::detached);
     // Every wait of a player ends at a deadline; this bounds the whole run besides.
     io.run_for(seatingLimit(settings.clients) + std::chrono::seconds(settings.seconds) + std::chrono::seconds(60));
     const bool finished = io.stopped();
@@ -382,6 +404,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(passed));
     std::printf("rpc -> notification: n=%zu p50=%.2f ms p99=%.2f ms max=%.2f ms\n", latencies.count(),
                 latencies.percentile(50) / 1000, latencies.percentile(99) / 1000, latencies.max() / 1000);
+    std::printf("driver queueing (a 5 ms timer's lateness): p50=%.2f ms p99=%.2f ms max=%.2f ms\n",
+                run.lag.percentile(50) / 1000, run.lag.percentile(99) / 1000, run.lag.max() / 1000);
     if (pace) std::printf("open loop: asked %g moves/s, played %.0f/s\n", settings.movesPerSecond,
                           static_cast<double>(moves) / window);
     if (peakKb) {

@@ -12,7 +12,8 @@ clients that reach 95 % of the most moves/s seen over a sweep (--sweep), unless 
 gives it; then each of --loads runs at that many times the clients. Each run prints a line a
 second (moves/s and accepted moves/s summed over the drivers, the worst driver's p99, the
 server's VmRSS) and a summary: moves/s against the peak, p99 of the whole window, RSS at its
-start and end, how long a plain user_profile took in the middle of the window and how long the
+start and end, the drivers' own queueing (how late a 5 ms timer of theirs ran; every latency
+includes it), how long a plain user_profile took in the middle of the window and how long the
 process took to exit on SIGTERM at the end, and the CPU per move of the loop's thread and of the
 whole server. With --rate the drivers play that many moves a second in all (open loop) instead
 of every move as soon as its turn comes, so that two builds' CPU per move compare at one load. The goals are reported, not asserted: at 2x the
@@ -39,6 +40,7 @@ REPORT = re.compile(r"report t=([\d.]+) moves=(\d+) accepted=(\d+) refused=(\d+)
 TOTAL_MOVES = re.compile(r"moves: (\d+) \(\d+/s\), refused (\d+), without their notification (\d+)")
 TOTAL_LATENCY = re.compile(r"rpc -> notification: n=\d+ p50=([\d.]+) ms p99=([\d.]+) ms")
 SEATED = re.compile(r"seated: (\d+) of (\d+) in ([\d.]+) s")
+QUEUEING = re.compile(r"driver queueing \(a 5 ms timer's lateness\): p50=([\d.]+) ms p99=([\d.]+) ms")
 HUMANS, BOTS, TIME_SCALE = 3, 1, 100
 PR_SET_PDEATHSIG = 1
 
@@ -137,6 +139,7 @@ class LoadRun:
         self.loop_cpu = []        # (seconds since the window began, CPU seconds of the game loop's thread)
         self.driver_cpu = []      # (seconds since the window began, CPU seconds of every driver)
         self.profile_calls = []   # (at s, took s, status)
+        self.queueing = []        # (p50, p99) ms of each driver's own queueing, which its latencies include
         self.exit_seconds = None
         self.exit_status = None
         self.window_start = None
@@ -156,6 +159,10 @@ class LoadRun:
             moves = TOTAL_MOVES.match(line) or moves
             latency = TOTAL_LATENCY.match(line) or latency
             seated = SEATED.match(line) or seated
+            queueing = QUEUEING.match(line)
+            if queueing:
+                with self._lock:
+                    self.queueing.append((float(queueing.group(1)), float(queueing.group(2))))
         if moves and latency and seated:
             parsed.append((int(moves.group(1)), int(moves.group(2)), int(moves.group(3)), float(latency.group(1)),
                            float(latency.group(2)), int(seated.group(1)), int(seated.group(2)), float(seated.group(3))))
@@ -326,6 +333,9 @@ def summarize(label, run, peak=None):
     print(f"  p99 {f'{p99:.1f} ms' if p99 is not None else 'unknown (the drivers did not finish)'}; RSS {run.rss_mb(0, 0.25) or 0:.0f} MB in the first quarter, "
           f"{run.rss_mb(0.75, 1.0) or 0:.0f} MB in the last; server {run.server_cores() or 0:.2f} cores, "
           f"drivers {run.driver_cores() or 0:.2f}")
+    if run.queueing:
+        print(f"  drivers' own queueing (in every latency): p99 {max(q[1] for q in run.queueing):.1f} ms at the worst "
+              f"driver, p50 {max(q[0] for q in run.queueing):.2f} ms")
     per_move = run.cpu_per_move_us()
     if per_move:
         print(f"  CPU per move: loop {per_move[0]:.1f} us, whole server {per_move[1]:.1f} us "

@@ -6,8 +6,10 @@
 # say ready, the round starts, every turn's timer runs out). Each phase prints the client's CPU
 # time over the measured seconds from /proc/<pid>/stat as a share of one core, and that share
 # divided by the display's 60 frames (an upper bound of the CPU per frame), then VmRSS and its
-# anonymous part (RssAnon) at the end of the phase. The five seats hold no call, so the window is
-# alone in its conference: nobody is connected. The client uses this machine's camera and
+# anonymous part (RssAnon) at the end of the phase, and the share of each kind of thread (the main
+# thread goes by the binary's name, Qt's painting pool as "Thread (pooled)", GStreamer's streaming
+# threads by their element). The five seats hold no call, so the window is alone in its
+# conference: nobody is connected. The client uses this machine's camera and
 # microphone, if any; --camera stands the generated picture and tone in for them ([video]
 # testPattern), as a camera that is on.
 #
@@ -71,10 +73,24 @@ grep -q "lobby-players" "$work/data/zembrik/LogFile.txt" 2>/dev/null ||
 
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
+# Each thread's CPU ticks, as "TID NAME TICKS".
+threadTicks() {
+  local stat line name
+  for stat in /proc/"$client"/task/*/stat; do
+    line=$(cat "$stat" 2>/dev/null) || continue
+    # "TID (NAME) STATE ...": the name may hold spaces; utime and stime are the 14th and 15th.
+    name=${line#*(}
+    name=${name%)*}
+    set -- ${line##*) }
+    echo "${line%% *} ${name// /_} $((${12} + ${13}))"
+  done
+}
 phase() {
   local before after
   before=$(ticks)
+  threadTicks >"$work/threads.before"
   sleep "$measure"
+  threadTicks >"$work/threads.after"
   after=$(ticks)
   awk -v d=$((after - before)) -v hz="$hz" -v s="$measure" -v what="$1" \
     -v t="$(ls "/proc/$client/task" | wc -l)" \
@@ -83,6 +99,12 @@ phase() {
     'BEGIN { share = 100 * d / (hz * s)
              printf "%s: %.1f %% of one core over %d s (%.2f ms per 60th of a second), %d threads, VmRSS %d MB (anonymous %d MB)\n",
                     what, share, s, share * 10 / 60, t, r / 1024, anon / 1024 }'
+  # Where it went, by thread name (a GStreamer element's streaming thread is named after it).
+  awk -v hz="$hz" -v s="$measure" 'NR == FNR { before[$1] = $3; next }
+      { name = $2; sub(/:.*/, "", name); used[name] += $3 - (($1 in before) ? before[$1] : 0) }
+      END { line = "  by thread:"
+            for (n in used) if (used[n] > 0) line = line sprintf(" %s %.1f %%", n, 100 * used[n] / (hz * s))
+            print line }' "$work/threads.before" "$work/threads.after"
 }
 ((camera)) && what=", the camera on (test pattern)" || what=""
 phase "$app, a full table at rest$what"

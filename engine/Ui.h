@@ -68,6 +68,8 @@ struct Texture {
     // Bumped by whoever rewrites the pixels of a shown texture in place (a camera's frames), so
     // that a front end knows to draw it again.
     std::uint64_t revision = 0;
+    // Every alpha is 255 (a camera's picture): a front end need not draw what lies under it.
+    bool opaque = false;
 };
 
 class RawImage : public Component {

@@ -13,6 +13,7 @@ packages=(
   iproute2 nftables                     # scripts/soak: network namespaces, packet loss and flaps
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libssl-dev libsqlite3-dev
+  libjemalloc-dev                       # the backend's allocator
   postgresql libpq-dev                  # the backend's --db postgresql:// store and its test server
   nlohmann-json3-dev libsimdjson-dev libtomlplusplus-dev libstb-dev
   libcli11-dev                          # the app's and the backend's command lines

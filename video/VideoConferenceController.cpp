@@ -186,6 +186,7 @@ void VideoConferenceController::UpdateTexture(std::shared_ptr<engine::Texture>& 
         texture = std::make_shared<engine::Texture>();
         texture->width = frame.width;
         texture->height = frame.height;
+        texture->opaque = true;  // a camera's picture
     }
     texture->rgba.assign(frame.rgba.begin(), frame.rgba.end());
     ++texture->revision;

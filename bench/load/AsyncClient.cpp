@@ -40,8 +40,8 @@ struct AsyncClient::Socket {
     beast::flat_buffer buffer;
 };
 
-AsyncClient::AsyncClient(asio::io_context& io, Options options)
-    : io_(io), options_(std::move(options)), wait_(options_.signInTimeout) {}
+AsyncClient::AsyncClient(asio::io_context& io, Options options, FrameReader& reader)
+    : io_(io), options_(std::move(options)), reader_(reader), wait_(options_.signInTimeout) {}
 
 AsyncClient::~AsyncClient() = default;
 
@@ -110,10 +110,10 @@ asio::awaitable<void> AsyncClient::readAll() {
         beast::error_code ec;
         co_await s.ws.async_read(s.buffer, asio::redirect_error(kAwait, ec));
         if (ec) break;
-        server::testing::SocketFrame frame = server::testing::readSocketFrame(beast::buffers_to_string(s.buffer.data()));
+        const auto bytes = s.buffer.data();  // a flat buffer: one piece
+        reader_.read(std::string_view(static_cast<const char*>(bytes.data()), bytes.size()), userId_, notifications_,
+                     answers_);
         s.buffer.consume(s.buffer.size());
-        for (auto& n : frame.notifications) notifications_.push_back(std::move(n));
-        if (frame.answer) answers_.push_back(std::move(*frame.answer));
         arrived_.notify();
     }
     open_ = false;
@@ -125,24 +125,23 @@ asio::awaitable<void> AsyncClient::readAll() {
 void AsyncClient::sendFrame(std::string text) {
     if (!open_) return;
     outbox_.push_back(std::move(text));
-    if (!writing_) {
-        writing_ = true;
-        asio::co_spawn(io_, writeAll(), asio::detached);
-    }
+    if (writing_) return;
+    writing_ = true;
+    writeFront();
 }
 
-asio::awaitable<void> AsyncClient::writeAll() {
-    while (!outbox_.empty() && open_) {
-        beast::error_code ec;
-        co_await socket_->ws.async_write(asio::buffer(outbox_.front()), asio::redirect_error(kAwait, ec));
-        if (ec) {
-            outbox_.clear();
-            break;
-        }
-        outbox_.pop_front();
+// A plain completion chain rather than a coroutine a burst: a move's frame costs no frame of its own.
+void AsyncClient::writeFront() {
+    if (outbox_.empty() || !open_) {
+        writing_ = false;
+        arrived_.notify();
+        return;
     }
-    writing_ = false;
-    arrived_.notify();
+    socket_->ws.async_write(asio::buffer(outbox_.front()), [this](const beast::error_code& ec, std::size_t) {
+        if (ec) outbox_.clear();
+        else outbox_.pop_front();
+        writeFront();
+    });
 }
 
 asio::awaitable<std::optional<SocketAnswer>> AsyncClient::socketRpc(const std::string& id, const std::string& payload) {
@@ -155,6 +154,7 @@ asio::awaitable<std::optional<SocketAnswer>> AsyncClient::waitForAnswer(const st
     std::optional<SocketAnswer> found;
     co_await arrived_.until(
         [&] {
+            if (found) return true;
             for (auto it = answers_.begin(); it != answers_.end(); ++it) {
                 if (it->cid == cid) {
                     found = std::move(*it);
@@ -172,15 +172,16 @@ bool AsyncClient::holds(const Match& matches) const {
     return std::any_of(notifications_.begin(), notifications_.end(), matches);
 }
 
-asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotification(const Match& matches) {
+asio::awaitable<std::optional<Note>> AsyncClient::waitForNotification(const Match& matches) {
     co_return co_await waitForNotification(matches, Clock::now() + wait_);
 }
 
-asio::awaitable<std::optional<ReceivedNotification>> AsyncClient::waitForNotification(const Match& matches,
-                                                                                      Clock::time_point deadline) {
-    std::optional<ReceivedNotification> found;
+asio::awaitable<std::optional<Note>> AsyncClient::waitForNotification(const Match& matches,
+                                                                      Clock::time_point deadline) {
+    std::optional<Note> found;
     co_await arrived_.until(
         [&] {
+            if (found) return true;
             for (auto it = notifications_.begin(); it != notifications_.end(); ++it) {
                 if (matches(*it)) {
                     found = std::move(*it);

@@ -3,8 +3,8 @@
 // by one thread: device sign-in over HTTP, the socket, and what it received, taken by waits
 // that end at a deadline. Beast stays in AsyncClient.cpp.
 
+#include "bench/load/FrameReader.h"
 #include "bench/load/Wakeup.h"
-#include "server/testing/ProtocolClient.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
@@ -21,8 +21,6 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
-using server::testing::ReceivedNotification;
-using server::testing::SocketAnswer;
 
 class AsyncClient {
 public:
@@ -34,9 +32,10 @@ public:
         std::chrono::milliseconds signInTimeout{2000};  // of each step until then
         std::string from;  // the local address connections are made from; empty: any
     };
-    using Match = std::function<bool(const ReceivedNotification&)>;
+    using Match = std::function<bool(const Note&)>;
 
-    AsyncClient(boost::asio::io_context& io, Options options);
+    // `reader` reads every frame; it is the thread's, shared with the other clients of `io`.
+    AsyncClient(boost::asio::io_context& io, Options options, FrameReader& reader);
     ~AsyncClient();
     AsyncClient(const AsyncClient&) = delete;
     AsyncClient& operator=(const AsyncClient&) = delete;
@@ -49,7 +48,7 @@ public:
     // Seated: waits from now on end after `timeout`, not `signInTimeout`.
     void startPlaying() { wait_ = options_.timeout; }
     // Every notification not taken yet, in arrival order.
-    std::deque<ReceivedNotification> takeNotifications() { return std::exchange(notifications_, {}); }
+    std::deque<Note> takeNotifications() { return std::exchange(notifications_, {}); }
     [[nodiscard]] const std::string& userId() const { return userId_; }
 
     void sendFrame(std::string text);
@@ -60,19 +59,19 @@ public:
     [[nodiscard]] bool holds(const Match& matches) const;
     // The first notification not taken yet that matches; it is taken. Nothing at the time-out
     // or when the socket closed.
-    boost::asio::awaitable<std::optional<ReceivedNotification>> waitForNotification(const Match& matches);
-    boost::asio::awaitable<std::optional<ReceivedNotification>> waitForNotification(
-        const Match& matches, Clock::time_point deadline);
+    boost::asio::awaitable<std::optional<Note>> waitForNotification(const Match& matches);
+    boost::asio::awaitable<std::optional<Note>> waitForNotification(const Match& matches, Clock::time_point deadline);
     // Closes the socket and waits (bounded) until its reading has ended.
     boost::asio::awaitable<void> closeSocket();
 
 private:
     struct Socket;
     boost::asio::awaitable<void> readAll();
-    boost::asio::awaitable<void> writeAll();
+    void writeFront();
 
     boost::asio::io_context& io_;
     Options options_;
+    FrameReader& reader_;
     std::chrono::milliseconds wait_;
     std::string token_;
     std::string userId_;
@@ -81,7 +80,7 @@ private:
     bool reading_ = false;
     bool writing_ = false;
     std::deque<std::string> outbox_;
-    std::deque<ReceivedNotification> notifications_;
+    std::deque<Note> notifications_;
     std::deque<SocketAnswer> answers_;
     Wakeup arrived_;
     std::uint64_t nextCid_ = 1;

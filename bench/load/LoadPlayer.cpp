@@ -1,6 +1,5 @@
 #include "bench/load/LoadPlayer.h"
 
-#include "server/testing/SocketJson.h"
 #include "protocol/records/GameRecords.h"
 #include "protocol/records/ProtocolNames.h"
 #include "protocol/records/RoomRecords.h"
@@ -13,6 +12,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <algorithm>
+#include <tuple>
 
 namespace bench {
 
@@ -28,10 +28,6 @@ using Word = sl::ServerVariable;
 constexpr double kMinBet = 500;
 constexpr double kMaxBet = 10000;
 
-json contentOf(const ReceivedNotification& notification) {
-    return json::parse(notification.content, nullptr, false);
-}
-
 // Payloads are made outside the coroutines: GCC 12 miscompiles braced lists of literals in them.
 std::string botsPayload(int count) { return json{{"count", count}}.dump(); }
 std::string codePayload(int code) { return json{{"code", std::to_string(code)}}.dump(); }
@@ -44,12 +40,23 @@ std::string answerPayload(bool accept) { return sl::wire::toJson(sl::RespondToOf
 std::string offerPayload() { return sl::wire::toJson(sl::OfferParam{100}); }
 std::string counterOfferPayload() { return sl::wire::toJson(sl::MakeCounterOfferParam{200}); }
 
-std::optional<sl::BetActionResponse> betActionOf(const ReceivedNotification& notification) {
-    try {
-        return sl::wire::fromJson<sl::BetActionResponse>(notification.content);
-    } catch (const sl::wire::WireError&) {
-        return std::nullopt;
+// A move's frame, written by the protocol's own writer rather than through a JSON tree.
+struct RpcCall {
+    std::string id;
+    std::string payload;
+    static constexpr auto fields() {
+        return std::tuple{sl::wire::field("id", &RpcCall::id), sl::wire::field("payload", &RpcCall::payload)};
     }
+};
+struct RpcFrame {
+    std::string cid;
+    RpcCall rpc;
+    static constexpr auto fields() {
+        return std::tuple{sl::wire::field("cid", &RpcFrame::cid), sl::wire::field("rpc", &RpcFrame::rpc)};
+    }
+};
+std::string moveFrame(std::string cid, std::string_view rpc, const std::string& payload) {
+    return sl::wire::toJson(RpcFrame{std::move(cid), RpcCall{std::string(rpc), payload}});
 }
 
 // The ids as the socket's calls take them, made outside the coroutines.
@@ -61,7 +68,7 @@ const std::string kLeave(Request::LEAVE_LOBBY);
 const std::string kNoTable = "no table after " + kFindRoom;
 const std::string kPrivateTable = sl::wire::toJson(sl::FindRoomParam{false});
 
-bool isTable(const ReceivedNotification& n) { return n.subject == Subject::LOBBY_PLAYERS; }
+bool isTable(const Note& n) { return n.notification.subject == Subject::LOBBY_PLAYERS; }
 
 std::string refusal(const std::string& what, const std::optional<SocketAnswer>& answer) {
     if (!answer) return std::string(what) + " unanswered";
@@ -69,15 +76,17 @@ std::string refusal(const std::string& what, const std::optional<SocketAnswer>& 
 }
 
 // A later turn or the round's end has come: the turn before is over.
-bool turnOver(const ReceivedNotification& n) {
-    return n.subject == Subject::PLAYER_TURN || n.subject == Subject::CARDS_SHOWUP || n.subject == Subject::ROUND_STARTED;
+bool turnOver(const Note& n) {
+    const std::string& subject = n.notification.subject;
+    return subject == Subject::PLAYER_TURN || subject == Subject::CARDS_SHOWUP || subject == Subject::ROUND_STARTED;
 }
 
 }  // namespace
 
-LoadPlayer::LoadPlayer(asio::io_context& io, AsyncClient::Options options, std::shared_ptr<TableGroup> group,
-                       bool opener, int bots, std::uint64_t seed, std::optional<Pace> pace)
-    : io_(io), client_(io, std::move(options)), group_(std::move(group)), opener_(opener), bots_(bots),
+LoadPlayer::LoadPlayer(asio::io_context& io, AsyncClient::Options options, FrameReader& reader,
+                       std::shared_ptr<TableGroup> group, bool opener, int bots, std::uint64_t seed,
+                       std::optional<Pace> pace)
+    : io_(io), client_(io, std::move(options), reader), group_(std::move(group)), opener_(opener), bots_(bots),
       random_(seed), pace_(pace) {}
 
 void LoadPlayer::failSeating(std::string why) {
@@ -121,14 +130,13 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
             failSeating(refusal(kFindRoom, found));
             co_return false;
         }
-        const auto table = co_await client_.waitForNotification(
-            isTable);
+        const auto table = co_await client_.waitForNotification(isTable);
         if (!table) {
             failSeating(kNoTable);
             co_return false;
         }
         co_await see(*table);
-        const int code = contentOf(*table).value("lobby_code", 0);
+        const int code = table->facts.lobbyCode;
         if (bots_ > 0) {
             const auto bots = co_await client_.socketRpc(kAddBots, botsPayload(bots_));
             if (!bots || bots->isError) {
@@ -154,35 +162,28 @@ asio::awaitable<bool> LoadPlayer::takeSeat(Clock::time_point deadline) {
     co_return true;
 }
 
-asio::awaitable<void> LoadPlayer::see(const ReceivedNotification& notification) {
-    const auto content = contentOf(notification);
-    if (content.is_discarded()) co_return;
-    const std::string& subject = notification.subject;
+asio::awaitable<void> LoadPlayer::see(const Note& note) {
+    const std::string& subject = note.notification.subject;
+    const NoteFacts& facts = note.facts;
     const std::string& me = client_.userId();
-    const auto ownBalance = [&](const json& players) {
-        for (const auto& player : players)
-            if (player.value("id", "") == me) balance_ = player.value("balance", balance_);
-    };
     if (subject == Subject::LOBBY_PLAYERS) {
-        ownBalance(content.value("list_players", json::array()));
+        balance_ = facts.listedBalance.value_or(balance_);
     } else if (subject == Subject::ROUND_STARTED) {
         highestBet_ = 0;
     } else if (subject == Subject::PLAYER_BET_ACTION) {
-        if (const auto action = betActionOf(notification)) {
-            highestBet_ = std::max(highestBet_, static_cast<double>(action->bet));
-            if (action->id == me) balance_ = action->balance;
-        }
+        highestBet_ = std::max(highestBet_, facts.bet);
+        if (facts.id == me) balance_ = facts.balance.value_or(balance_);
     } else if (subject == Subject::CHANGE_BALANCE) {
-        if (content.value("id", "") == me) balance_ = content.value("balance", balance_);
+        if (facts.id == me) balance_ = facts.balance.value_or(balance_);
     } else if (subject == Subject::CARDS_SHOWUP) {
-        ownBalance(content.value("players", json::array()));
+        balance_ = facts.shownBalance.value_or(balance_);
         if (opener_ && counting_) ++tally_.rounds;
-    } else if (subject == Subject::PLAYER_TURN && content.value("player_id", "") == me) {
+    } else if (subject == Subject::PLAYER_TURN && facts.playerId == me) {
         // A player who fell behind its notifications plays only the turn in play, as a screen would.
         if (client_.holds(turnOver)) {
             ++tally_.passed;
         } else {
-            co_await takeTurn(content.value("action_preset", ""));
+            co_await takeTurn(facts.actionPreset);
         }
     }
 }
@@ -204,9 +205,10 @@ asio::awaitable<void> LoadPlayer::move(std::string_view rpc, const std::string& 
                                        const AsyncClient::Match& causes) {
     co_await waitForSlot();
     const std::string cid = "load-" + std::to_string(nextCid_++);
+    std::string frame = moveFrame(cid, rpc, payload);
     ++tally_.moves;
     const auto sent = Clock::now();
-    client_.sendFrame(server::testing::rpcFrame(cid, std::string(rpc), payload));
+    client_.sendFrame(std::move(frame));
     const auto caused = co_await client_.waitForNotification(causes);
     if (caused) {
         tally_.latencyMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
@@ -224,39 +226,38 @@ asio::awaitable<void> LoadPlayer::move(std::string_view rpc, const std::string& 
 
 asio::awaitable<void> LoadPlayer::takeTurn(const std::string& preset) {
     const std::string me = client_.userId();
-    const auto subjectAbout = [](std::string_view subject, std::string key, std::string id) {
-        return [subject, key, id](const ReceivedNotification& n) {
-            if (n.subject != subject) return false;
-            return id.empty() || contentOf(n).value(key, "") == id;
+    // Bet actions name their player by "id", offer answers by "player_id".
+    const auto subjectAbout = [](std::string_view subject, std::string NoteFacts::*key, std::string id) {
+        return [subject, key, id](const Note& n) {
+            if (n.notification.subject != subject) return false;
+            return id.empty() || n.facts.*key == id;
         };
     };
     std::uniform_int_distribution<int> coin(0, 3);
     if (preset == Word::BET) {
         const double least = std::max(kMinBet, highestBet_ + kMinBet);
-        co_await move(Request::BET, betPayload(least, balance_), subjectAbout(Subject::PLAYER_BET_ACTION, "id", me));
+        co_await move(Request::BET, betPayload(least, balance_), subjectAbout(Subject::PLAYER_BET_ACTION, &NoteFacts::id, me));
     } else if (preset == Word::CHALLENGE_SLAVE) {
         if (coin(random_) == 0) {
             // An offer: the slave's turn to answer follows.
-            co_await move(Request::OFFER, offerPayload(), [](const ReceivedNotification& n) {
-                return (n.subject == Subject::PLAYER_TURN &&
-                        contentOf(n).value("action_preset", "") == Word::ANSWER_SLAVE) ||
-                       n.subject == Subject::OFFER_ANSWER;
+            co_await move(Request::OFFER, offerPayload(), [](const Note& n) {
+                return (n.notification.subject == Subject::PLAYER_TURN && n.facts.actionPreset == Word::ANSWER_SLAVE) ||
+                       n.notification.subject == Subject::OFFER_ANSWER;
             });
         } else {
-            co_await move(Request::CHALLENGE, "{}", subjectAbout(Subject::MASTER_CHALLENGE, "", ""));
+            co_await move(Request::CHALLENGE, "{}", subjectAbout(Subject::MASTER_CHALLENGE, &NoteFacts::id, ""));
         }
     } else if (preset == Word::ANSWER_SLAVE) {
         const int choice = coin(random_);
         if (choice == 0) {
-            co_await move(Request::ANSWER, counterOfferPayload(), [](const ReceivedNotification& n) {
-                return n.subject == Subject::PLAYER_TURN &&
-                       contentOf(n).value("action_preset", "") == Word::COUNTER_OFFER;
+            co_await move(Request::ANSWER, counterOfferPayload(), [](const Note& n) {
+                return n.notification.subject == Subject::PLAYER_TURN && n.facts.actionPreset == Word::COUNTER_OFFER;
             });
         } else {
-            co_await move(Request::ANSWER, answerPayload(choice == 1), subjectAbout(Subject::OFFER_ANSWER, "player_id", me));
+            co_await move(Request::ANSWER, answerPayload(choice == 1), subjectAbout(Subject::OFFER_ANSWER, &NoteFacts::playerId, me));
         }
     } else if (preset == Word::COUNTER_OFFER) {
-        co_await move(Request::ANSWER, answerPayload(coin(random_) == 0), subjectAbout(Subject::COUNTER_OFFER_ANSWER, "", ""));
+        co_await move(Request::ANSWER, answerPayload(coin(random_) == 0), subjectAbout(Subject::COUNTER_OFFER_ANSWER, &NoteFacts::id, ""));
     }
 }
 
@@ -264,7 +265,7 @@ asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point
     client_.startPlaying();
     // What came while the others sat down is seen, but its turns were played for this player long ago.
     for (const auto& early : client_.takeNotifications()) {
-        if (early.subject != Subject::PLAYER_TURN) co_await see(early);
+        if (early.notification.subject != Subject::PLAYER_TURN) co_await see(early);
     }
     if (pace_) {
         // Players start at random points of their interval so that the total rate is even.
@@ -273,7 +274,7 @@ asio::awaitable<void> LoadPlayer::play(Clock::time_point from, Clock::time_point
     }
     while (Clock::now() < until) {
         counting_ = Clock::now() >= from;
-        const auto next = co_await client_.waitForNotification([](const ReceivedNotification&) { return true; },
+        const auto next = co_await client_.waitForNotification([](const Note&) { return true; },
                                                                until);
         if (!next) {
             if (!client_.socketOpen()) co_return;

@@ -71,8 +71,8 @@ struct PlayerTally {
 
 class LoadPlayer {
 public:
-    LoadPlayer(boost::asio::io_context& io, AsyncClient::Options options, std::shared_ptr<TableGroup> group,
-               bool opener, int bots, std::uint64_t seed, std::optional<Pace> pace);
+    LoadPlayer(boost::asio::io_context& io, AsyncClient::Options options, FrameReader& reader,
+               std::shared_ptr<TableGroup> group, bool opener, int bots, std::uint64_t seed, std::optional<Pace> pace);
 
     // Signs in, sits down and says it is ready; false (see tally().error) when it cannot.
     boost::asio::awaitable<bool> sitDown(std::string deviceId, SignInGate& gate);
@@ -86,7 +86,7 @@ public:
 private:
     boost::asio::awaitable<bool> connect(const std::string& deviceId);
     boost::asio::awaitable<bool> takeSeat(Clock::time_point deadline);
-    boost::asio::awaitable<void> see(const ReceivedNotification& notification);
+    boost::asio::awaitable<void> see(const Note& note);
     boost::asio::awaitable<void> takeTurn(const std::string& preset);
     // Sends the move and waits for the notification it causes.
     boost::asio::awaitable<void> move(std::string_view rpc, const std::string& payload,

@@ -104,6 +104,7 @@ void CameraStream::update() {
             texture_ = std::make_shared<engine::Texture>();
             texture_->width = width;
             texture_->height = height;
+            texture_->opaque = true;
             texture_->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
         }
         const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));

@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 
@@ -14,26 +15,39 @@ namespace {
 
 using FrameHandler = std::function<void(std::shared_ptr<const video::Frame>)>;
 
-GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
-    const auto& onFrame = *static_cast<FrameHandler*>(data);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
+struct FrameSink {
+    FrameHandler onFrame;
+    std::shared_ptr<video::Frame> last;  // handed on, and taken back once nobody else holds it
+};
+
+GstFlowReturn onSample(GstAppSink* appsink, gpointer data) {
+    auto& sink = *static_cast<FrameSink*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(appsink);
     if (!sample) return GST_FLOW_OK;
     GstVideoInfo info;
     GstVideoFrame mapped;
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
         gst_video_frame_map(&mapped, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        auto frame = std::make_shared<video::Frame>();
-        frame->width = GST_VIDEO_INFO_WIDTH(&info);
-        frame->height = GST_VIDEO_INFO_HEIGHT(&info);
-        const auto row = static_cast<std::size_t>(frame->width) * 4;
-        frame->rgba.resize(row * static_cast<std::size_t>(frame->height));
+        // Only this sink makes new holders of its frame, so a count of one cannot go up meanwhile;
+        // the fence orders the last holder's reads before the writes here.
+        if (!sink.last || sink.last.use_count() > 1) sink.last = std::make_shared<video::Frame>();
+        else std::atomic_thread_fence(std::memory_order_acquire);
+        video::Frame& frame = *sink.last;
+        frame.width = GST_VIDEO_INFO_WIDTH(&info);
+        frame.height = GST_VIDEO_INFO_HEIGHT(&info);
+        const auto row = static_cast<std::size_t>(frame.width) * 4;
+        frame.rgba.resize(row * static_cast<std::size_t>(frame.height));
         const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
         const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0));
-        for (int y = 0; y < frame->height; ++y)
-            std::copy_n(pixels + stride * static_cast<std::size_t>(y), row,
-                        frame->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        if (stride == row) {
+            std::copy_n(pixels, frame.rgba.size(), frame.rgba.begin());
+        } else {
+            for (int y = 0; y < frame.height; ++y)
+                std::copy_n(pixels + stride * static_cast<std::size_t>(y), row,
+                            frame.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        }
         gst_video_frame_unmap(&mapped);
-        onFrame(std::move(frame));
+        sink.onFrame(sink.last);
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
@@ -93,8 +107,8 @@ GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)
     g_object_set(sink, "caps", caps, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
     keepPipelinePlaying(sink);
     gst_caps_unref(caps);
-    g_signal_connect_data(sink, "new-sample", G_CALLBACK(&onSample), new FrameHandler(std::move(onFrame)),
-                          [](gpointer p, GClosure*) { delete static_cast<FrameHandler*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(sink, "new-sample", G_CALLBACK(&onSample), new FrameSink{std::move(onFrame), nullptr},
+                          [](gpointer p, GClosure*) { delete static_cast<FrameSink*>(p); }, GConnectFlags(0));
     return sink;
 }
 

@@ -34,7 +34,8 @@ void retire(GstElement* bin, GstElement* element);
 bool settleToNull(GstElement* bin);
 
 // An appsink that takes RGBA and calls `onFrame` on GStreamer's thread with each picture (rows
-// without padding), keeping only the newest when the handler is slow.
+// without padding), keeping only the newest when the handler is slow. A picture that nobody
+// holds any more takes the next one's pixels: a steady stream allocates nothing.
 GstElement* makeRgbaSink(std::function<void(std::shared_ptr<const video::Frame>)> onFrame);
 
 // The first /dev/video* there is, or empty.

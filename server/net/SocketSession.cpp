@@ -2,7 +2,9 @@
 // the connection alive with ping frames (dropping a peer silent for the idle time), and writes
 // queued frames one at a time. All of that runs on its home thread. The endpoint is called on
 // the game loop: opened(), received() and closed() are posted there in the order they happen,
-// and what the game loop sends or closes is posted back, in order, to the home thread.
+// and what the game loop sends or closes is posted back, in order, to the home thread. What is
+// sent in one turn of the home thread is framed here, once that turn's ready handlers have run,
+// and leaves in one system call: a frame costs no write operation of the WebSocket stream.
 
 #include "server/net/detail/CorkedStream.h"
 #include "server/net/detail/NetImpl.h"
@@ -21,6 +23,36 @@ namespace {
 constexpr auto kHandshakeTime = std::chrono::seconds(10);
 // Lists are joined up to about this size, so one frame never holds up the socket for long.
 constexpr std::size_t kJoinedFrameBytes = 64 * 1024;
+
+// The head of an unmasked final text frame of `bytes` bytes (RFC 6455, 5.2).
+class FrameHeader {
+public:
+    explicit FrameHeader(std::size_t bytes) {
+        bytes_[0] = static_cast<char>(0x81);
+        if (bytes < 126) {
+            bytes_[1] = static_cast<char>(bytes);
+            size_ = 2;
+        } else if (bytes <= 0xFFFF) {
+            bytes_[1] = 126;
+            putBigEndian(bytes, 2);
+            size_ = 4;
+        } else {
+            bytes_[1] = 127;
+            putBigEndian(bytes, 8);
+            size_ = 10;
+        }
+    }
+    [[nodiscard]] std::string_view view() const { return {bytes_.data(), size_}; }
+
+private:
+    void putBigEndian(std::size_t value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i) {
+            bytes_[2 + width - 1 - i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    }
+    std::array<char, 10> bytes_{};
+    std::size_t size_ = 0;
+};
 
 class SocketSession : public Connection, public SocketLink, public std::enable_shared_from_this<SocketSession> {
 public:
@@ -64,7 +96,7 @@ public:
         if (!open_ || closeRequested_ || !fits(text.size())) return;
         queuedBytes_ += text.size();
         queue_.push_back({std::move(text), {}, {}});
-        if (!writing_) writeBurst();
+        flushSoon();
     }
 
     void sendList(std::string_view head, std::string items, std::string_view tail) override {
@@ -75,8 +107,8 @@ public:
         }
         const std::size_t bytes = head.size() + items.size() + tail.size();
         if (!open_ || closeRequested_ || !fits(bytes)) return;
-        // The front is being written; a list behind it of the same kind takes these items too.
-        if (writing_ && queue_.size() > 1) {
+        // A list behind the burst's first frame of the same kind takes these items too.
+        if (queue_.size() > 1) {
             Frame& last = queue_.back();
             if (last.head.data() == head.data() && last.tail.data() == tail.data() &&
                 last.text.size() + items.size() < kJoinedFrameBytes) {
@@ -88,7 +120,7 @@ public:
         }
         queuedBytes_ += bytes;
         queue_.push_back({std::move(items), head, tail});
-        if (!writing_) writeBurst();
+        flushSoon();
     }
 
     void close(int code, std::string_view reason) override {
@@ -101,8 +133,8 @@ public:
         closeRequested_ = true;
         closeReason_.code = static_cast<std::uint16_t>(code);
         closeReason_.reason = std::string(reason.substr(0, 120));  // a close frame's payload is 125 bytes
-        if (open_ && !writing_) startClose();
-        // Not yet open: onAccept sees the request. Writing: onWrite starts the close.
+        if (open_) startClose();
+        // Not yet open: onAccept sees the request.
     }
 
     [[nodiscard]] const SocketPeer& peer() const override { return peer_; }
@@ -141,7 +173,7 @@ private:
                 }
             });
         }
-        if (closeRequested_ && !writing_) startClose();
+        if (closeRequested_) startClose();
         read();
     }
 
@@ -184,38 +216,30 @@ private:
         return false;
     }
 
-    // What is queued now and what comes while it is written leave in one system call.
-    void writeBurst() {
-        ws_.next_layer().cork();
-        writeNext();
-    }
-
-    void writeNext() {
-        writing_ = true;
-        Frame& front = queue_.front();
-        // From here on nothing joins the front; its head and tail are counted in queuedBytes_.
-        const std::array<boost::asio::const_buffer, 3> pieces{boost::asio::buffer(front.head),
-                                                              boost::asio::buffer(front.text),
-                                                              boost::asio::buffer(front.tail)};
-        ws_.text(true);
-        ws_.async_write(pieces, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-            self->onWrite(ec);
+    // What the home thread's other ready handlers send joins this burst.
+    void flushSoon() {
+        if (flushPending_) return;
+        flushPending_ = true;
+        boost::asio::post(home_, [self = shared_from_this()] {
+            self->flushPending_ = false;
+            self->flush();
         });
     }
 
-    void onWrite(const boost::system::error_code& ec) {
-        writing_ = false;
-        queuedBytes_ -= queue_.front().bytes();
-        queue_.pop_front();
-        if (ec) {
-            // The read side ends the session; drop what is left.
-            dropQueued();
-            ws_.next_layer().uncork();
-            return;
+    // Every queued frame goes to the corked layer, framed as the WebSocket stream would frame a
+    // text message of the server's (final, unmasked, uncompressed), and leaves with one write.
+    void flush() {
+        if (queue_.empty()) return;
+        // Past a close frame, sent or received, nothing more may follow.
+        if (!ws_.is_open() || closing_) return dropQueued();
+        auto& out = ws_.next_layer();
+        out.cork();
+        for (const Frame& frame : queue_) {
+            const FrameHeader header(frame.bytes());
+            out.keep(header.view(), frame.head, frame.text, frame.tail);
         }
-        if (!closeRequested_ && !queue_.empty()) return writeNext();
-        ws_.next_layer().uncork();
-        if (closeRequested_) startClose();
+        dropQueued();
+        out.uncork();
     }
 
     // A peer that does not read would never take a close frame either: the connection goes at
@@ -228,21 +252,16 @@ private:
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
 
-    // The frame being written stays until its write completes: the write still reads it.
     void dropQueued() {
-        if (writing_) {
-            queue_.erase(std::next(queue_.begin()), queue_.end());
-            queuedBytes_ = queue_.front().bytes();
-        } else {
-            queue_.clear();
-            queuedBytes_ = 0;
-        }
+        queue_.clear();
+        queuedBytes_ = 0;
     }
 
+    // What the game loop sent before it closed goes first.
     void startClose() {
         if (closing_ || finished_) return;
+        flush();
         closing_ = true;
-        dropQueued();
         ws_.async_close(closeReason_, [self = shared_from_this()](const boost::system::error_code& ec) {
             if (ec) {
                 boost::system::error_code ignored;
@@ -291,7 +310,7 @@ private:
     std::size_t queuedBytes_ = 0;
     bool open_ = false;
     bool announced_ = false;
-    bool writing_ = false;
+    bool flushPending_ = false;
     bool closeRequested_ = false;
     bool closing_ = false;
     bool finished_ = false;

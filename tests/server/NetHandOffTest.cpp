@@ -183,6 +183,26 @@ TEST_P(NetHandOff, EachSocketsFramesAndAnswersKeepTheirOrderAndEveryCallIsOnTheL
     EXPECT_EQ(endpoint_.offLoop(), 0);
 }
 
+// A frame of exactly `bytes` bytes.
+std::string padded(std::size_t bytes) {
+    const std::string head = R"({"pong":{},"p":")", tail = R"("})";
+    return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_P(NetHandOff, FramesAtTheEdgesOfEachLengthFormArriveWholeAndInOrder) {
+    // A WebSocket frame gives its length in 7, 16 or 64 bits; echoed in one hand-over, these leave
+    // as one burst of frames the server framed itself.
+    const std::vector<std::size_t> lengths = {125, 126, 127, 65535, 65536, 70000};
+    auto client = connected();
+    for (const std::size_t bytes : lengths) client->sendFrame(padded(bytes));
+    for (const std::size_t bytes : lengths) {
+        const auto answer = client->waitForUncorrelated();
+        ASSERT_TRUE(answer) << bytes << " bytes";
+        EXPECT_EQ(answer->raw.size(), bytes);
+        EXPECT_EQ(answer->raw, padded(bytes));
+    }
+}
+
 TEST_P(NetHandOff, AClosedSocketIsClosedOnceAndSendsAfterItAreIgnored) {
     struct Case {
         const char* name;

@@ -65,6 +65,8 @@ std::unique_ptr<ProtocolClient> ServerHarness::signedIn(bool withSocket) {
     if (withSocket) {
         const auto socket = c->connectSocket();
         if (socket.status != 101) throw std::runtime_error("socket refused: " + std::to_string(socket.status));
+        // Once the ping is answered the game loop holds the socket: others' RPCs find it online.
+        if (!c->ping()) throw std::runtime_error("the socket answered no ping");
     }
     return c;
 }

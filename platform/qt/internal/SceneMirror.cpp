@@ -546,7 +546,12 @@ void SceneMirror::drawTexture(const engine::Node& node, Element& e) {
                                                                  std::to_string(tex->width) + "x" + std::to_string(tex->height) +
                                                                  " pixels: showing a placeholder");
             } else {
-                picture = QImage(tex->rgba.data(), tex->width, tex->height, tex->width * 4, QImage::Format_RGBA8888).copy();
+                // One pass takes the pixels out of the texture. An opaque picture goes straight to
+                // the screen's own format: it is then copied to the screen as it is, without
+                // blending, and nothing under it is drawn.
+                const QImage pixels(tex->rgba.data(), tex->width, tex->height, tex->width * 4,
+                                    tex->opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888);
+                picture = tex->opaque ? pixels.convertToFormat(QImage::Format_RGB32) : pixels.copy();
             }
         }
         sprite->setImage(picture, broken);

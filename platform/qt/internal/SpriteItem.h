@@ -39,6 +39,8 @@ public:
     [[nodiscard]] bool hasPicture() const { return !image_.isNull(); }
     [[nodiscard]] bool showsPlaceholder() const { return missing_; }
     [[nodiscard]] QSize pictureSize() const { return image_.size(); }
+    // Whether what it shows may let what lies under it through (for tests).
+    [[nodiscard]] bool showsAlpha() const { return composed() || tinted_.isNull() || tinted_.hasAlphaChannel(); }
     // What it would draw itself, as it is now (for tests).
     [[nodiscard]] QImage drawn() const { return compose(QRectF(0, 0, width(), height())); }
     // What it was last told to show (for tests).

@@ -1,10 +1,11 @@
 #pragma once
 // Private to server/net/*.cpp: the layer under a socket's WebSocket stream that lets a burst of
 // frames leave in one system call. While corked, what is written is kept and the write is done
-// at once; uncork() sends all that was kept with one write. Otherwise a write goes straight
-// through or, while such a send is out, waits for it, so that a peer that does not read holds
-// the writes up as it would without the layer. Every call runs on the stream's thread, and the
-// WebSocket stream above makes one write at a time.
+// at once; uncork() sends all that was kept with one write. Otherwise a write goes out at once
+// or, while a send is out, waits for it, so that a peer that does not read holds the writes up
+// as it would without the layer. The owner may also keep() whole frames it framed itself, which
+// leave in order with the rest. Every call runs on the stream's thread, and the WebSocket stream
+// above makes one write at a time.
 
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,17 @@ public:
         if (!kept_.empty() && !sending_) send();
     }
 
+    // Whole frames, sent after what was written or kept before them: on uncork() when corked,
+    // after the send that is out, else at once. Dropped once a send failed.
+    template <class... Pieces>
+    void keep(const Pieces&... pieces) {
+        if (failed_) return;
+        kept_.reserve(kept_.size() + (std::string_view(pieces).size() + ...));
+        (kept_.append(std::string_view(pieces)), ...);
+        if (corked_ && kept_.size() >= kSendAt) corked_ = false;
+        if (!corked_ && !sending_) send();
+    }
+
     // Bytes reported written that the kernel has not taken yet.
     [[nodiscard]] std::size_t unsent() const { return kept_.size() + out_.size(); }
 
@@ -68,7 +81,8 @@ private:
     template <class Buffers, class Handler>
     void write(const Buffers& buffers, Handler handler) {
         if (failed_) return complete(std::move(handler), failed_, 0);
-        if (!corked_ && !sending_) return next_.async_write_some(buffers, std::move(handler));
+        // Even when nothing else waits, the write goes through send(), which writes all of it:
+        // a partial write left to the stream above could let kept frames in between.
         const std::size_t bytes = boost::asio::buffer_size(buffers);
         for (auto it = boost::asio::buffer_sequence_begin(buffers); it != boost::asio::buffer_sequence_end(buffers); ++it) {
             const boost::asio::const_buffer piece(*it);
@@ -82,11 +96,12 @@ private:
             }
             return;
         }
-        // Done once the send after the one that is out has gone.
+        // Done once the send that takes it has gone.
         auto shared = std::make_shared<Handler>(std::move(handler));
         held_.emplace_back([this, shared, bytes](boost::system::error_code ec) {
             complete(std::move(*shared), ec, ec ? 0 : bytes);
         });
+        if (!sending_) send();
     }
 
     template <class Handler>
@@ -126,7 +141,7 @@ private:
             held_.clear();
             return;
         }
-        if (!kept_.empty() && !corked_) send();
+        if ((!kept_.empty() || !held_.empty()) && !corked_) send();
     }
 
     next_layer_type next_;

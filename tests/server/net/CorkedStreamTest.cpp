@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace server::test {
 namespace {
@@ -100,6 +101,26 @@ TEST_F(CorkedPair, ACorkedBurstIsDoneAtOnceAndLeavesInOrderOnUncork) {
     EXPECT_TRUE(three);
 }
 
+TEST_F(CorkedPair, KeptFramesLeaveInOrderWithTheWritesAroundThem) {
+    bool one = false, four = false;
+    boost::system::error_code oneError, fourError;
+    stream_->cork();
+    write("one,", one, oneError);
+    stream_->keep(std::string_view("two,"), std::string("three,"));
+    write("four", four, fourError);
+    turn();
+    EXPECT_EQ(peer_.available(), 0u) << "kept while corked";
+    stream_->uncork();
+    EXPECT_EQ(readPeer(18), "one,two,three,four");
+
+    // Uncorked and with nothing out, a kept frame leaves at once.
+    stream_->keep(std::string_view("five"));
+    EXPECT_EQ(readPeer(4), "five");
+    turn();
+    EXPECT_TRUE(one && four);
+    EXPECT_FALSE(oneError || fourError);
+}
+
 TEST_F(CorkedPair, AWriteWhileASendIsOutWaitsUntilThePeerTakesIt) {
     const std::string large(256 * 1024, 'x');  // past the burst's cap: its send starts at once
     bool first = false, second = false;
@@ -132,6 +153,8 @@ TEST_F(CorkedPair, AFailedSendFailsTheWritesAfterIt) {
     turn(std::chrono::milliseconds(50));
     EXPECT_TRUE(later);
     EXPECT_TRUE(laterError) << "a write after a failed send reported success";
+    stream_->keep(std::string_view("kept"));
+    EXPECT_EQ(stream_->unsent(), 0u) << "a frame kept after a failed send";
 }
 
 }  // namespace

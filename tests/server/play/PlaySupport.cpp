@@ -20,6 +20,9 @@ std::unique_ptr<ProtocolClient> socketClient(std::unique_ptr<ProtocolClient> cli
     const auto reply = client->authenticate(ServerHarness::newDeviceId());
     if (!reply.ok()) throw std::runtime_error("authentication failed: " + reply.body);
     if (client->connectSocket().status != 101) throw std::runtime_error("the socket was refused");
+    // The 101 comes before the game loop has seen the socket; a ping over it comes after, so
+    // another player's RPC that reaches this one finds it online.
+    if (!client->ping()) throw std::runtime_error("the socket answered no ping");
     return client;
 }
 
