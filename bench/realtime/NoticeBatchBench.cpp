@@ -2,6 +2,7 @@
 // to its four players, and a hand to each. The cost of a batch against its tables shows whether
 // it grows with its size or with the square of it.
 
+#include "server/core/UserKeys.h"
 #include "server/realtime/NoticeBatch.h"
 #include "protocol/records/ProtocolNames.h"
 
@@ -18,14 +19,15 @@ using Word = QuorvexUtilities::ServerLink::ServerVariable;
 using server::NoticeBatch;
 
 struct Notice {
-    std::string user, subject, content;
+    server::UserKey user;
+    std::string subject, content;
 };
 
-std::vector<Notice> dueTables(int tables) {
+std::vector<Notice> dueTables(int tables, server::UserKeys& keys) {
     std::vector<Notice> notices;
     for (int t = 0; t < tables; ++t) {
         const std::string table = std::to_string(t);
-        const auto user = [&](int seat) { return "user-" + table + "-" + std::to_string(seat) + "-0123456789abcdef"; };
+        const auto user = [&](int seat) { return keys.intern("user-" + table + "-" + std::to_string(seat) + "-0123456789abcdef"); };
         for (const std::string_view subject : {Subject::PLAYER_BET_ACTION, Subject::PLAYER_TURN}) {
             for (int seat = 0; seat < 4; ++seat) {
                 notices.push_back({user(seat), std::string(subject), R"({"table":")" + table + R"(","id":"user-)" + table +
@@ -39,7 +41,8 @@ std::vector<Notice> dueTables(int tables) {
 }
 
 void BM_NoticeBatchOfDueTables(benchmark::State& state) {
-    const auto notices = dueTables(static_cast<int>(state.range(0)));
+    server::UserKeys keys;
+    const auto notices = dueTables(static_cast<int>(state.range(0)), keys);
     for (auto _ : state) {
         NoticeBatch batch;
         for (const auto& n : notices) batch.add(n.user, n.subject, n.content);

@@ -17,6 +17,7 @@
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
 #include "server/core/Timers.h"
+#include "server/core/UserKeys.h"
 #include "server/core/detail/EventLoopImpl.h"
 #include "server/net/HttpRoutes.h"
 #include "server/net/NetServer.h"
@@ -75,7 +76,7 @@ struct Server::Impl {
           accounts(db, clock, rng),
           auth(options.serverKey, tokens, [this](const std::string& userId) { return accounts.sessionGeneration(userId); }),
           rpcs(log),
-          presence(clock, log),
+          presence(clock, log, userKeys),
           friends(db, clock),
           social(db, clock, options.standIns),
           platform(db, clock, options.standIns),
@@ -83,7 +84,7 @@ struct Server::Impl {
           rateLimits(clock, options.rateLimits),
           context{options, loop,     log,      clock,  timers, rng,      db,       tokens,        auth,       rpcs,
                   routes,  presence, accounts, friends, social, platform, profiles, shutdownHooks, rateLimits, seats,
-                  sessionEnds},
+                  sessionEnds, userKeys},
           realtime(auth, presence, rpcs, log, [this](const std::string& userId) { accounts.touchLastOnline(userId); }),
           signaling(auth, clock, timers, log,
                     [this](const std::string& userId, int tableCode) { return seats.seatedAt(userId, tableCode); },
@@ -148,6 +149,7 @@ struct Server::Impl {
     RequestAuth auth;
     RpcRegistry rpcs;
     HttpRoutes routes;
+    UserKeys userKeys;
     Presence presence;
     Friends friends;
     SocialNetwork social;

@@ -99,7 +99,7 @@ int Tables::releaseLeavingBots(GameTime now, Table& table, Outcome& out) {
     for (auto id = seated.rbegin(); id != seated.rend() && released < leaving; ++id) {
         if (!botHolds_.contains(*id)) continue;
         out.append(table.leave(now, *id));
-        seatedAt_.erase(*id);
+        seatedAt(*id, nullptr);
         out.stoodUp.push_back({*id, table.lobbyCode(), table.seatedIds()});
         settleBot(*id, 0);
         releaseBot(*id);

@@ -2,6 +2,7 @@
 // The vocabulary the game's rules share: coins, game time, players and cards.
 
 #include "cards/CardsHelper.h"
+#include "server/core/UserKeys.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct PlayerInfo {
     std::string gender;
     bool isBot = false;
     int level = 1;
+    UserKey key = kNoUser;  // the ledger's number for `id`, given when the player sits down
 };
 
 struct Card {

@@ -2,6 +2,7 @@
 // Where every coin lives: each user's balance and each stake on a table. Every change of money
 // is one call and one transaction, so a crash leaves either all of a step or none of it.
 
+#include "server/core/UserKeys.h"
 #include "server/game/GameTypes.h"
 #include "server/game/RewardState.h"
 
@@ -18,6 +19,7 @@ struct LedgerEntry {
     std::string userId;
     Coins balanceDelta = 0;
     Coins stakeDelta = 0;
+    UserKey key = kNoUser;  // the ledger's number for userId (keyOf), when the caller has it
 };
 
 class Ledger {
@@ -28,6 +30,14 @@ public:
     [[nodiscard]] virtual std::optional<Coins> balance(std::string_view userId) = 0;
     // The user's stake on that table (0 when none).
     [[nodiscard]] virtual Coins stake(std::string_view tableId, std::string_view userId) = 0;
+
+    // The user's number, for as long as the ledger lives: the same questions by number cost no
+    // look-up of the id's text, which is what a table asks on every move.
+    [[nodiscard]] virtual UserKey keyOf(std::string_view userId) = 0;
+    // kNoUser for an id never numbered: a look-up that gives out no number.
+    [[nodiscard]] virtual UserKey findKey(std::string_view userId) const = 0;
+    [[nodiscard]] virtual std::optional<Coins> balance(UserKey user) = 0;
+    [[nodiscard]] virtual Coins stake(std::string_view tableId, UserKey user) = 0;
 
     // Applies every entry in one transaction. Refused as a whole (false, nothing written) when
     // the deltas do not sum to zero, a user has no account, a balance or stake would fall below

@@ -25,6 +25,7 @@ struct Notification {
     std::string userId;
     std::string subject;
     std::string content;  // the JSON text of the body
+    UserKey key = kNoUser;  // the ledger's number for userId, when the table knows it
 };
 
 // A balance or stake that changed, after the change (already written to the ledger).

@@ -44,6 +44,8 @@ std::vector<std::string> Table::seatedIds() const {
 
 Coins Table::balanceOf(std::string_view userId) { return ledger_.balance(userId).value_or(0); }
 Coins Table::stakeOf(std::string_view userId) { return ledger_.stake(config_.id, userId); }
+Coins Table::balanceOf(UserKey user) { return ledger_.balance(user).value_or(0); }
+Coins Table::stakeOf(UserKey user) { return ledger_.stake(config_.id, user); }
 
 std::optional<std::size_t> Table::roundIndexOf(std::string_view userId) const {
     if (!round_) return std::nullopt;
@@ -58,7 +60,7 @@ SeatView Table::seatView(int seat) {
     view.player = taken.player;
     view.seat = seat;
     view.ready = taken.ready;
-    view.balance = balanceOf(taken.player.id);
+    view.balance = balanceOf(taken.player);
     view.dealer = !lastDealerId_.empty() && lastDealerId_ == taken.player.id;
     if (const auto index = roundIndexOf(taken.player.id)) {
         const RoundPlayer& player = round_->players[*index];
@@ -90,32 +92,40 @@ void Table::toTable(Outcome& out, std::string_view subject, std::string content,
     for (auto seat = seats_.begin(); last != seats_.rend() && seat != last.base(); ++seat) {
         if (!*seat || (*seat)->player.isBot) continue;
         // The last one takes the body itself rather than a copy.
-        out.notifications.push_back({(*seat)->player.id, std::string(subject),
-                                     seat + 1 == last.base() ? std::move(content) : content});
+        const PlayerInfo& player = (*seat)->player;
+        out.notifications.push_back(
+            {player.id, std::string(subject), seat + 1 == last.base() ? std::move(content) : content, player.key});
     }
 }
 
 void Table::toUser(Outcome& out, std::string_view userId, std::string_view subject, std::string content) const {
-    if (isHumanSeated(userId)) out.notifications.push_back({std::string(userId), std::string(subject), std::move(content)});
+    const auto seat = seatOf(userId);
+    if (!seat) return;
+    const PlayerInfo& player = seats_[static_cast<std::size_t>(*seat)]->player;
+    if (!player.isBot) out.notifications.push_back({player.id, std::string(subject), std::move(content), player.key});
 }
 
 void Table::toOthers(Outcome& out, std::string_view exceptId, std::string_view subject, std::string content) const {
     for (const auto& seat : seats_) {
         if (seat && !seat->player.isBot && seat->player.id != exceptId)
-            out.notifications.push_back({seat->player.id, std::string(subject), content});
+            out.notifications.push_back({seat->player.id, std::string(subject), content, seat->player.key});
     }
 }
 
 bool Table::moveMoney(Outcome& out, std::vector<LedgerEntry> entries) {
     std::erase_if(entries, [](const LedgerEntry& e) { return e.balanceDelta == 0 && e.stakeDelta == 0; });
     if (entries.empty()) return true;
+    for (LedgerEntry& entry : entries)
+        if (entry.key == kNoUser) entry.key = ledger_.keyOf(entry.userId);
     if (!ledger_.move(config_.id, entries)) return false;
     for (const LedgerEntry& entry : entries)
-        out.money.push_back({entry.userId, config_.id, balanceOf(entry.userId), stakeOf(entry.userId)});
+        out.money.push_back({entry.userId, config_.id, balanceOf(entry.key), stakeOf(entry.key)});
     return true;
 }
 
-Outcome Table::join(GameTime now, const PlayerInfo& player) {
+Outcome Table::join(GameTime now, const PlayerInfo& joining) {
+    PlayerInfo player = joining;
+    player.key = ledger_.keyOf(player.id);
     if (const auto seat = seatOf(player.id)) {
         // A rejoin after a lost connection: same seat, the table again, and what is in play.
         Outcome out;
@@ -207,7 +217,7 @@ Outcome Table::setChatMode(GameTime, std::string_view userId, bool mode) {
 int Table::eligibleCount() {
     int count = 0;
     for (const auto& seat : seats_)
-        if (seat && seat->ready && balanceOf(seat->player.id) >= config_.settings.minBet) ++count;
+        if (seat && seat->ready && balanceOf(seat->player) >= config_.settings.minBet) ++count;
     return count;
 }
 

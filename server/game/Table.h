@@ -145,6 +145,11 @@ private:
     SeatView seatView(int seat);
     Coins balanceOf(std::string_view userId);
     Coins stakeOf(std::string_view userId);
+    // By the ledger's number, given when the player sat down: what every move asks.
+    Coins balanceOf(const PlayerInfo& player) { return balanceOf(player.key); }
+    Coins stakeOf(const PlayerInfo& player) { return stakeOf(player.key); }
+    Coins balanceOf(UserKey user);
+    Coins stakeOf(UserKey user);
     [[nodiscard]] std::optional<std::size_t> roundIndexOf(std::string_view userId) const;
 
     // Sending: to every human seated, to one, to all but one. A body about a player who is no

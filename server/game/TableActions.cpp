@@ -92,7 +92,7 @@ Outcome Table::answer(GameTime now, std::string_view userId, const Answer& answe
         return out;
     }
     if (answer.counterOffer) {
-        const Coins stake = stakeOf(round_->players[round_->master].player.id);
+        const Coins stake = stakeOf(round_->players[round_->master].player);
         if (*answer.counterOffer < 1 || *answer.counterOffer > stake) {
             return Outcome::refused(Refusal::InvalidArgument, "the ask must be from 1 to " + std::to_string(stake));
         }

@@ -29,7 +29,7 @@ void Table::startRound(GameTime at, Outcome& out) {
     std::vector<int> eligible;
     for (int seat = 0; seat < GameSettings::kSeats; ++seat) {
         const auto& taken = seats_[static_cast<std::size_t>(seat)];
-        if (taken && taken->ready && balanceOf(taken->player.id) >= config_.settings.minBet) eligible.push_back(seat);
+        if (taken && taken->ready && balanceOf(taken->player) >= config_.settings.minBet) eligible.push_back(seat);
     }
     if (eligible.size() < 2) return;
 
@@ -54,7 +54,7 @@ void Table::startRound(GameTime at, Outcome& out) {
         player.seat = eligible[k];
         player.hand.assign(deck.begin() + static_cast<std::ptrdiff_t>(k * kHandSize),
                            deck.begin() + static_cast<std::ptrdiff_t>((k + 1) * kHandSize));
-        player.startCoins = balanceOf(seat.player.id) + stakeOf(seat.player.id);
+        player.startCoins = balanceOf(seat.player) + stakeOf(seat.player);
         round.players.push_back(std::move(player));
     }
     round.dealerId = round.players.back().player.id;
@@ -90,7 +90,7 @@ std::pair<Coins, Coins> Table::betBounds(std::size_t player) {
     Coins highest = 0;
     for (const RoundPlayer& p : round_->players) highest = std::max(highest, p.bet);
     const Coins lowest = std::max(config_.settings.minBet, highest + config_.settings.minBet);
-    const Coins top = std::min(config_.settings.maxBet, balanceOf(round_->players[player].player.id));
+    const Coins top = std::min(config_.settings.maxBet, balanceOf(round_->players[player].player));
     return {lowest, top};
 }
 
@@ -104,11 +104,11 @@ void Table::beginBetTurn(GameTime at, Outcome& out) {
 
 bool Table::placeBet(GameTime at, Outcome& out, Coins amount) {
     RoundPlayer& player = round_->players[round_->turn.player];
-    if (!moveMoney(out, {{player.player.id, -amount, amount}})) return false;
+    if (!moveMoney(out, {{player.player.id, -amount, amount, player.player.key}})) return false;
     player.bet = amount;
     player.betAction = BetAction::Bet;
     toTable(out, Subject::PLAYER_BET_ACTION,
-            body::playerBetAction(player.player.id, Word::BET, balanceOf(player.player.id), amount), player.player.id);
+            body::playerBetAction(player.player.id, Word::BET, balanceOf(player.player), amount), player.player.id);
     ++round_->nextBettor;
     beginBetTurn(at, out);
     return true;
@@ -118,7 +118,7 @@ void Table::withdraw(GameTime at, Outcome& out) {
     RoundPlayer& player = round_->players[round_->turn.player];
     player.betAction = BetAction::Withdraw;
     toTable(out, Subject::PLAYER_BET_ACTION,
-            body::playerBetAction(player.player.id, Word::WITHDDRAW, balanceOf(player.player.id), 0), player.player.id);
+            body::playerBetAction(player.player.id, Word::WITHDDRAW, balanceOf(player.player), 0), player.player.id);
     ++round_->nextBettor;
     beginBetTurn(at, out);
 }
@@ -154,9 +154,8 @@ void Table::afterBetting(GameTime at, Outcome& out) {
 
 void Table::nextSlave(GameTime at, Outcome& out) {
     Round& round = *round_;
-    const std::string& masterId = round.players[round.master].player.id;
     // A master whose stake is gone has nothing left to play for against the remaining slaves.
-    if (round.slaveIndex >= round.slaves.size() || stakeOf(masterId) <= 0) {
+    if (round.slaveIndex >= round.slaves.size() || stakeOf(round.players[round.master].player) <= 0) {
         endRound(at, out);
         return;
     }
@@ -175,13 +174,15 @@ void Table::askCounter(GameTime at, Outcome& out, Coins amount) {
 
 bool Table::payAnswer(GameTime at, Outcome& out, std::string_view subject) {
     Round& round = *round_;
-    const std::string masterId = round.players[round.master].player.id;
-    const std::string slaveId = round.players[round.slaves[round.slaveIndex]].player.id;
+    const PlayerInfo& master = round.players[round.master].player;
+    const PlayerInfo& slave = round.players[round.slaves[round.slaveIndex]].player;
+    const std::string& slaveId = slave.id;
     const Coins amount = round.turn.offer;
-    const Coins slaveStake = stakeOf(slaveId);
+    const Coins slaveStake = stakeOf(slave);
     // The slave takes its own stake back plus the amount, out of the master's stake, at once.
-    if (!moveMoney(out, {{masterId, 0, -amount}, {slaveId, slaveStake + amount, -slaveStake}})) return false;
-    const Coins balance = balanceOf(slaveId);
+    if (!moveMoney(out, {{master.id, 0, -amount, master.key}, {slaveId, slaveStake + amount, -slaveStake, slave.key}}))
+        return false;
+    const Coins balance = balanceOf(slave);
     toTable(out, subject, body::answer(slaveId, Word::ACCEPT, balance, amount), slaveId);
     toTable(out, Subject::CHANGE_BALANCE, body::changeBalance(slaveId, balance), slaveId);
     ++round.slaveIndex;
@@ -193,14 +194,14 @@ bool Table::challengeAfter(GameTime at, Outcome& out, std::string_view declineSu
     Round& round = *round_;
     const RoundPlayer& master = round.players[round.master];
     const RoundPlayer& slave = round.players[round.slaves[round.slaveIndex]];
-    const Coins atStake = std::min(stakeOf(slave.player.id), stakeOf(master.player.id));
+    const Coins atStake = std::min(stakeOf(slave.player), stakeOf(master.player));
     const bool slaveWins = challengeWinner(master.hand, slave.hand) == ChallengeWinner::Slave;
-    const std::string& winner = slaveWins ? slave.player.id : master.player.id;
-    const std::string& loser = slaveWins ? master.player.id : slave.player.id;
-    if (!moveMoney(out, {{winner, 0, atStake}, {loser, 0, -atStake}})) return false;
+    const PlayerInfo& winner = slaveWins ? slave.player : master.player;
+    const PlayerInfo& loser = slaveWins ? master.player : slave.player;
+    if (!moveMoney(out, {{winner.id, 0, atStake, winner.key}, {loser.id, 0, -atStake, loser.key}})) return false;
     if (!declineSubject.empty()) {
         toTable(out, declineSubject,
-                body::answer(slave.player.id, Word::DECLINE, balanceOf(slave.player.id), round.turn.offer),
+                body::answer(slave.player.id, Word::DECLINE, balanceOf(slave.player), round.turn.offer),
                 slave.player.id);
     }
     toTable(out, Subject::MASTER_CHALLENGE, body::playerTurn(Word::CHALLENGE_SLAVE, slave.player.id, true, 0),
@@ -214,15 +215,15 @@ void Table::endRound(GameTime at, Outcome& out) {
     Round& round = *round_;
     std::vector<LedgerEntry> home;
     for (const RoundPlayer& player : round.players) {
-        const Coins stake = stakeOf(player.player.id);
-        if (stake > 0) home.push_back({player.player.id, stake, -stake});
+        const Coins stake = stakeOf(player.player);
+        if (stake > 0) home.push_back({player.player.id, stake, -stake, player.player.key});
     }
     // All stakes in one transaction; should the store fail they stay recorded on the table and
     // go home at the next start (Ledger::recoverStakes).
     const bool returned = moveMoney(out, home);
     if (returned) {
         for (const LedgerEntry& entry : home)
-            toTable(out, Subject::CHANGE_BALANCE, body::changeBalance(entry.userId, balanceOf(entry.userId)), entry.userId);
+            toTable(out, Subject::CHANGE_BALANCE, body::changeBalance(entry.userId, balanceOf(entry.key)), entry.userId);
     }
     std::vector<SeatView> shown;
     for (int seat = 0; seat < GameSettings::kSeats; ++seat) {
@@ -233,7 +234,7 @@ void Table::endRound(GameTime at, Outcome& out) {
         const RoundPlayer& player = round.players[*index];
         SeatView view = seatView(seat);
         view.hand = player.hand;
-        view.winner = balanceOf(player.player.id) + stakeOf(player.player.id) > player.startCoins;
+        view.winner = balanceOf(player.player) + stakeOf(player.player) > player.startCoins;
         shown.push_back(std::move(view));
     }
     toTable(out, Subject::CARDS_SHOWUP, body::cardsShowup(shown));
@@ -269,7 +270,7 @@ void Table::playBot(GameTime at, Outcome& out) {
     if (turn.kind == TurnKind::Bet) {
         std::tie(view.lowestBet, view.highestBet) = betBounds(turn.player);
     } else {
-        view.masterStake = stakeOf(round.players[round.master].player.id);
+        view.masterStake = stakeOf(round.players[round.master].player);
         view.slaveStake = stakeOf(slaveId());
     }
     const BotMove move = decideBotMove(view, rng_);

@@ -25,15 +25,11 @@ std::string hex(std::uint64_t value, int digits) {
 
 Outcome then(Outcome first, Outcome second) {
     Outcome out = std::move(second);
-    std::vector<Notification> notifications = std::move(first.notifications);
-    for (auto& n : out.notifications) notifications.push_back(std::move(n));
-    out.notifications = std::move(notifications);
-    std::vector<MoneyChange> money = std::move(first.money);
-    for (auto& m : out.money) money.push_back(std::move(m));
-    out.money = std::move(money);
-    std::vector<StoodUp> stoodUp = std::move(first.stoodUp);
-    for (auto& s : out.stoodUp) stoodUp.push_back(std::move(s));
-    out.stoodUp = std::move(stoodUp);
+    // `out` takes the first's lists and the second's are appended to them.
+    std::swap(out.notifications, first.notifications);
+    std::swap(out.money, first.money);
+    std::swap(out.stoodUp, first.stoodUp);
+    out.append(std::move(first));
     return out;
 }
 
@@ -67,9 +63,15 @@ void Tables::rescheduled(const Table& table) {
 }
 
 Table* Tables::tableOf(std::string_view userId) {
-    lookupKey_.assign(userId);
-    const auto found = seatedAt_.find(lookupKey_);
-    return found == seatedAt_.end() ? nullptr : found->second;
+    const std::size_t slot = slotOf(ledger_.findKey(userId));
+    return slot < seatedAt_.size() ? seatedAt_[slot] : nullptr;
+}
+
+void Tables::seatedAt(std::string_view userId, Table* table) {
+    const UserKey user = table ? ledger_.keyOf(userId) : ledger_.findKey(userId);
+    if (user == kNoUser) return;
+    if (slotOf(user) >= seatedAt_.size()) seatedAt_.resize(slotOf(user) + 1, nullptr);
+    seatedAt_[slotOf(user)] = table;
 }
 
 Table* Tables::tableByCode(int lobbyCode) {
@@ -96,7 +98,7 @@ void Tables::closeIfEmpty(GameTime now, Table& table, Outcome& out) {
         if (seat.player.isBot) bots.push_back(seat.player.id);
     // Only bots are left: who sat with them was told as each human left.
     for (const std::string& id : table.seatedIds()) {
-        seatedAt_.erase(id);
+        seatedAt(id, nullptr);
         out.stoodUp.push_back({id, table.lobbyCode(), {}});
     }
     out.append(table.close(now));
@@ -120,7 +122,7 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
     Table* table = tableOf(userId);
     if (table == nullptr) return {};
     Outcome out = table->leave(now, userId);
-    seatedAt_.erase(userId);
+    seatedAt(userId, nullptr);
     out.stoodUp.push_back({userId, table->lobbyCode(), table->seatedIds()});
     rescheduled(*table);
     if (table->hasHumans()) {
@@ -133,7 +135,7 @@ Outcome Tables::leaveCurrent(GameTime now, const std::string& userId) {
 
 Outcome Tables::seat(GameTime now, Table& table, const PlayerInfo& player) {
     Outcome out = table.join(now, player);
-    if (out.ok()) seatedAt_[player.id] = &table;
+    if (out.ok()) seatedAt(player.id, &table);
     rescheduled(table);
     if (out.ok() && !player.isBot) humanMoved(now, table);
     return out;
@@ -252,7 +254,7 @@ Outcome Tables::seatPoolBots(GameTime now, Table& table, const std::string& hold
     const int serial = serialOf_.at(&table);
     for (const PlayerInfo& bot : bots) {
         if (seated.ok() && table.isSeated(bot.id)) {
-            seatedAt_[bot.id] = &table;
+            seatedAt(bot.id, &table);
             holdBot(bot.id, holderId, serial);
         } else {
             settleBot(bot.id, 0);

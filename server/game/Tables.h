@@ -145,8 +145,9 @@ private:
     Options options_;
     GameRng rng_;
     std::vector<std::unique_ptr<Table>> tables_;          // in opening order
-    std::unordered_map<std::string, Table*> seatedAt_;    // user (or bot) -> table
-    std::string lookupKey_;  // kept, so that finding a user's table builds no string
+    // The table a user (or bot) sits at, by the ledger's number; null where none.
+    std::vector<Table*> seatedAt_;
+    void seatedAt(std::string_view userId, Table* table);
     std::unordered_map<int, Table*> byCode_;
     // Each open table by its opening number, so that ties go to the table opened first.
     std::unordered_map<const Table*, int> serialOf_;

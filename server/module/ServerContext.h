@@ -29,6 +29,7 @@ class SessionTokens;
 class SocialNetwork;
 struct TableSeats;
 class Timers;
+class UserKeys;
 
 struct ServerContext {
     const ServerOptions& options;
@@ -54,6 +55,8 @@ struct ServerContext {
     RateLimits& rateLimits;
     TableSeats& seats;
     SessionEnds& sessionEnds;
+    // Users by number, for what every move looks up (the ledger, the tables, the sockets).
+    UserKeys& userKeys;
 };
 
 }  // namespace server

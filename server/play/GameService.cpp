@@ -4,6 +4,7 @@
 #include "server/core/Rng.h"
 #include "server/core/ServerClock.h"
 #include "server/core/ServerLog.h"
+#include "server/core/UserKeys.h"
 #include "server/module/TableSeats.h"
 #include "server/game/Notifications.h"
 #include "server/game/TableRecord.h"
@@ -51,7 +52,7 @@ game::GameSettings gameSettings(const ServerOptions& options) {
 GameService::GameService(ServerContext& context)
     : context_(context),
       clock_(context.options.timeScale),
-      ledger_(context.db),
+      ledger_(context.db, AccountTable{}, &context.userKeys),
       tables_(ledger_,
               {gameSettings(context.options), context.rng.engine()(),
                context.options.testHooks ? game::DealSource([this](game::GameRng& rng) { return deal(rng); })
@@ -158,7 +159,10 @@ RpcResult GameService::playRpc(const RpcContext& call, const game::GameRpc& rpc,
 void GameService::deliver(game::Outcome&& outcome) {
     // Each player's notifications in one envelope, in the order the rules made them.
     NoticeBatch batch;
-    for (auto& n : outcome.notifications) batch.add(std::move(n.userId), std::move(n.subject), std::move(n.content));
+    for (auto& n : outcome.notifications) {
+        const UserKey user = n.key != kNoUser ? n.key : context_.userKeys.intern(n.userId);
+        batch.add(user, std::move(n.subject), std::move(n.content));
+    }
     if (!batch.empty()) {
         context_.presence.gate().after(
             [&presence = context_.presence, batch = std::move(batch)] { presence.notify(batch); });

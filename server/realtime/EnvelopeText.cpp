@@ -61,19 +61,30 @@ void appendInteger(std::string& out, int value) {
 
 }  // namespace
 
+bool appendNotificationTail(std::string& tail, std::string_view subject, std::string_view content, int code,
+                            std::string_view createTime) {
+    const std::size_t start = tail.size();
+    const auto fail = [&] {
+        tail.resize(start);
+        return false;
+    };
+    tail += R"(,"subject":)";
+    if (!appendString(tail, subject)) return fail();
+    tail += R"(,"content":)";
+    if (!appendString(tail, content)) return fail();
+    tail += R"(,"code":)";
+    appendInteger(tail, code);
+    tail += R"(,"sender_id":"","create_time":)";
+    if (!appendString(tail, createTime)) return fail();
+    tail += R"(,"persistent":false})";
+    return true;
+}
+
 std::optional<std::string> notificationTail(std::string_view subject, std::string_view content, int code,
                                             std::string_view createTime) {
     std::string tail;
     tail.reserve(subject.size() + content.size() * 5 / 4 + createTime.size() + 96);
-    tail += R"(,"subject":)";
-    if (!appendString(tail, subject)) return std::nullopt;
-    tail += R"(,"content":)";
-    if (!appendString(tail, content)) return std::nullopt;
-    tail += R"(,"code":)";
-    appendInteger(tail, code);
-    tail += R"(,"sender_id":"","create_time":)";
-    if (!appendString(tail, createTime)) return std::nullopt;
-    tail += R"(,"persistent":false})";
+    if (!appendNotificationTail(tail, subject, content, code, createTime)) return std::nullopt;
     return tail;
 }
 

@@ -13,6 +13,10 @@ namespace server::envelope {
 // Written once and shared by every player it goes to; nullopt when some text is not UTF-8.
 std::optional<std::string> notificationTail(std::string_view subject, std::string_view content, int code,
                                             std::string_view createTime);
+// The same appended to `out`, which a batch's tails share; false (and `out` as it was) when some
+// text is not UTF-8.
+bool appendNotificationTail(std::string& out, std::string_view subject, std::string_view content, int code,
+                            std::string_view createTime);
 // One notification, appended to `list` (comma first when needed): `{"id":<id>` and its tail.
 // `id` is a label of our own making (a UUID), so it needs no escaping.
 void appendNotification(std::string& list, std::string_view id, std::string_view tail);

@@ -8,6 +8,10 @@ namespace server {
 
 namespace {
 
+// A table's round tells each player about this many things in one turn of the loop or fewer:
+// one allocation per receiver.
+constexpr std::size_t kNoticesPerReceiver = 8;
+
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 std::size_t hashOf(const std::string& subject, const std::string& content, int code) {
@@ -48,7 +52,7 @@ std::size_t findOrAdd(std::vector<NoticeBatch::Slot>& slots, std::size_t count, 
 
 }  // namespace
 
-void NoticeBatch::add(std::string userId, std::string subject, std::string content, int code) {
+void NoticeBatch::add(UserKey user, std::string subject, std::string content, int code) {
     const auto same = [&](std::size_t i) {
         const Notice& n = notices_[i];
         return n.code == code && n.subject == subject && n.content == content;
@@ -61,10 +65,13 @@ void NoticeBatch::add(std::string userId, std::string subject, std::string conte
                    notices_.push_back({std::move(subject), std::move(content), code});
                    return notices_.size() - 1;
                });
+    // Numbers are dense: spread them over the slots.
+    const std::size_t hash = static_cast<std::size_t>(user) * 0x9e3779b97f4a7c15ULL >> 16;
     const std::size_t receiver = findOrAdd(
-        receiverAt_, receivers_.size(), hashOf(userId), [&](std::size_t i) { return receivers_[i].userId == userId; },
+        receiverAt_, receivers_.size(), hash, [&](std::size_t i) { return receivers_[i].user == user; },
         [&] {
-            receivers_.push_back({std::move(userId), {}});
+            auto& added = receivers_.emplace_back(Receiver{user, {}});
+            added.notices.reserve(kNoticesPerReceiver);
             return receivers_.size() - 1;
         });
     receivers_[receiver].notices.push_back(notice);

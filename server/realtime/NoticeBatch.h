@@ -4,6 +4,8 @@
 // its envelope text is written once and shared rather than once per player. Notices and
 // receivers are found by hash, so a batch of many tables costs what its notices cost.
 
+#include "server/core/UserKeys.h"
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -19,11 +21,11 @@ public:
         int code = 0;
     };
     struct Receiver {
-        std::string userId;
+        UserKey user;
         std::vector<std::size_t> notices;  // into notices(), in order
     };
 
-    void add(std::string userId, std::string subject, std::string content, int code = 0);
+    void add(UserKey user, std::string subject, std::string content, int code = 0);
 
     [[nodiscard]] bool empty() const { return receivers_.empty(); }
     [[nodiscard]] const std::vector<Notice>& notices() const { return notices_; }
@@ -38,8 +40,8 @@ public:
 private:
     std::vector<Notice> notices_;
     std::vector<Receiver> receivers_;
-    // Hash of the text -> place; the vectors hold the text, so nothing is copied for the key,
-    // and no slot is a node of its own to allocate and free.
+    // Hash of the notice's text, or of the receiver's number -> place; the vectors hold the
+    // text, so nothing is copied for the key, and no slot is a node of its own to allocate and free.
     std::vector<Slot> noticeAt_;
     std::vector<Slot> receiverAt_;
 };

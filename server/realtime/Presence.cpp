@@ -7,6 +7,12 @@
 
 namespace server {
 
+const std::shared_ptr<SocketLink>* Presence::live(UserKey user) const {
+    const std::size_t slot = slotOf(user);
+    if (user == kNoUser || slot >= sockets_.size() || !sockets_[slot]) return nullptr;
+    return &sockets_[slot];
+}
+
 const std::string& Presence::stamp() {
     const std::int64_t second = clock_.unixSeconds();
     if (second != stampedSecond_) {
@@ -18,21 +24,26 @@ const std::string& Presence::stamp() {
 
 void Presence::notify(const NoticeBatch& batch) {
     const auto& notices = batch.notices();
+    tailText_.clear();
     tails_.clear();
     tails_.reserve(notices.size());
     const std::string& createTime = stamp();
-    for (const auto& n : notices) tails_.push_back(envelope::notificationTail(n.subject, n.content, n.code, createTime));
+    for (const auto& n : notices) {
+        const std::size_t at = tailText_.size();
+        const bool plain = envelope::appendNotificationTail(tailText_, n.subject, n.content, n.code, createTime);
+        tails_.emplace_back(at, plain ? tailText_.size() - at : kNotPlain);
+    }
     for (const auto& receiver : batch.receivers()) {
-        const auto socket = sockets_.find(receiver.userId);
-        if (socket == sockets_.end()) continue;
+        const auto* socket = live(receiver.user);
+        if (!socket) continue;
         std::size_t bytes = 0;
         bool plain = true;
         for (const std::size_t index : receiver.notices) {
-            plain = plain && tails_[index].has_value();
-            if (plain) bytes += tails_[index]->size() + 48;  // the id and its punctuation
+            plain = plain && tails_[index].second != kNotPlain;
+            if (plain) bytes += tails_[index].second + 48;  // the id and its punctuation
         }
         if (!plain) {
-            sendReplaced(*socket->second, batch, receiver);
+            sendReplaced(**socket, batch, receiver);
             continue;
         }
         std::string list;
@@ -40,9 +51,10 @@ void Presence::notify(const NoticeBatch& batch) {
         for (const std::size_t index : receiver.notices) {
             id_.clear();
             ids_.appendNext(id_);
-            envelope::appendNotification(list, id_, *tails_[index]);
+            const auto [at, size] = tails_[index];
+            envelope::appendNotification(list, id_, std::string_view(tailText_).substr(at, size));
         }
-        socket->second->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
+        (*socket)->sendList(envelope::kNotificationsHead, std::move(list), envelope::kNotificationsTail);
     }
 }
 
@@ -63,42 +75,45 @@ void Presence::sendReplaced(SocketLink& socket, const NoticeBatch& batch, const 
 }
 
 bool Presence::notify(const std::string& userId, const std::string& subject, const std::string& content, int code) {
-    if (!isOnline(userId)) return false;
+    const UserKey user = keys_.find(userId);
+    if (!live(user)) return false;
     NoticeBatch batch;
-    batch.add(userId, subject, content, code);
+    batch.add(user, subject, content, code);
     notify(batch);
     return true;
 }
 
 void Presence::sendTo(const std::string& userId, std::uint64_t linkId, std::string text) {
-    const auto socket = sockets_.find(userId);
-    if (socket != sockets_.end() && socket->second->id() == linkId) socket->second->sendText(std::move(text));
+    const auto* socket = live(userId);
+    if (socket && (*socket)->id() == linkId) (*socket)->sendText(std::move(text));
 }
 
-bool Presence::isOnline(const std::string& userId) const { return sockets_.count(userId) != 0; }
+bool Presence::isOnline(const std::string& userId) const { return live(userId) != nullptr; }
 
 std::vector<std::string> Presence::onlineUsers() const {
     std::vector<std::string> users;
-    users.reserve(sockets_.size());
-    for (const auto& [userId, link] : sockets_) users.push_back(userId);
+    for (std::size_t slot = 1; slot < sockets_.size(); ++slot)
+        if (sockets_[slot]) users.push_back(keys_.id(static_cast<UserKey>(slot)));
     return users;
 }
 
 bool Presence::drop(const std::string& userId, int closeCode, std::string_view reason) {
-    const auto socket = sockets_.find(userId);
-    if (socket == sockets_.end()) return false;
-    socket->second->close(closeCode, reason);
+    const auto* socket = live(userId);
+    if (!socket) return false;
+    (*socket)->close(closeCode, reason);
     return true;
 }
 
 std::shared_ptr<SocketLink> Presence::socketOf(const std::string& userId) const {
-    const auto socket = sockets_.find(userId);
-    return socket == sockets_.end() ? nullptr : socket->second;
+    const auto* socket = live(userId);
+    return socket ? *socket : nullptr;
 }
 
 void Presence::attach(const std::shared_ptr<SocketLink>& link) {
     const std::string userId = link->peer().userId;
-    auto& slot = sockets_[userId];
+    const std::size_t at = slotOf(keys_.intern(userId));
+    if (at >= sockets_.size()) sockets_.resize(keys_.bound());
+    auto& slot = sockets_[at];
     if (slot) {
         log_.line("a new socket for user " + userId + " replaces the old one");
         slot->close(CloseCode::Normal, "replaced by a newer connection");
@@ -108,11 +123,12 @@ void Presence::attach(const std::shared_ptr<SocketLink>& link) {
 }
 
 void Presence::detach(const SocketLink& link) {
-    const auto socket = sockets_.find(link.peer().userId);
+    const UserKey user = keys_.find(link.peer().userId);
+    const auto* socket = live(user);
     // An old socket closing after its replacement took over changes nothing.
-    if (socket == sockets_.end() || socket->second.get() != &link) return;
-    const std::string userId = socket->first;
-    sockets_.erase(socket);
+    if (!socket || socket->get() != &link) return;
+    const std::string userId = link.peer().userId;
+    sockets_[slotOf(user)].reset();
     for (const auto& hook : disconnectedHooks_) hook(userId);
 }
 

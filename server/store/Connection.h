@@ -8,8 +8,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace server::detail {
+
+// A map by SQL text that a string_view finds without building a string: prepare() runs for
+// every statement.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename Value>
+using BySqlText = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 // A prepared statement of one connection, bound and stepped through Statement.
 class Cursor {
@@ -18,6 +28,8 @@ public:
     virtual void bindInt64(int index, std::int64_t value) = 0;
     virtual void bindDouble(int index, double value) = 0;
     virtual void bindText(int index, std::string_view text) = 0;
+    // The text is not copied: it must stay as it is until the cursor is reset.
+    virtual void bindTextKept(int index, std::string_view text) { bindText(index, text); }
     virtual void bindNull(int index) = 0;
     virtual bool step() = 0;
     // Back to unbound and not started, so that a half-read result holds nothing open.

@@ -26,6 +26,11 @@ Statement& Statement::bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::bindKept(int index, std::string_view text) {
+    cursor_->bindTextKept(index, text);
+    return *this;
+}
+
 Statement& Statement::bind(int index, const std::optional<std::string>& textOrNull) {
     return textOrNull ? bind(index, std::string_view(*textOrNull)) : bindNull(index);
 }

@@ -48,6 +48,8 @@ public:
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, const std::optional<std::string>& textOrNull);
+    // Without a copy: `text` must outlive this handle (the handle's end unbinds it).
+    Statement& bindKept(int index, std::string_view text);
     Statement& bindNull(int index);
 
     // Chainable form: binds every argument in order.

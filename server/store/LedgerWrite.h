@@ -8,7 +8,9 @@
 #include "server/store/Database.h"
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
@@ -44,8 +46,32 @@ struct LedgerSql {
     std::string selectBalance, updateBalance, insertAccount, sumBalances;
 };
 
+// A batch of writes as one: each user's balance deltas summed, each stake's and each reward
+// state's last value, in the order of the user (and the table), so that every batch meets its
+// rows in the same order. It views the batch's text: the batch must outlive it. Kept from batch
+// to batch, it keeps its buffers.
+struct MergedWrites {
+    struct Balance {
+        std::string_view userId;
+        game::Coins delta = 0;
+    };
+    struct Stake {
+        std::string_view tableId, userId;
+        game::Coins amount = 0;  // 0: the stake is gone
+    };
+    struct Reward {
+        std::string_view userId;
+        const game::RewardState* state = nullptr;
+    };
+    std::vector<Balance> balances;
+    std::vector<Stake> stakes;
+    std::vector<Reward> rewards;
+
+    void assign(std::span<const LedgerWrite> batch);
+};
+
 // Inside the caller's transaction. Throws DatabaseError when the store fails or disagrees (a
 // balance that would fall below zero, an account that is not there): the caller rolls back.
-void applyLedgerWrite(Database& db, const LedgerSql& sql, const LedgerWrite& write);
+void applyLedgerWrites(Database& db, const LedgerSql& sql, const MergedWrites& writes);
 
 }  // namespace server

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <set>
 #include <utility>
 
@@ -46,21 +45,15 @@ PostgresBatchSql::PostgresBatchSql(const AccountTable& accounts) {
 }
 
 void applyPostgresBatch(Database& db, const PostgresBatchSql& sql, std::span<const LedgerWrite> batch) {
-    // Ordered maps: every batch locks its rows in the same order.
-    std::map<std::string, game::Coins> deltas;
-    std::map<std::pair<std::string, std::string>, game::Coins> stakes;
-    std::map<std::string, game::RewardState> rewards;
-    for (const LedgerWrite& write : batch) {
-        for (const auto& change : write.balances) deltas[change.userId] += change.delta;
-        for (const auto& stake : write.stakes) stakes[{write.tableId, stake.userId}] = stake.amount;
-        if (write.reward) rewards[write.reward->first] = write.reward->second;
-    }
+    // In key order: every batch locks its rows in the same order.
+    MergedWrites merged;
+    merged.assign(batch);
 
     std::vector<std::string> ids;
     std::vector<game::Coins> amounts;
-    for (const auto& [userId, delta] : deltas) {
+    for (const auto& [userId, delta] : merged.balances) {
         if (delta == 0) continue;
-        ids.push_back(userId);
+        ids.emplace_back(userId);
         amounts.push_back(delta);
     }
     if (!ids.empty()) {
@@ -77,13 +70,13 @@ void applyPostgresBatch(Database& db, const PostgresBatchSql& sql, std::span<con
 
     std::vector<std::string> goneTables, goneUsers, keptTables, keptUsers;
     std::vector<game::Coins> kept;
-    for (const auto& [key, amount] : stakes) {
+    for (const auto& [tableId, userId, amount] : merged.stakes) {
         if (amount == 0) {
-            goneTables.push_back(key.first);
-            goneUsers.push_back(key.second);
+            goneTables.emplace_back(tableId);
+            goneUsers.emplace_back(userId);
         } else {
-            keptTables.push_back(key.first);
-            keptUsers.push_back(key.second);
+            keptTables.emplace_back(tableId);
+            keptUsers.emplace_back(userId);
             kept.push_back(amount);
         }
     }
@@ -106,15 +99,15 @@ void applyPostgresBatch(Database& db, const PostgresBatchSql& sql, std::span<con
             .run();
     }
 
-    if (!rewards.empty()) {
+    if (!merged.rewards.empty()) {
         std::vector<std::string> users;
         std::vector<std::int64_t> claims, readyAt, day, lastDay;
-        for (const auto& [userId, state] : rewards) {
-            users.push_back(userId);
-            claims.push_back(state.countdownClaims);
-            readyAt.push_back(state.countdownReadyAt);
-            day.push_back(state.dailyDay);
-            lastDay.push_back(state.dailyLastDay);
+        for (const auto& [userId, state] : merged.rewards) {
+            users.emplace_back(userId);
+            claims.push_back(state->countdownClaims);
+            readyAt.push_back(state->countdownReadyAt);
+            day.push_back(state->dailyDay);
+            lastDay.push_back(state->dailyLastDay);
         }
         db.prepare(
               "INSERT INTO reward_state (user_id, countdown_claims, countdown_ready_at, daily_day, daily_last_day) "

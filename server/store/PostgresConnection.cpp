@@ -218,7 +218,7 @@ bool PostgresConnection::absorbRollback(std::string_view sql) {
 }
 
 Cursor& PostgresConnection::prepare(std::string_view sql) {
-    auto it = cache_.find(std::string(sql));
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
         const std::string name = "z" + std::to_string(cache_.size() + 1);
         it = cache_.emplace(std::string(sql), std::make_unique<PostgresCursor>(*this, std::string(sql), name)).first;

@@ -55,7 +55,7 @@ private:
     std::string soleRole_;
     bool soleHeld_ = false;
     bool trySole(std::int64_t key);
-    std::unordered_map<std::string, std::unique_ptr<PostgresCursor>> cache_;
+    BySqlText<std::unique_ptr<PostgresCursor>> cache_;
 };
 
 // The PostgreSQL schema's migrations, in order.

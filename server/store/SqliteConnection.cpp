@@ -42,6 +42,9 @@ public:
     void bindText(int index, std::string_view text) override {
         check(db_, sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
     }
+    void bindTextKept(int index, std::string_view text) override {
+        check(db_, sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8), "bind");
+    }
     void bindNull(int index) override { check(db_, sqlite3_bind_null(stmt_, index), "bind"); }
 
     bool step() override {
@@ -115,7 +118,7 @@ void SqliteConnection::closeAll() {
 }
 
 Cursor& SqliteConnection::prepare(std::string_view sql) {
-    auto it = cache_.find(std::string(sql));
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
         sqlite3_stmt* stmt = nullptr;
         const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,

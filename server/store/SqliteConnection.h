@@ -33,7 +33,7 @@ private:
     void closeAll();
 
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<Cursor>> cache_;
+    BySqlText<std::unique_ptr<Cursor>> cache_;
 };
 
 // The SQLite schema's migrations, in order.

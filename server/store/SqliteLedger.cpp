@@ -13,38 +13,29 @@ namespace {
 using game::LedgerEntry;
 using game::RewardState;
 
-// Writes the key of a stake into `key`, replacing what it held.
-void assignStakeKey(std::string& key, std::string_view tableId, std::string_view userId) {
-    key.assign(tableId).push_back('\n');
-    key.append(userId);
-}
-
-std::string stakeKey(std::string_view tableId, std::string_view userId) {
-    std::string key;
-    key.reserve(tableId.size() + 1 + userId.size());
-    assignStakeKey(key, tableId, userId);
-    return key;
-}
-
 }  // namespace
 
-SqliteLedger::SqliteLedger(Database& db, AccountTable accounts) : db_(db), sql_(accounts) {}
+SqliteLedger::SqliteLedger(Database& db, AccountTable accounts, UserKeys* keys)
+    : db_(db),
+      sql_(accounts),
+      ownKeys_(keys ? nullptr : std::make_unique<UserKeys>()),
+      keys_(keys ? *keys : *ownKeys_) {}
 
 void SqliteLedger::writeThrough(MoneyWriter& writer, std::function<void()> wakeLater) {
     // Every stake is held from here on, so one the ledger does not hold is none.
-    stakes_.clear();
+    for (Held& user : held_) user.stakes.clear();
     guarded("stakes", false, [&] {
         Statement query = db_.prepare("SELECT table_id, user_id, amount FROM game_stakes");
-        while (query.step()) stakes_[stakeKey(query.text(0), query.text(1))] = query.int64(2);
+        while (query.step()) held(keyOf(query.text(1))).stakes.emplace_back(query.text(0), query.int64(2));
         return true;
     });
     writer_ = &writer;
     wakeLater_ = std::move(wakeLater);
 }
 
-const std::string& SqliteLedger::lookupKey(std::string_view text) {
-    lookupKey_.assign(text);
-    return lookupKey_;
+SqliteLedger::Held& SqliteLedger::held(UserKey user) {
+    if (slotOf(user) >= held_.size()) held_.resize(keys_.bound());
+    return held_[slotOf(user)];
 }
 
 template <typename Step, typename Result>
@@ -81,26 +72,41 @@ game::Coins SqliteLedger::storedStake(std::string_view tableId, std::string_view
     });
 }
 
-game::Coins* SqliteLedger::heldBalance(std::string_view userId) {
-    if (const auto held = balances_.find(lookupKey(userId)); held != balances_.end()) return &held->second;
-    const auto stored = storedBalance(userId);
+game::Coins* SqliteLedger::heldBalance(UserKey user) {
+    if (Held& known = held(user); known.balance) return &*known.balance;
+    const auto stored = storedBalance(keys_.id(user));
     if (!stored) return nullptr;  // an account made later is read then
-    return &balances_.emplace(std::string(userId), *stored).first->second;
+    return &(held(user).balance = *stored).value();
 }
-
 
 std::optional<game::Coins> SqliteLedger::balance(std::string_view userId) {
     if (!writer_) return storedBalance(userId);
-    const Coins* held = heldBalance(userId);
-    return held ? std::optional<Coins>(*held) : std::nullopt;
+    if (const UserKey user = keys_.find(userId); user != kNoUser) return balance(user);
+    // Only an id with an account gets a number here: asking about others leaves nothing behind.
+    const auto stored = storedBalance(userId);
+    if (stored) held(keyOf(userId)).balance = *stored;
+    return stored;
+}
+
+std::optional<game::Coins> SqliteLedger::balance(UserKey user) {
+    if (!writer_) return storedBalance(keys_.id(user));
+    const Coins* known = heldBalance(user);
+    return known ? std::optional<Coins>(*known) : std::nullopt;
 }
 
 game::Coins SqliteLedger::stake(std::string_view tableId, std::string_view userId) {
     if (!writer_) return storedStake(tableId, userId);
-    // Asked for every seat on every move: the key is built in the kept buffer.
-    assignStakeKey(lookupKey_, tableId, userId);
-    const auto held = stakes_.find(lookupKey_);
-    return held == stakes_.end() ? 0 : held->second;
+    // Whoever holds a stake has a number: every stake was read, or made by a move, with one.
+    const UserKey user = keys_.find(userId);
+    return user == kNoUser ? 0 : stake(tableId, user);
+}
+
+game::Coins SqliteLedger::stake(std::string_view tableId, UserKey user) {
+    if (!writer_) return storedStake(tableId, keys_.id(user));
+    // A user has a stake at one table or two at most: a look along them beats any index.
+    for (const auto& [table, amount] : held(user).stakes)
+        if (table == tableId) return amount;
+    return 0;
 }
 
 bool SqliteLedger::write(LedgerWrite&& change) {
@@ -110,8 +116,10 @@ bool SqliteLedger::write(LedgerWrite&& change) {
         return true;
     }
     return guarded("move", false, [&] {
+        MergedWrites merged;
+        merged.assign(std::span<const LedgerWrite>(&change, 1));
         Database::Transaction txn(db_);
-        applyLedgerWrite(db_, sql_, change);
+        applyLedgerWrites(db_, sql_, merged);
         txn.commit();
         return true;
     });
@@ -124,7 +132,7 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
 
     // Each user's balance and stake as they would end, checked step by step like the entries.
     struct Part {
-        std::string_view userId;
+        UserKey user;
         Coins balanceBefore, balance;
         std::optional<Coins> stakeBefore;
         Coins stake = 0;
@@ -132,17 +140,18 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
     std::vector<Part> parts;
     parts.reserve(entries.size());
     for (const LedgerEntry& entry : entries) {
-        auto part = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.userId == entry.userId; });
+        const UserKey user = entry.key != kNoUser ? entry.key : keyOf(entry.userId);
+        auto part = std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return p.user == user; });
         if (part == parts.end()) {
-            const auto held = balance(entry.userId);
-            if (!held) return false;
-            part = parts.insert(parts.end(), Part{entry.userId, *held, *held, std::nullopt, 0});
+            const auto known = balance(user);
+            if (!known) return false;
+            part = parts.insert(parts.end(), Part{user, *known, *known, std::nullopt, 0});
         }
         part->balance += entry.balanceDelta;
         if (part->balance < 0) return false;
         if (entry.stakeDelta == 0) continue;
         if (!part->stakeBefore) {
-            part->stakeBefore = stake(tableId, entry.userId);
+            part->stakeBefore = stake(tableId, user);
             part->stake = *part->stakeBefore;
         }
         part->stake += entry.stakeDelta;
@@ -152,19 +161,25 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
     LedgerWrite change;
     change.tableId = std::string(tableId);
     for (const Part& part : parts) {
-        if (part.balance != part.balanceBefore) change.balances.push_back({std::string(part.userId), part.balance - part.balanceBefore});
-        if (part.stakeBefore && part.stake != *part.stakeBefore) change.stakes.push_back({std::string(part.userId), part.stake});
+        const std::string& userId = keys_.id(part.user);
+        if (part.balance != part.balanceBefore) change.balances.push_back({userId, part.balance - part.balanceBefore});
+        if (part.stakeBefore && part.stake != *part.stakeBefore) change.stakes.push_back({userId, part.stake});
     }
     if (change.balances.empty() && change.stakes.empty()) return true;
     if (!write(std::move(change))) return false;
     if (writer_) {
         for (const Part& part : parts) {
-            balances_[std::string(part.userId)] = part.balance;
+            Held& user = held(part.user);
+            user.balance = part.balance;
             if (!part.stakeBefore) continue;
+            const auto at = std::find_if(user.stakes.begin(), user.stakes.end(),
+                                         [&](const auto& stake) { return stake.first == tableId; });
             if (part.stake == 0) {
-                stakes_.erase(stakeKey(tableId, part.userId));
+                if (at != user.stakes.end()) user.stakes.erase(at);
+            } else if (at != user.stakes.end()) {
+                at->second = part.stake;
             } else {
-                stakes_[stakeKey(tableId, part.userId)] = part.stake;
+                user.stakes.emplace_back(std::string(tableId), part.stake);
             }
         }
     }
@@ -173,7 +188,7 @@ bool SqliteLedger::move(std::string_view tableId, std::span<const LedgerEntry> e
 
 bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
     if (initialBalance < 0) return false;
-    if (writer_ && balances_.count(lookupKey(userId)) != 0) return true;
+    if (writer_ && held(keyOf(userId)).balance) return true;
     const bool written = guarded("open account", false, [&] {
         db_.prepare(sql_.insertAccount).bind(1, userId).bind(2, initialBalance).run();
         return true;
@@ -182,8 +197,8 @@ bool SqliteLedger::openAccount(std::string_view userId, Coins initialBalance) {
 }
 
 std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
-    if (writer_) {
-        if (const auto held = rewards_.find(lookupKey(userId)); held != rewards_.end()) return held->second;
+    if (const UserKey user = keys_.find(userId); writer_ && user != kNoUser) {
+        if (const auto& known = held(user).reward) return known;
     }
     auto stored = guarded("reward state", std::optional<RewardState>(), [&]() -> std::optional<RewardState> {
         Statement query = db_.prepare(
@@ -197,21 +212,22 @@ std::optional<RewardState> SqliteLedger::rewardState(std::string_view userId) {
         state.dailyLastDay = query.int64(3);
         return state;
     });
-    if (writer_ && stored) rewards_.emplace(std::string(userId), *stored);
+    if (writer_ && stored) held(keyOf(userId)).reward = stored;
     return stored;
 }
 
 bool SqliteLedger::grantReward(std::string_view userId, Coins coins, const RewardState& next) {
     if (coins < 0) return false;
-    const auto held = balance(userId);
-    if (!held) return false;
+    const auto known = balance(userId);
+    if (!known) return false;
     LedgerWrite change;
     if (coins != 0) change.balances.push_back({std::string(userId), coins});
     change.reward.emplace(std::string(userId), next);
     if (!write(std::move(change))) return false;
     if (writer_) {
-        balances_[std::string(userId)] = *held + coins;
-        rewards_[std::string(userId)] = next;
+        Held& user = held(keyOf(userId));
+        user.balance = *known + coins;
+        user.reward = next;
     }
     return true;
 }

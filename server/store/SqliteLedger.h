@@ -10,14 +10,17 @@
 // is the number a caller waits for before telling anyone of the move. The writer's connection
 // must then be the only one that writes money.
 
+#include "server/core/UserKeys.h"
 #include "server/game/Ledger.h"
 #include "server/store/Database.h"
 #include "server/store/LedgerWrite.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -27,9 +30,10 @@ class SqliteLedger : public game::Ledger {
 public:
     using Coins = game::Coins;
 
-    // The database must be migrated and outlive the ledger. Throws std::invalid_argument for a
-    // table or column name that is not a plain identifier.
-    explicit SqliteLedger(Database& db, AccountTable accounts = {});
+    // The database must be migrated and outlive the ledger, and so must `keys`, which number its
+    // users (without, the ledger numbers them itself). Throws std::invalid_argument for a table
+    // or column name that is not a plain identifier.
+    explicit SqliteLedger(Database& db, AccountTable accounts = {}, UserKeys* keys = nullptr);
 
     // From now on every write goes through `writer` (which outlives the ledger's use of it); every
     // stake in the store is read now. With `wakeLater`, a write does not wake the writer itself:
@@ -38,6 +42,10 @@ public:
 
     std::optional<Coins> balance(std::string_view userId) override;
     Coins stake(std::string_view tableId, std::string_view userId) override;
+    UserKey keyOf(std::string_view userId) override { return keys_.intern(userId); }
+    UserKey findKey(std::string_view userId) const override { return keys_.find(userId); }
+    std::optional<Coins> balance(UserKey user) override;
+    Coins stake(std::string_view tableId, UserKey user) override;
     bool move(std::string_view tableId, std::span<const game::LedgerEntry> entries) override;
     bool openAccount(std::string_view userId, Coins initialBalance) override;
     std::optional<game::RewardState> rewardState(std::string_view userId) override;
@@ -54,11 +62,18 @@ public:
     [[nodiscard]] const std::string& lastError();
 
 private:
+    // What the ledger holds of one user once it writes through a writer.
+    struct Held {
+        std::optional<Coins> balance;  // read from the store on first use; none: not yet, or no account
+        std::vector<std::pair<std::string, Coins>> stakes;  // by table id; none at 0
+        std::optional<game::RewardState> reward;
+    };
+
     std::optional<Coins> storedBalance(std::string_view userId);
     Coins storedStake(std::string_view tableId, std::string_view userId);
+    Held& held(UserKey user);
     // The held balance, read from the store on first use; null when the user has no account.
-    Coins* heldBalance(std::string_view userId);
-    const std::string& lookupKey(std::string_view text);
+    Coins* heldBalance(UserKey user);
     bool write(LedgerWrite&& write);
     // Runs a step of the ledger; a store error becomes lastError() and `failed`.
     template <typename Step, typename Result>
@@ -66,14 +81,13 @@ private:
 
     Database& db_;
     LedgerSql sql_;
+    std::unique_ptr<UserKeys> ownKeys_;
+    UserKeys& keys_;
     std::string lastError_;
     MoneyWriter* writer_ = nullptr;
     std::function<void()> wakeLater_;
     std::uint64_t lastWrite_ = 0;
-    std::unordered_map<std::string, Coins> balances_;
-    std::unordered_map<std::string, Coins> stakes_;  // table id, '\n', user id; none when absent
-    std::unordered_map<std::string, game::RewardState> rewards_;
-    std::string lookupKey_;  // kept, so that a lookup builds no string
+    std::vector<Held> held_;  // by key
 };
 
 }  // namespace server

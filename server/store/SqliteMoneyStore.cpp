@@ -6,8 +6,9 @@ SqliteMoneyStore::SqliteMoneyStore(const std::filesystem::path& path, const Acco
     : db_(path), sql_(accounts) {}
 
 void SqliteMoneyStore::commit(std::span<const LedgerWrite> batch) {
+    merged_.assign(batch);
     Database::Transaction txn(db_);
-    for (const LedgerWrite& write : batch) applyLedgerWrite(db_, sql_, write);
+    applyLedgerWrites(db_, sql_, merged_);
     txn.commit();
 }
 

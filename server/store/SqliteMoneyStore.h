@@ -21,6 +21,7 @@ public:
 private:
     Database db_;
     LedgerSql sql_;
+    MergedWrites merged_;
 };
 
 }  // namespace server

@@ -29,6 +29,11 @@ TEST_P(EnvelopeTextCases, ReadBackAsWrittenOrRefused) {
     ASSERT_EQ(envelope::notificationTail("subject", c.text, 0, "2026-01-01T00:00:00Z").has_value(), c.plain);
     const auto answer = envelope::rpcAnswer(c.text, "rpc-id", c.text);
     ASSERT_EQ(answer.has_value(), c.plain);
+    // Appended to a buffer that tails share, the same text; refused, the buffer as it was.
+    std::string shared = "before";
+    ASSERT_EQ(envelope::appendNotificationTail(shared, "subject", c.text, 0, "2026-01-01T00:00:00Z"), c.plain);
+    EXPECT_EQ(shared, c.plain ? "before" + *envelope::notificationTail("subject", c.text, 0, "2026-01-01T00:00:00Z")
+                              : "before");
     if (!c.plain) return;
     const auto second = envelope::notificationTail("second", "{}", 0, "2026-01-01T00:00:00Z");
     ASSERT_TRUE(second);

@@ -62,6 +62,39 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"NoSuchAccount", {{"ghost", 0, 100}, {"a", 0, -100}}, false}),
     [](const auto& param) { return param.param.name; });
 
+// By number or by text, the same answers, in both ways of writing; asking about ids without an
+// account, in any way, gives out no number.
+template <typename AnyLedger>
+void checkNumbersAndText() {
+    AnyLedger ledger;
+    ASSERT_TRUE(ledger.openAccount("a", 1000));
+    ASSERT_TRUE(ledger.openAccount("b", 1000));
+    const auto a = ledger.keyOf("a");
+    const auto b = ledger.keyOf("b");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(ledger.keyOf("a"), a);
+    // Entries with their numbers, and one without.
+    ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"a", -300, 300, a}, {"b", -200, 200}}));
+    ASSERT_TRUE(ledger.move("u", std::vector<LedgerEntry>{{"a", -50, 50, a}}));
+    EXPECT_EQ(ledger.balance(a), ledger.balance("a"));
+    EXPECT_EQ(ledger.balance(a), Coins(650));
+    EXPECT_EQ(ledger.stake("t", a), 300);
+    EXPECT_EQ(ledger.stake("u", a), 50);
+    EXPECT_EQ(ledger.stake("t", b), ledger.stake("t", "b"));
+    EXPECT_EQ(ledger.stake("u", b), 0);
+    ASSERT_TRUE(ledger.move("t", std::vector<LedgerEntry>{{"a", 300, -300, a}}));
+    EXPECT_EQ(ledger.stake("t", a), 0) << "a stake gone is none";
+    EXPECT_EQ(ledger.stake("u", a), 50) << "the other table's stake stays";
+
+    EXPECT_FALSE(ledger.balance("nobody"));
+    EXPECT_EQ(ledger.stake("t", "nobody"), 0);
+    EXPECT_FALSE(ledger.rewardState("nobody"));
+    EXPECT_EQ(ledger.findKey("nobody"), server::kNoUser);
+}
+
+TEST(LedgerKeys, NumbersAndTextGiveTheSameAnswers) { checkNumbersAndText<ScratchLedger>(); }
+TEST(LedgerKeys, NumbersAndTextGiveTheSameAnswersThroughTheMoneyWriter) { checkNumbersAndText<WriterScratchLedger>(); }
+
 TEST(LedgerRecovery, StakesLeftByACrashGoBackToTheirOwners) {
     ScratchFolder folder;
     {
